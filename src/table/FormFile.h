@@ -1,0 +1,59 @@
+#pragma once
+
+#include "table/Table.h"
+
+#include <QString>
+
+#include <vector>
+
+class QIODevice;
+
+// The form file: a headerless sequence of fixed 3846-byte records, one for each row of the Table but
+// the trailing blank row, the heading row first. The number of records follows from the file's length.
+namespace FormFile {
+
+constexpr int kRecordLength = 3846;
+constexpr int kCodeWidth = 20;
+constexpr int kDetailWidth = 255;
+constexpr char kRecordEnd = 13;
+
+struct WriteResult
+{
+    bool ok = false;
+    QString error; // the system's reason, for the message the user sees
+};
+
+struct ReadResult
+{
+    enum class Status {
+        Loaded,         // the whole records are in the Table
+        NotRegularFile, // a folder, FIFO, device...: never read
+        NotFormFile,    // shorter than one record: the Table is untouched
+        OpenFailed,     // missing, no permission...: the Table is untouched
+        ReadFailed,     // an I/O error part-way: the Table is untouched
+    };
+    Status status = Status::OpenFailed;
+    QString error;          // the system's reason, when there is one
+    qint64 records = 0;     // whole records loaded
+    qint64 bytesLeftOut = 0; // an incomplete last record, not loaded
+    bool ok() const { return status == Status::Loaded; }
+};
+
+// Writes rows 0 to Rows-2 of the Table to `path` as records 1 to Rows-1, safely: the records go to a
+// temporary file in the same folder that replaces the old file only when it is complete. A failure
+// leaves any old file exactly as it was. The current cell ends on the trailing blank row, column 15.
+WriteResult WriteTableFile(Table &table, const QString &path);
+
+// The records of rows 0 to Rows-2 written to an open device; false when a write fails.
+bool writeRecords(const Table &table, QIODevice &device);
+
+// Replaces the whole Table with the records of the file at `path`, every field trimmed of spaces, and
+// one trailing blank row after them; the current cell ends on that row, column 15. On any failure the
+// Table is left as it was.
+ReadResult ReadTableFile(Table &table, const QString &path);
+
+// Reads records from an open device into rows (heading row first, no trailing row). Fills `result` with
+// the counts and status; `rows` holds only whole records.
+ReadResult readRecords(QIODevice &device, std::vector<Table::Row> &rows);
+
+} // namespace FormFile

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+class QDialog;
+class QWidget;
+
+namespace quill {
+
+enum class MessageIcon { None, Information, Question };
+enum class Answer { Yes, No };
+
+// Everything a command needs from the desktop that a test must be able to answer for the user: message
+// boxes, the Open/Save file choosers, the printer choice, the printer's four operations, the busy
+// pointer, and showing one of our own dialogs modally. The program uses QtPlatform; tests use a scripted
+// platform that replays the user's answers and records what was shown and printed.
+class Platform
+{
+public:
+    virtual ~Platform() = default;
+
+    // A modal message box with one OK button.
+    virtual void message(const QString &text, const QString &title, MessageIcon icon) = 0;
+    // A modal Yes/No question with the question-mark icon; Yes is the default button.
+    virtual Answer question(const QString &text, const QString &title) = 0;
+
+    // The Open and Save file choosers, starting from the current file name ("Form Files (*.fdb)",
+    // default suffix "fdb", no overwrite question of their own). No value: the user cancelled.
+    virtual std::optional<QString> chooseOpenFile(const QString &currentName) = 0;
+    virtual std::optional<QString> chooseSaveFile(const QString &currentName) = 0;
+
+    // The printer-selection dialog; false when the user cancelled it. The printer chosen receives the
+    // lines printed until endDocument().
+    virtual bool choosePrinter() = 0;
+    // The printer's four operations; each returns false when the printer reports a failure.
+    virtual bool setFontSize(int points) = 0;
+    virtual bool printLine(const QString &text) = 0;
+    virtual bool newPage() = 0;
+    virtual bool endDocument() = 0;
+
+    // The program's one busy pointer (hourglass): a single value that is set and reset, not a stack.
+    virtual void setBusy(bool busy) = 0;
+    virtual bool isBusy() const = 0;
+
+    // Shows one of our dialogs modally and returns when it has closed, with QDialog's result code.
+    virtual int execDialog(QDialog &dialog) = 0;
+};
+
+// Sets the busy pointer for the life of a scope and restores the default however the scope ends.
+class BusyPointer
+{
+public:
+    explicit BusyPointer(Platform &platform) : m_platform(platform) { m_platform.setBusy(true); }
+    ~BusyPointer() { m_platform.setBusy(false); }
+    BusyPointer(const BusyPointer &) = delete;
+    BusyPointer &operator=(const BusyPointer &) = delete;
+
+private:
+    Platform &m_platform;
+};
+
+} // namespace quill

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "ui/Platform.h"
+
+#include <memory>
+
+class QPrinter;
+class QPainter;
+
+namespace quill {
+
+// The real desktop: QMessageBox, QFileDialog, QPrintDialog, QPrinter through QPainter, and the
+// application's override cursor.
+class QtPlatform : public Platform
+{
+public:
+    QtPlatform();
+    ~QtPlatform() override;
+
+    void message(const QString &text, const QString &title, MessageIcon icon) override;
+    Answer question(const QString &text, const QString &title) override;
+    std::optional<QString> chooseOpenFile(const QString &currentName) override;
+    std::optional<QString> chooseSaveFile(const QString &currentName) override;
+
+    bool choosePrinter() override;
+    bool setFontSize(int points) override;
+    bool printLine(const QString &text) override;
+    bool newPage() override;
+    bool endDocument() override;
+
+    void setBusy(bool busy) override;
+    bool isBusy() const override;
+
+    int execDialog(QDialog &dialog) override;
+
+private:
+    struct PrintJob;
+    std::unique_ptr<QPrinter> m_printer;
+    std::unique_ptr<PrintJob> m_job;
+    bool m_busy = false;
+};
+
+} // namespace quill

@@ -1,0 +1,74 @@
+#include "ui/dialogs/FormDialog.h"
+
+#include "ui/definitions/Twips.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QScreen>
+
+FormDialog::FormDialog(const QString &caption, int clientWidthTwips, int clientHeightTwips, const QIcon &icon,
+                       QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setWindowTitle(caption);
+    if (!icon.isNull())
+        setWindowIcon(icon);
+    setFixedSize(Twips::size(clientWidthTwips, clientHeightTwips));
+    setSizeGripEnabled(false);
+}
+
+void FormDialog::place(QWidget *widget, int left, int top, int width, int height)
+{
+    widget->setGeometry(Twips::rect(left, top, width, height));
+}
+
+void FormDialog::centreOnScreen()
+{
+    QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect available = screen->geometry();
+    // The outer size is the frame's when the window system has given us one; before the first show it
+    // is the client size, which the window system then frames around the same centre.
+    const QSize outer = frameGeometry().size().expandedTo(size());
+    move(available.left() + (available.width() - outer.width()) / 2,
+         available.top() + (available.height() - outer.height()) / 2);
+}
+
+void FormDialog::closeBoxPressed()
+{
+    reject();
+}
+
+void FormDialog::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        if (m_cancelButton && m_cancelButton->isEnabled())
+            m_cancelButton->click();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void FormDialog::closeEvent(QCloseEvent *event)
+{
+    // A close that the dialog's own buttons started (done()) goes through; a close from the title bar
+    // runs the dialog's close-box behaviour instead.
+    if (m_closing || !isVisible()) {
+        QDialog::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    m_closing = true;
+    closeBoxPressed();
+    m_closing = false;
+}
+
+void FormDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+}

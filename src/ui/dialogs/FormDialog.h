@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QDialog>
+
+class QPushButton;
+
+// What the program's five dialogs share: a fixed client size given in twips, a fixed single border with
+// no minimize or maximize button, centring on the screen (not on the main window) when created, and the
+// program's keys. Enter presses the focused button, else the default button (QDialog's own rule). Esc
+// presses the cancel button when the dialog has one (only About does) and otherwise does nothing; the
+// title-bar close button runs closeBoxPressed(), which a dialog points at its own Cancel.
+class FormDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    FormDialog(const QString &caption, int clientWidthTwips, int clientHeightTwips, const QIcon &icon,
+               QWidget *parent = nullptr);
+
+    // left = (screen width - outer width) / 2, top = (screen height - outer height) / 2.
+    void centreOnScreen();
+
+    // Places a child by its definition in twips, relative to its parent's client area.
+    static void place(QWidget *widget, int left, int top, int width, int height);
+
+protected:
+    // The button Esc presses; none by default, so Esc does nothing.
+    void setCancelButton(QPushButton *button) { m_cancelButton = button; }
+    // The title-bar close button. By default the dialog is rejected.
+    virtual void closeBoxPressed();
+
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QPushButton *m_cancelButton = nullptr;
+    bool m_closing = false;
+};

@@ -1,0 +1,213 @@
+#include "support/ScriptedPlatform.h"
+
+#include <QDialog>
+#include <QMetaObject>
+
+using quill::Answer;
+using quill::MessageIcon;
+
+namespace {
+
+QString iconName(MessageIcon icon)
+{
+    switch (icon) {
+    case MessageIcon::Information:
+        return QStringLiteral("information");
+    case MessageIcon::Question:
+        return QStringLiteral("question");
+    case MessageIcon::None:
+        break;
+    }
+    return QStringLiteral("no icon");
+}
+
+} // namespace
+
+QString ScriptedPlatform::kindName(Kind kind)
+{
+    switch (kind) {
+    case Kind::Message:
+        return QStringLiteral("message");
+    case Kind::Question:
+        return QStringLiteral("question");
+    case Kind::OpenFile:
+        return QStringLiteral("Open dialog");
+    case Kind::SaveFile:
+        return QStringLiteral("Save dialog");
+    case Kind::Printer:
+        return QStringLiteral("printer dialog");
+    case Kind::Dialog:
+        return QStringLiteral("dialog");
+    }
+    return QString();
+}
+
+void ScriptedPlatform::expectMessage(const QString &text, const QString &title, MessageIcon icon)
+{
+    Step step{Kind::Message, text, title, icon, Answer::No, std::nullopt, false, QString(), nullptr};
+    m_script.push_back(step);
+}
+
+void ScriptedPlatform::expectQuestion(const QString &text, const QString &title, Answer answer)
+{
+    Step step{Kind::Question, text, title, MessageIcon::Question, answer, std::nullopt, false, QString(), nullptr};
+    m_script.push_back(step);
+}
+
+void ScriptedPlatform::expectOpenFile(std::optional<QString> chosen)
+{
+    m_script.push_back(Step{Kind::OpenFile, {}, {}, MessageIcon::None, Answer::No, chosen, false, {}, nullptr});
+}
+
+void ScriptedPlatform::expectSaveFile(std::optional<QString> chosen)
+{
+    m_script.push_back(Step{Kind::SaveFile, {}, {}, MessageIcon::None, Answer::No, chosen, false, {}, nullptr});
+}
+
+void ScriptedPlatform::expectPrinter(bool chosen)
+{
+    m_script.push_back(Step{Kind::Printer, {}, {}, MessageIcon::None, Answer::No, std::nullopt, chosen, {}, nullptr});
+}
+
+void ScriptedPlatform::expectDialog(DialogScript act)
+{
+    m_script.push_back(
+        Step{Kind::Dialog, {}, {}, MessageIcon::None, Answer::No, std::nullopt, false, {}, std::move(act)});
+}
+
+void ScriptedPlatform::expectDialog(const char *className, DialogScript act)
+{
+    m_script.push_back(Step{Kind::Dialog, {}, {}, MessageIcon::None, Answer::No, std::nullopt, false,
+                            QString::fromLatin1(className), std::move(act)});
+}
+
+std::optional<ScriptedPlatform::Step> ScriptedPlatform::take(Kind kind, const QString &what)
+{
+    m_busyAtLastPrompt = m_busy;
+    m_shown << what;
+    if (m_script.empty()) {
+        m_problems << QStringLiteral("unexpected %1 (nothing more was scripted)").arg(what);
+        return std::nullopt;
+    }
+    Step step = std::move(m_script.front());
+    m_script.pop_front();
+    if (step.kind != kind) {
+        m_problems << QStringLiteral("expected a %1, got %2").arg(kindName(step.kind), what);
+        return std::nullopt;
+    }
+    return step;
+}
+
+void ScriptedPlatform::message(const QString &text, const QString &title, MessageIcon icon)
+{
+    const QString what = QStringLiteral("message: %1 | %2 (%3)").arg(title, text, iconName(icon));
+    if (auto step = take(Kind::Message, what)) {
+        if (step->text != text || step->title != title || step->icon != icon)
+            m_problems << QStringLiteral("expected message: %1 | %2 (%3), got %4")
+                              .arg(step->title, step->text, iconName(step->icon), what);
+    }
+}
+
+Answer ScriptedPlatform::question(const QString &text, const QString &title)
+{
+    const QString what = QStringLiteral("question: %1 | %2").arg(title, text);
+    auto step = take(Kind::Question, what);
+    if (!step)
+        return Answer::No;
+    if (step->text != text || step->title != title) {
+        m_problems << QStringLiteral("expected question: %1 | %2, got %3").arg(step->title, step->text, what);
+        return Answer::No;
+    }
+    return step->answer;
+}
+
+std::optional<QString> ScriptedPlatform::chooseOpenFile(const QString &currentName)
+{
+    m_chooserStartNames << currentName;
+    auto step = take(Kind::OpenFile, QStringLiteral("Open dialog"));
+    return step ? step->chosen : std::nullopt;
+}
+
+std::optional<QString> ScriptedPlatform::chooseSaveFile(const QString &currentName)
+{
+    m_chooserStartNames << currentName;
+    auto step = take(Kind::SaveFile, QStringLiteral("Save dialog"));
+    return step ? step->chosen : std::nullopt;
+}
+
+bool ScriptedPlatform::choosePrinter()
+{
+    auto step = take(Kind::Printer, QStringLiteral("printer dialog"));
+    return step && step->accept;
+}
+
+bool ScriptedPlatform::setFontSize(int points)
+{
+    m_printOps.push_back(PrintOp{PrintOp::Type::FontSize, QString(), points});
+    return !m_printerFails;
+}
+
+bool ScriptedPlatform::printLine(const QString &text)
+{
+    m_printOps.push_back(PrintOp{PrintOp::Type::Line, text, 0});
+    return !m_printerFails;
+}
+
+bool ScriptedPlatform::newPage()
+{
+    m_printOps.push_back(PrintOp{PrintOp::Type::NewPage, QString(), 0});
+    return !m_printerFails;
+}
+
+bool ScriptedPlatform::endDocument()
+{
+    m_printOps.push_back(PrintOp{PrintOp::Type::EndDocument, QString(), 0});
+    return !m_printerFails;
+}
+
+QStringList ScriptedPlatform::printedLines() const
+{
+    QStringList lines;
+    for (const PrintOp &op : m_printOps)
+        if (op.type == PrintOp::Type::Line)
+            lines << op.text;
+    return lines;
+}
+
+void ScriptedPlatform::setBusy(bool busy)
+{
+    if (busy)
+        ++m_busySetCount;
+    m_busy = busy;
+}
+
+int ScriptedPlatform::execDialog(QDialog &dialog)
+{
+    const QString className = QString::fromLatin1(dialog.metaObject()->className());
+    const QString what = QStringLiteral("dialog %1: %2").arg(className, dialog.windowTitle());
+    auto step = take(Kind::Dialog, what);
+    if (!step) {
+        dialog.done(QDialog::Rejected);
+        return QDialog::Rejected;
+    }
+    if (!step->className.isEmpty() && step->className != className)
+        m_problems << QStringLiteral("expected dialog %1, got %2").arg(step->className, what);
+    bool finished = false;
+    const auto connection = QObject::connect(&dialog, &QDialog::finished, [&finished] { finished = true; });
+    if (step->act)
+        step->act(dialog);
+    QObject::disconnect(connection);
+    if (!finished) {
+        m_problems << QStringLiteral("%1 was still open when its script ended").arg(what);
+        dialog.done(QDialog::Rejected);
+    }
+    return dialog.result();
+}
+
+QString ScriptedPlatform::problems() const
+{
+    QStringList all = m_problems;
+    for (const Step &step : m_script)
+        all << QStringLiteral("scripted %1 never came: %2 %3").arg(kindName(step.kind), step.title, step.text);
+    return all.join(QLatin1Char('\n'));
+}

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "ui/Platform.h"
+
+#include <QStringList>
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QDialog;
+
+// The user, scripted: a test says in order what the program will ask and how the user answers
+// ("the next question is Over Write? and the answer is No"), then runs a command. Every prompt is
+// checked against the script; a prompt the script did not expect is recorded as a problem and answered
+// the safe way (No, cancel). Printed output is recorded operation by operation.
+class ScriptedPlatform : public quill::Platform
+{
+public:
+    using DialogScript = std::function<void(QDialog &)>;
+
+    enum class Kind { Message, Question, OpenFile, SaveFile, Printer, Dialog };
+
+    struct PrintOp
+    {
+        enum class Type { FontSize, Line, NewPage, EndDocument };
+        Type type;
+        QString text; // the line printed
+        int points = 0;
+        bool operator==(const PrintOp &other) const
+        {
+            return type == other.type && text == other.text && points == other.points;
+        }
+    };
+
+    // --- The script --------------------------------------------------------------------------------
+    void expectMessage(const QString &text, const QString &title, quill::MessageIcon icon);
+    void expectQuestion(const QString &text, const QString &title, quill::Answer answer);
+    // No value: the user cancels the chooser.
+    void expectOpenFile(std::optional<QString> chosen);
+    void expectSaveFile(std::optional<QString> chosen);
+    void expectPrinter(bool chosen);
+    // The dialog is handed to `act` while it is "shown"; act presses its buttons (e.g. cmdAdd_Click()).
+    void expectDialog(DialogScript act);
+    // A dialog of a given class name (metaObject()->className()).
+    void expectDialog(const char *className, DialogScript act);
+
+    // --- What happened -------------------------------------------------------------------------------
+    // Empty when every prompt matched the script and every scripted answer was used.
+    QString problems() const;
+    bool clean() const { return problems().isEmpty(); }
+    int pendingAnswers() const { return int(m_script.size()); }
+    // The current file name each chooser was opened with, in order.
+    QStringList chooserStartNames() const { return m_chooserStartNames; }
+    // Every prompt shown, as "Kind: title | text".
+    QStringList shown() const { return m_shown; }
+
+    const std::vector<PrintOp> &printOps() const { return m_printOps; }
+    QStringList printedLines() const;
+    void clearPrinted() { m_printOps.clear(); }
+    // Make the printer's operations report failure (the command must carry on regardless).
+    void setPrinterFails(bool fails) { m_printerFails = fails; }
+
+    // The busy pointer: its value now, and how often it was set to the hourglass.
+    int busySetCount() const { return m_busySetCount; }
+    // Whether the busy pointer was showing when the last prompt was shown.
+    bool busyAtLastPrompt() const { return m_busyAtLastPrompt; }
+
+    // --- quill::Platform -----------------------------------------------------------------------------
+    void message(const QString &text, const QString &title, quill::MessageIcon icon) override;
+    quill::Answer question(const QString &text, const QString &title) override;
+    std::optional<QString> chooseOpenFile(const QString &currentName) override;
+    std::optional<QString> chooseSaveFile(const QString &currentName) override;
+    bool choosePrinter() override;
+    bool setFontSize(int points) override;
+    bool printLine(const QString &text) override;
+    bool newPage() override;
+    bool endDocument() override;
+    void setBusy(bool busy) override;
+    bool isBusy() const override { return m_busy; }
+    int execDialog(QDialog &dialog) override;
+
+private:
+    struct Step
+    {
+        Kind kind;
+        QString text;
+        QString title;
+        quill::MessageIcon icon = quill::MessageIcon::None;
+        quill::Answer answer = quill::Answer::No;
+        std::optional<QString> chosen;
+        bool accept = false;
+        QString className;
+        DialogScript act;
+    };
+
+    std::optional<Step> take(Kind kind, const QString &what);
+    static QString kindName(Kind kind);
+
+    std::deque<Step> m_script;
+    QStringList m_problems;
+    QStringList m_shown;
+    QStringList m_chooserStartNames;
+    std::vector<PrintOp> m_printOps;
+    bool m_printerFails = false;
+    bool m_busy = false;
+    int m_busySetCount = 0;
+    bool m_busyAtLastPrompt = false;
+};
