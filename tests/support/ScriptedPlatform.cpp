@@ -44,41 +44,48 @@ QString ScriptedPlatform::kindName(Kind kind)
 
 void ScriptedPlatform::expectMessage(const QString &text, const QString &title, MessageIcon icon)
 {
-    Step step{Kind::Message, text, title, icon, Answer::No, std::nullopt, false, QString(), nullptr};
+    Step step{Kind::Message, text, title, icon, Answer::No, std::nullopt, false, QString(), nullptr, {}};
     m_script.push_back(step);
+}
+
+void ScriptedPlatform::expectMessageContaining(const QStringList &parts, const QString &title, MessageIcon icon)
+{
+    m_script.push_back(Step{Kind::Message, parts.join(QStringLiteral(" ... ")), title, icon, Answer::No, std::nullopt,
+                            false, QString(), nullptr, parts});
 }
 
 void ScriptedPlatform::expectQuestion(const QString &text, const QString &title, Answer answer)
 {
-    Step step{Kind::Question, text, title, MessageIcon::Question, answer, std::nullopt, false, QString(), nullptr};
+    Step step{Kind::Question, text, title, MessageIcon::Question, answer, std::nullopt, false, QString(), nullptr, {}};
     m_script.push_back(step);
 }
 
 void ScriptedPlatform::expectOpenFile(std::optional<QString> chosen)
 {
-    m_script.push_back(Step{Kind::OpenFile, {}, {}, MessageIcon::None, Answer::No, chosen, false, {}, nullptr});
+    m_script.push_back(Step{Kind::OpenFile, {}, {}, MessageIcon::None, Answer::No, chosen, false, {}, nullptr, {}});
 }
 
 void ScriptedPlatform::expectSaveFile(std::optional<QString> chosen)
 {
-    m_script.push_back(Step{Kind::SaveFile, {}, {}, MessageIcon::None, Answer::No, chosen, false, {}, nullptr});
+    m_script.push_back(Step{Kind::SaveFile, {}, {}, MessageIcon::None, Answer::No, chosen, false, {}, nullptr, {}});
 }
 
 void ScriptedPlatform::expectPrinter(bool chosen)
 {
-    m_script.push_back(Step{Kind::Printer, {}, {}, MessageIcon::None, Answer::No, std::nullopt, chosen, {}, nullptr});
+    m_script.push_back(
+        Step{Kind::Printer, {}, {}, MessageIcon::None, Answer::No, std::nullopt, chosen, {}, nullptr, {}});
 }
 
 void ScriptedPlatform::expectDialog(DialogScript act)
 {
     m_script.push_back(
-        Step{Kind::Dialog, {}, {}, MessageIcon::None, Answer::No, std::nullopt, false, {}, std::move(act)});
+        Step{Kind::Dialog, {}, {}, MessageIcon::None, Answer::No, std::nullopt, false, {}, std::move(act), {}});
 }
 
 void ScriptedPlatform::expectDialog(const char *className, DialogScript act)
 {
     m_script.push_back(Step{Kind::Dialog, {}, {}, MessageIcon::None, Answer::No, std::nullopt, false,
-                            QString::fromLatin1(className), std::move(act)});
+                            QString::fromLatin1(className), std::move(act), {}});
 }
 
 std::optional<ScriptedPlatform::Step> ScriptedPlatform::take(Kind kind, const QString &what)
@@ -102,7 +109,13 @@ void ScriptedPlatform::message(const QString &text, const QString &title, Messag
 {
     const QString what = QStringLiteral("message: %1 | %2 (%3)").arg(title, text, iconName(icon));
     if (auto step = take(Kind::Message, what)) {
-        if (step->text != text || step->title != title || step->icon != icon)
+        bool textMatches = step->text == text;
+        if (!step->textParts.isEmpty()) {
+            textMatches = true;
+            for (const QString &part : step->textParts)
+                textMatches = textMatches && text.contains(part);
+        }
+        if (!textMatches || step->title != title || step->icon != icon)
             m_problems << QStringLiteral("expected message: %1 | %2 (%3), got %4")
                               .arg(step->title, step->text, iconName(step->icon), what);
     }

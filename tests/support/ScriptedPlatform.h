@@ -36,6 +36,8 @@ public:
 
     // --- The script --------------------------------------------------------------------------------
     void expectMessage(const QString &text, const QString &title, quill::MessageIcon icon);
+    // A message whose text holds each of `parts` (for texts that carry the system's own reason).
+    void expectMessageContaining(const QStringList &parts, const QString &title, quill::MessageIcon icon);
     void expectQuestion(const QString &text, const QString &title, quill::Answer answer);
     // No value: the user cancels the chooser.
     void expectOpenFile(std::optional<QString> chosen);
@@ -93,6 +95,7 @@ private:
         bool accept = false;
         QString className;
         DialogScript act;
+        QStringList textParts; // expectMessageContaining: the text need only hold these
     };
 
     std::optional<Step> take(Kind kind, const QString &what);

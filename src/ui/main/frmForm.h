@@ -119,6 +119,8 @@ private:
     bool PrepareSaveFile();
     bool WriteTableFile();
     bool ReadTableFile(const QString &path);
+    // Reads a file that passed Open's checks; on success the Table takes its name and is unchanged.
+    bool openAcceptedFile(const QString &path);
 
     // Printing (frmFormPrint.cpp).
     void PrintTable();
