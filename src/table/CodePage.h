@@ -23,4 +23,8 @@ bool canStore(const QString &text);
 QString decode(const char *bytes, int length);
 QByteArray encode(const QString &text);
 
+// The same for the form file's hot loops: `length` bytes into `length` characters at `out`, and back.
+void decodeInto(const char *bytes, int length, QChar *out);
+void encodeInto(const QChar *text, int length, char *out);
+
 } // namespace CodePage

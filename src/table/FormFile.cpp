@@ -1,9 +1,287 @@
-// Placeholder until the reader and writer land.
 #include "table/FormFile.h"
 
+#include "table/DetailRecord.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace FormFile {
-WriteResult WriteTableFile(Table &, const QString &) { return {}; }
-bool writeRecords(const Table &, QIODevice &) { return false; }
-ReadResult ReadTableFile(Table &, const QString &) { return {}; }
-ReadResult readRecords(QIODevice &, std::vector<Table::Row> &) { return {}; }
+
+static_assert(kRecordLength == DetailRecord::kLength, "one record layout");
+static_assert(kCodeWidth == DetailRecord::kCodeWidth && kDetailWidth == DetailRecord::kDetailWidth,
+              "one record layout");
+static_assert(kRecordEnd == DetailRecord::kRecordEnd, "one record layout");
+
+namespace {
+
+// Reads and writes go in runs of whole records of about 1 MB through one buffer, so a file of any size
+// costs the same small buffer and the fewest system calls.
+constexpr int kChunkRecords = 272;
+constexpr qint64 kChunkBytes = qint64(kChunkRecords) * kRecordLength;
+
+QString text(const char *source)
+{
+    return QCoreApplication::translate("FormFile", source);
+}
+
+QString systemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+QString reasonOf(const QIODevice &device, const char *fallback)
+{
+    const QString reason = device.errorString();
+    return reason.isEmpty() ? text(fallback) : reason;
+}
+
+// A device may take less than it was given; the rest is offered again. A write that takes nothing is a
+// failure, whether or not the device says why.
+bool writeAll(QIODevice &device, const char *data, qint64 length)
+{
+    while (length > 0) {
+        const qint64 written = device.write(data, length);
+        if (written <= 0)
+            return false;
+        data += written;
+        length -= written;
+    }
+    return true;
+}
+
+// Fills the buffer from the device until it is full or the device has no more; -1 on a read error.
+qint64 readFull(QIODevice &device, char *buffer, qint64 length)
+{
+    qint64 got = 0;
+    while (got < length) {
+        const qint64 n = device.read(buffer + got, length - got);
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        got += n;
+    }
+    return got;
+}
+
+// The writer's rows: 0 to Rows-2. Row 0 is written even by a Table of one row.
+int recordCount(const Table &table)
+{
+    return std::max(table.rows() - 1, 1);
+}
+
+void endWrite(Table &table)
+{
+    table.setCurrentCell(table.rows() - 1, Table::kLastColumn);
+}
+
+// The new file must be on the disk before it replaces the old one, or a crash could leave neither.
+bool syncToDisk(QSaveFile &file, QString *reason)
+{
+#ifdef Q_OS_UNIX
+    const int fd = file.handle();
+    if (fd >= 0 && ::fsync(fd) != 0) {
+        *reason = systemError(errno);
+        return false;
+    }
+#else
+    Q_UNUSED(file);
+    Q_UNUSED(reason);
+#endif
+    return true;
+}
+
+// Opens `path` for reading only when it is a regular file: a FIFO would block the open or the first
+// read, and a device such as /dev/zero never ends.
+bool openRegularFile(QFile &file, const QString &path, ReadResult &result)
+{
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile()) {
+        result.status = ReadResult::Status::NotRegularFile;
+        result.error = info.isDir() ? text("It is a folder, not a file.") : text("It is not a regular file.");
+        return false;
+    }
+#ifdef Q_OS_UNIX
+    // The check above and the open below are two steps; opening without blocking and checking the
+    // opened file again closes the gap in which the name could come to mean something else.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        result.status = ReadResult::Status::OpenFailed;
+        result.error = systemError(errno);
+        return false;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        result.status = ReadResult::Status::NotRegularFile;
+        result.error = text("It is not a regular file.");
+        return false;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        result.status = ReadResult::Status::OpenFailed;
+        result.error = file.errorString();
+        return false;
+    }
+#else
+    file.setFileName(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.status = ReadResult::Status::OpenFailed;
+        result.error = file.errorString();
+        return false;
+    }
+    if (file.isSequential()) {
+        result.status = ReadResult::Status::NotRegularFile;
+        result.error = text("It is not a regular file.");
+        return false;
+    }
+#endif
+    return true;
+}
+
+} // namespace
+
+bool writeRecords(const Table &table, QIODevice &device)
+{
+    const int records = recordCount(table);
+    std::unique_ptr<char[]> buffer(new char[size_t(std::min(records, kChunkRecords)) * kRecordLength]);
+    for (int first = 0; first < records; first += kChunkRecords) {
+        const int n = std::min(kChunkRecords, records - first);
+        for (int i = 0; i < n; ++i)
+            DetailRecord::encodeRow(table.rowAt(first + i), buffer.get() + size_t(i) * kRecordLength);
+        if (!writeAll(device, buffer.get(), qint64(n) * kRecordLength))
+            return false;
+    }
+    return true;
+}
+
+WriteResult WriteTableFile(Table &table, QIODevice &device)
+{
+    WriteResult result;
+    if (!writeRecords(table, device)) {
+        result.error = reasonOf(device, "The file could not be written.");
+        return result;
+    }
+    result.ok = true;
+    endWrite(table);
+    return result;
+}
+
+WriteResult WriteTableFile(Table &table, const QString &path)
+{
+    WriteResult result;
+    // QSaveFile would put a plain file in place of a folder's name, a FIFO or a device.
+    const QFileInfo target(path);
+    if (target.exists() && !target.isFile()) {
+        result.error = target.isDir() ? text("It is a folder, not a file.") : text("It is not a regular file.");
+        return result;
+    }
+
+    // The records go to a new file beside the old one, which replaces it only when complete: a failure
+    // at any step leaves the old file as it was. Every step is checked, because a full disk can make
+    // a write short without the later steps noticing.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        result.error = reasonOf(file, "The file could not be created.");
+        return result;
+    }
+    if (!writeRecords(table, file) || !file.flush() || file.error() != QFileDevice::NoError) {
+        result.error = reasonOf(file, "The file could not be written.");
+        file.cancelWriting(); // the new file is removed when `file` goes
+        return result;
+    }
+    if (!syncToDisk(file, &result.error)) {
+        file.cancelWriting();
+        return result;
+    }
+    if (!file.commit()) {
+        result.error = reasonOf(file, "The file could not be written.");
+        return result;
+    }
+    result.ok = true;
+    endWrite(table);
+    return result;
+}
+
+ReadResult readRecords(QIODevice &device, std::vector<Table::Row> &rows)
+{
+    ReadResult result;
+    rows.clear();
+    if (!device.isSequential()) {
+        const qint64 left = device.size() - device.pos();
+        if (left < kRecordLength) {
+            // Not even one record: not a form file, and there is nothing to read.
+            result.status = ReadResult::Status::NotFormFile;
+            result.error = text("It is shorter than one record.");
+            result.bytesLeftOut = std::max<qint64>(left, 0);
+            return result;
+        }
+        rows.reserve(size_t(left / kRecordLength) + 1); // and the trailing blank row
+    }
+
+    std::unique_ptr<char[]> buffer(new char[size_t(kChunkBytes)]);
+    for (;;) {
+        const qint64 got = readFull(device, buffer.get(), kChunkBytes);
+        if (got < 0) {
+            result.status = ReadResult::Status::ReadFailed;
+            result.error = reasonOf(device, "The file could not be read.");
+            rows.clear();
+            rows.shrink_to_fit();
+            return result;
+        }
+        const qint64 whole = got / kRecordLength;
+        for (qint64 i = 0; i < whole; ++i) {
+            rows.emplace_back();
+            DetailRecord::decodeRow(buffer.get() + i * kRecordLength, rows.back());
+        }
+        if (got < kChunkBytes) { // the device has no more
+            result.bytesLeftOut = got - whole * kRecordLength;
+            break;
+        }
+    }
+
+    result.records = qint64(rows.size());
+    if (rows.empty()) {
+        result.status = ReadResult::Status::NotFormFile;
+        result.error = text("It is shorter than one record.");
+        return result;
+    }
+    result.status = ReadResult::Status::Loaded;
+    return result;
+}
+
+ReadResult ReadTableFile(Table &table, QIODevice &device)
+{
+    std::vector<Table::Row> rows;
+    ReadResult result = readRecords(device, rows);
+    if (!result.ok())
+        return result;
+    rows.emplace_back(); // the trailing blank row: an incomplete last record never reaches it
+    table.replace(std::move(rows));
+    return result;
+}
+
+ReadResult ReadTableFile(Table &table, const QString &path)
+{
+    ReadResult result;
+    QFile file;
+    if (!openRegularFile(file, path, result))
+        return result;
+    return ReadTableFile(table, file);
+}
+
 } // namespace FormFile
