@@ -25,6 +25,11 @@ void FormDialog::place(QWidget *widget, int left, int top, int width, int height
     widget->setGeometry(Twips::rect(left, top, width, height));
 }
 
+void FormDialog::place(QWidget *widget, const QRect &twips)
+{
+    place(widget, twips.left(), twips.top(), twips.width(), twips.height());
+}
+
 void FormDialog::centreOnScreen()
 {
     QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();

@@ -22,6 +22,8 @@ public:
 
     // Places a child by its definition in twips, relative to its parent's client area.
     static void place(QWidget *widget, int left, int top, int width, int height);
+    // The same, from a definition's QRect(left, top, width, height) in twips.
+    static void place(QWidget *widget, const QRect &twips);
 
 protected:
     // The button Esc presses; none by default, so Esc does nothing.

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QLineEdit>
+
+// A single-line text box with a longest text, as the dialogs' boxes are defined. It refuses what the
+// user types or pastes beyond its longest text (a paste is cut to what fits) and refuses outright any
+// character the form file cannot store, so nothing the user typed is changed or lost when the Table is
+// saved. The limit counts characters.
+//
+// A text the program puts in the box (setText) is kept whole even when it is longer than the longest
+// text, so that a heading read from a file reaches the Table again unchanged; the user can then shorten
+// it but not lengthen it until it fits.
+class TextBox : public QLineEdit
+{
+    Q_OBJECT
+
+public:
+    explicit TextBox(int longestText, QWidget *parent = nullptr);
+
+    int longestText() const { return m_longestText; }
+
+    // Hides QLineEdit::setText, which would cut the text to the longest text.
+    void setText(const QString &text);
+
+    // The program's trimming: leading and trailing space characters only (not tabs or other blanks).
+    static QString trimSpaces(const QString &text);
+
+private:
+    void followLength();
+
+    int m_longestText;
+};

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "ui/dialogs/FormDialog.h"
+
+#include <array>
+
+class QLabel;
+class QPushButton;
+class TextBox;
+class frmForm;
+
+// The Details dialog: sixteen labelled boxes, one for each Table column (box 0 the Code). It keeps no
+// data of its own: NewDetails and EditDetails fill it from the main window's Table, and Add writes the
+// row straight back into that Table through its current cell.
+class frmDetails : public FormDialog
+{
+    Q_OBJECT
+
+public:
+    static const QString kCodeRequired;     // "A Code must be entered."
+    static const QString kDetailsTitle;     // "Details"
+    static const QString kOverwriteQuestion; // "This code already exists for this file. ..."
+    static const QString kOverwriteTitle;   // "Over Write?"
+
+    explicit frmDetails(frmForm &form);
+
+    // Writes the row whose Code equals the Code box: an existing row after the user agrees to overwrite
+    // it, otherwise a new row at the end. Closes the dialog when a row was written.
+    void cmdAdd_Click();
+    void cmdCancel_Click();
+
+    // --- Controls ------------------------------------------------------------------------------------
+    std::array<QLabel *, 16> lblDetails{};
+    std::array<TextBox *, 16> txtDetails{};
+    QPushButton *cmdAdd = nullptr;
+    QPushButton *cmdCancel = nullptr;
+
+protected:
+    void closeBoxPressed() override;
+
+private:
+    void Form_Load();
+    // The first data row whose Code equals `code`, asking whether to overwrite it: the row to write,
+    // the trailing blank row when no row matched, or -1 when the user declined.
+    int findRowToWrite(const QString &code);
+
+    frmForm &m_form;
+};

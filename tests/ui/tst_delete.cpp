@@ -1,0 +1,131 @@
+// DeleteDetails: when a row may be removed, the refusal and the question, and which row is current after.
+#include "support/ScriptedPlatform.h"
+#include "ui/main/frmForm.h"
+
+#include <QtTest>
+
+using quill::Answer;
+using quill::MessageIcon;
+
+Q_DECLARE_METATYPE(quill::Answer)
+
+namespace {
+
+const QString kRefused = QStringLiteral("A datial must be selected from the grid to delete.");
+const QString kQuestion = QStringLiteral("Delete the existing detail?");
+const QString kTitle = QStringLiteral("Delete");
+
+void load(frmForm &form, const QStringList &codes)
+{
+    std::vector<Table::Row> rows(size_t(codes.size()) + 2);
+    rows[0][0] = Table::kCodeHeading;
+    rows[0][1] = QStringLiteral("Name");
+    for (int r = 0; r < codes.size(); ++r) {
+        rows[size_t(r) + 1][0] = codes[r];
+        rows[size_t(r) + 1][1] = codes[r].toLower();
+    }
+    form.table().replace(std::move(rows));
+}
+
+QStringList codes(const Table &table)
+{
+    QStringList list;
+    for (int r = 1; r < table.trailingRow(); ++r)
+        list << table.cell(r, 0);
+    return list;
+}
+
+} // namespace
+
+class TestDelete : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void refused_data()
+    {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<int>("currentRow");
+        QTest::addColumn<bool>("busy");
+        QTest::newRow("no data rows") << QStringList() << 1 << false;
+        QTest::newRow("no data rows, heading row current") << QStringList() << 0 << false;
+        QTest::newRow("heading row current") << QStringList{"A", "B"} << 0 << false;
+        QTest::newRow("trailing blank row current") << QStringList{"A", "B"} << 3 << false;
+        QTest::newRow("hourglass showing") << QStringList{"A", "B"} << 1 << true;
+    }
+
+    void refused()
+    {
+        QFETCH(QStringList, before);
+        QFETCH(int, currentRow);
+        QFETCH(bool, busy);
+        ScriptedPlatform platform;
+        frmForm form(platform);
+        load(form, before);
+        form.table().setCurrentCell(currentRow, 3);
+        platform.setBusy(busy);
+        platform.expectMessage(kRefused, kTitle, MessageIcon::Information);
+
+        form.DeleteDetails();
+
+        QVERIFY2(platform.clean(), qPrintable(platform.problems()));
+        QCOMPARE(codes(form.table()), before);
+        QCOMPARE(form.table().row(), currentRow);
+        QVERIFY(!form.flags().FileChanged);
+    }
+
+    void removed_data()
+    {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<int>("currentRow");
+        QTest::addColumn<Answer>("answer");
+        QTest::addColumn<QStringList>("after");
+        QTest::addColumn<bool>("changed");
+
+        QTest::newRow("middle row") << QStringList{"A", "B", "C"} << 2 << Answer::Yes << QStringList{"A", "C"}
+                                    << true;
+        QTest::newRow("first row") << QStringList{"A", "B", "C"} << 1 << Answer::Yes << QStringList{"B", "C"}
+                                   << true;
+        QTest::newRow("last data row") << QStringList{"A", "B", "C"} << 3 << Answer::Yes
+                                       << QStringList{"A", "B"} << true;
+        QTest::newRow("only data row") << QStringList{"A"} << 1 << Answer::Yes << QStringList() << true;
+        QTest::newRow("answer No") << QStringList{"A", "B", "C"} << 2 << Answer::No
+                                   << QStringList{"A", "B", "C"} << false;
+    }
+
+    void removed()
+    {
+        QFETCH(QStringList, before);
+        QFETCH(int, currentRow);
+        QFETCH(Answer, answer);
+        QFETCH(QStringList, after);
+        QFETCH(bool, changed);
+        ScriptedPlatform platform;
+        frmForm form(platform);
+        load(form, before);
+        form.table().setCurrentCell(currentRow, 5);
+        platform.expectQuestion(kQuestion, kTitle, answer);
+
+        form.DeleteDetails();
+
+        QVERIFY2(platform.clean(), qPrintable(platform.problems()));
+        const Table &table = form.table();
+        QCOMPARE(codes(table), after);
+        QCOMPARE(table.rows(), after.size() + 2);
+        QCOMPARE(form.flags().FileChanged, changed);
+        // Every row keeps its own texts; the heading row and the trailing blank row stay.
+        QCOMPARE(table.cell(0, 0), QStringLiteral("Code"));
+        QCOMPARE(table.cell(0, 1), QStringLiteral("Name"));
+        for (int r = 1; r < table.trailingRow(); ++r)
+            QCOMPARE(table.cell(r, 1), table.cell(r, 0).toLower());
+        for (int c = 0; c < Table::kColumns; ++c)
+            QVERIFY(table.cell(table.trailingRow(), c).isEmpty());
+        // The row that followed the removed one is current (the trailing row after the last data row).
+        QCOMPARE(table.row(), currentRow);
+        QCOMPARE(table.col(), 5);
+        QVERIFY(!platform.isBusy());
+    }
+};
+
+QTEST_MAIN(TestDelete)
+#include "tst_delete.moc"

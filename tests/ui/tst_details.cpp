@@ -1,0 +1,313 @@
+// New, Edit and the Details dialog's Add and Cancel, driven through the platform seam: the user's
+// answers are scripted and every message is checked.
+#include "support/ScriptedPlatform.h"
+#include "ui/dialogs/TextBox.h"
+#include "ui/dialogs/frmDetails.h"
+#include "ui/main/frmForm.h"
+
+#include <QLabel>
+#include <QtTest>
+
+using quill::Answer;
+using quill::MessageIcon;
+
+namespace {
+
+const QString kOverwrite =
+    QStringLiteral("This code already exists for this file. Modify this existing code by over writing?");
+
+// A Table as loaded from a file: headings "Code", "H1".."H15", one data row per code whose details read
+// "<code>-<column>", then the trailing blank row.
+void load(frmForm &form, const QStringList &codes)
+{
+    std::vector<Table::Row> rows(size_t(codes.size()) + 2);
+    rows[0][0] = Table::kCodeHeading;
+    for (int c = 1; c < Table::kColumns; ++c)
+        rows[0][size_t(c)] = QStringLiteral("H%1").arg(c);
+    for (int r = 0; r < codes.size(); ++r) {
+        rows[size_t(r) + 1][0] = codes[r];
+        for (int c = 1; c < Table::kColumns; ++c)
+            rows[size_t(r) + 1][size_t(c)] = QStringLiteral("%1-%2").arg(codes[r]).arg(c);
+    }
+    form.table().replace(std::move(rows));
+}
+
+QStringList codes(const Table &table)
+{
+    QStringList list;
+    for (int r = 1; r < table.trailingRow(); ++r)
+        list << table.cell(r, 0);
+    return list;
+}
+
+frmDetails &details(QDialog &dialog)
+{
+    return static_cast<frmDetails &>(dialog);
+}
+
+} // namespace
+
+class TestDetails : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void add_data()
+    {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("asks");
+        QTest::addColumn<int>("writtenRow");
+        QTest::addColumn<QStringList>("after");
+
+        QTest::newRow("empty Table") << QStringList() << "ABC" << false << 1 << QStringList{"ABC"};
+        QTest::newRow("new code appended") << QStringList{"A1", "B2"} << "C3" << false << 3
+                                           << QStringList{"A1", "B2", "C3"};
+        QTest::newRow("other letter case is another code")
+            << QStringList{"ABC"} << "abc" << false << 2 << QStringList{"ABC", "abc"};
+        QTest::newRow("equal code overwritten") << QStringList{"A", "B", "C"} << "B" << true << 2
+                                                << QStringList{"A", "B", "C"};
+        // The stored code is trimmed, so the check compares the trimmed code: no second "ABC" row.
+        QTest::newRow("spaces round an equal code") << QStringList{"ABC"} << "  ABC " << true << 1
+                                                    << QStringList{"ABC"};
+        QTest::newRow("spaces round a new code stored trimmed")
+            << QStringList{"ABC"} << " XY  " << false << 2 << QStringList{"ABC", "XY"};
+        QTest::newRow("two rows with one code: the upper one")
+            << QStringList{"Q", "DUP", "DUP"} << "DUP" << true << 2 << QStringList{"Q", "DUP", "DUP"};
+        QTest::newRow("code of 20 characters") << QStringList{"A"} << "ABCDEFGHIJKLMNOPQRST" << false << 2
+                                               << QStringList{"A", "ABCDEFGHIJKLMNOPQRST"};
+    }
+
+    void add()
+    {
+        QFETCH(QStringList, before);
+        QFETCH(QString, typed);
+        QFETCH(bool, asks);
+        QFETCH(int, writtenRow);
+        QFETCH(QStringList, after);
+
+        ScriptedPlatform platform;
+        frmForm form(platform);
+        load(form, before);
+        const std::vector<Table::Row> old = [&] {
+            std::vector<Table::Row> rows;
+            for (int r = 0; r < form.table().rows(); ++r)
+                rows.push_back(form.table().rowAt(r));
+            return rows;
+        }();
+
+        platform.expectDialog("frmDetails", [&](QDialog &dialog) {
+            frmDetails &d = details(dialog);
+            d.txtDetails[0]->setText(typed);
+            d.txtDetails[1]->setText(QStringLiteral("  first  "));
+            d.txtDetails[15]->setText(QStringLiteral("last"));
+            d.cmdAdd_Click();
+        });
+        if (asks)
+            platform.expectQuestion(kOverwrite, QStringLiteral("Over Write?"), Answer::Yes);
+        form.NewDetails();
+
+        QVERIFY2(platform.clean(), qPrintable(platform.problems()));
+        const Table &table = form.table();
+        QCOMPARE(codes(table), after);
+        QCOMPARE(table.rows(), after.size() + 2);
+        // The whole row is written, trimmed; empty boxes empty their cells.
+        QCOMPARE(table.cell(writtenRow, 1), QStringLiteral("first"));
+        for (int c = 2; c < 15; ++c)
+            QCOMPARE(table.cell(writtenRow, c), QString());
+        QCOMPARE(table.cell(writtenRow, 15), QStringLiteral("last"));
+        // Every other row is as it was, and the Table ends with a blank row.
+        for (int r = 0; r < int(old.size()) - 1; ++r)
+            if (r != writtenRow)
+                QVERIFY(table.rowAt(r) == old[size_t(r)]);
+        for (int c = 0; c < Table::kColumns; ++c)
+            QVERIFY(table.cell(table.trailingRow(), c).isEmpty());
+        QCOMPARE(table.row(), writtenRow);
+        QCOMPARE(table.col(), 15);
+        QVERIFY(form.flags().FileChanged);
+    }
+
+    void blankCodeRefused_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("spaces only") << QStringLiteral("     ");
+    }
+
+    void blankCodeRefused()
+    {
+        QFETCH(QString, typed);
+        ScriptedPlatform platform;
+        frmForm form(platform);
+        load(form, {"A"});
+        bool stayedOpen = false;
+        platform.expectDialog("frmDetails", [&](QDialog &dialog) {
+            frmDetails &d = details(dialog);
+            d.txtDetails[0]->setText(typed);
+            d.txtDetails[3]->setText(QStringLiteral("kept"));
+            d.cmdAdd_Click();
+            stayedOpen = d.result() == 0 && d.txtDetails[3]->text() == QLatin1String("kept") &&
+                         d.txtDetails[0]->text() == typed;
+            d.cmdCancel_Click();
+        });
+        platform.expectMessage(QStringLiteral("A Code must be entered."), QStringLiteral("Details"),
+                               MessageIcon::Information);
+        form.NewDetails();
+
+        QVERIFY2(platform.clean(), qPrintable(platform.problems()));
+        QVERIFY(stayedOpen);
+        QCOMPARE(codes(form.table()), QStringList{"A"});
+        QCOMPARE(form.table().cell(1, 3), QStringLiteral("A-3"));
+        QVERIFY(!form.flags().FileChanged);
+    }
+
+    void overwriteDeclinedKeepsTheDialogAndAsksAgain()
+    {
+        ScriptedPlatform platform;
+        frmForm form(platform);
+        load(form, {"A", "B", "C"});
+        int rowAfterNo = -1;
+        bool changedAfterNo = true;
+        QString boxAfterNo;
+        platform.expectDialog("frmDetails", [&](QDialog &dialog) {
+            frmDetails &d = details(dialog);
+            d.txtDetails[0]->setText(QStringLiteral("B"));
+            d.txtDetails[2]->setText(QStringLiteral("new two"));
+            d.cmdAdd_Click();
+            rowAfterNo = form.table().row();
+            changedAfterNo = form.flags().FileChanged;
+            boxAfterNo = d.txtDetails[2]->text();
+            QCOMPARE(d.result(), 0);
+            d.cmdAdd_Click(); // asks again
+        });
+        platform.expectQuestion(kOverwrite, QStringLiteral("Over Write?"), Answer::No);
+        platform.expectQuestion(kOverwrite, QStringLiteral("Over Write?"), Answer::Yes);
+        form.NewDetails();
+
+        QVERIFY2(platform.clean(), qPrintable(platform.problems()));
+        QCOMPARE(rowAfterNo, 2); // the matching row
+        QVERIFY(!changedAfterNo);
+        QCOMPARE(boxAfterNo, QStringLiteral("new two"));
+        QCOMPARE(codes(form.table()), (QStringList{"A", "B", "C"}));
+        QCOMPARE(form.table().cell(2, 2), QStringLiteral("new two"));
+        QCOMPARE(form.table().cell(2, 1), QString());
+        QVERIFY(form.flags().FileChanged);
+    }
+
+    void overwriteWithTheSameValuesStillMarksTheTableChanged()
+    {
+        ScriptedPlatform platform;
+        frmForm form(platform);
+        load(form, {"A", "B"});
+        form.table().setCurrentCell(1, 0);
+        const Table::Row before = form.table().rowAt(1);
+        platform.expectDialog("frmDetails", [](QDialog &dialog) { details(dialog).cmdAdd_Click(); });
+        platform.expectQuestion(kOverwrite, QStringLiteral("Over Write?"), Answer::Yes);
+        form.EditDetails();
+
+        QVERIFY2(platform.clean(), qPrintable(platform.problems()));
+        QVERIFY(form.table().rowAt(1) == before);
+        QCOMPARE(form.table().rows(), 4);
+        QVERIFY(form.flags().FileChanged);
+        QCOMPARE(form.table().row(), 1);
+        QCOMPARE(form.table().col(), 15);
+    }
+
+    void editOpensTheCurrentRow_data()
+    {
+        QTest::addColumn<int>("currentRow");
+        QTest::addColumn<bool>("filled");
+        QTest::newRow("data row") << 2 << true;
+        QTest::newRow("heading row opens empty") << 0 << false;
+        QTest::newRow("trailing blank row opens empty") << 3 << false;
+    }
+
+    void editOpensTheCurrentRow()
+    {
+        QFETCH(int, currentRow);
+        QFETCH(bool, filled);
+        ScriptedPlatform platform;
+        frmForm form(platform);
+        load(form, {"A", "B"});
+        form.table().setRow(0);
+        form.table().setCol(4);
+        form.table().setText(QString()); // a column without a heading
+        form.table().setCurrentCell(currentRow, 7);
+
+        QStringList boxes, labels;
+        int rowWhileOpen = -1, colWhileOpen = -1;
+        platform.expectDialog("frmDetails", [&](QDialog &dialog) {
+            frmDetails &d = details(dialog);
+            for (int i = 0; i < Table::kColumns; ++i) {
+                boxes << d.txtDetails[size_t(i)]->text();
+                labels << d.lblDetails[size_t(i)]->text();
+            }
+            rowWhileOpen = form.table().row();
+            colWhileOpen = form.table().col();
+            d.cmdCancel_Click();
+        });
+        form.EditDetails();
+
+        QVERIFY2(platform.clean(), qPrintable(platform.problems()));
+        for (int i = 0; i < Table::kColumns; ++i) {
+            const QString expected = i == 0 ? QStringLiteral("Code")
+                                     : i == 4 ? QString()
+                                              : QStringLiteral("H%1").arg(i);
+            QCOMPARE(labels[i], expected);
+            QCOMPARE(boxes[i], filled ? form.table().cell(currentRow, i) : QString());
+        }
+        if (filled)
+            QCOMPARE(boxes[0], QStringLiteral("B"));
+        // Cancel leaves the current cell where the opening left it: the heading row, column 15.
+        QCOMPARE(rowWhileOpen, 0);
+        QCOMPARE(colWhileOpen, 15);
+        QCOMPARE(form.table().row(), 0);
+        QCOMPARE(form.table().col(), 15);
+        QCOMPARE(form.table().rows(), 4);
+        QVERIFY(!form.flags().FileChanged);
+    }
+
+    void editWithAChangedCodeAppendsAndKeepsTheOpenedRow()
+    {
+        ScriptedPlatform platform;
+        frmForm form(platform);
+        load(form, {"A", "B"});
+        form.table().setCurrentCell(1, 0);
+        const Table::Row opened = form.table().rowAt(1);
+        platform.expectDialog("frmDetails", [](QDialog &dialog) {
+            frmDetails &d = details(dialog);
+            d.txtDetails[0]->setText(QStringLiteral("A2"));
+            d.cmdAdd_Click();
+        });
+        form.EditDetails();
+
+        QVERIFY2(platform.clean(), qPrintable(platform.problems()));
+        QCOMPARE(codes(form.table()), (QStringList{"A", "B", "A2"}));
+        QVERIFY(form.table().rowAt(1) == opened);
+        QCOMPARE(form.table().cell(3, 5), QStringLiteral("A-5"));
+        QCOMPARE(form.table().row(), 3);
+    }
+
+    void eachOpeningStartsEmpty()
+    {
+        ScriptedPlatform platform;
+        frmForm form(platform);
+        platform.expectDialog("frmDetails", [](QDialog &dialog) {
+            details(dialog).txtDetails[0]->setText(QStringLiteral("typed"));
+            details(dialog).cmdCancel_Click();
+        });
+        QString second = QStringLiteral("unset");
+        platform.expectDialog("frmDetails", [&](QDialog &dialog) {
+            second = details(dialog).txtDetails[0]->text();
+            details(dialog).cmdCancel_Click();
+        });
+        form.NewDetails();
+        form.NewDetails();
+        QVERIFY2(platform.clean(), qPrintable(platform.problems()));
+        QCOMPARE(second, QString());
+        QCOMPARE(form.table().rows(), 2);
+    }
+};
+
+QTEST_MAIN(TestDetails)
+#include "tst_details.moc"

@@ -1,0 +1,152 @@
+// EditLabels and the Labels dialog: the fifteen headings go into the boxes and come back exactly as typed.
+#include "support/ScriptedPlatform.h"
+#include "ui/dialogs/TextBox.h"
+#include "ui/dialogs/frmLabels.h"
+#include "ui/main/frmForm.h"
+
+#include <QLabel>
+#include <QtTest>
+
+namespace {
+
+void loadHeadings(frmForm &form, const QStringList &headings)
+{
+    std::vector<Table::Row> rows(3);
+    rows[0][0] = Table::kCodeHeading;
+    for (int c = 1; c < Table::kColumns && c <= headings.size(); ++c)
+        rows[0][size_t(c)] = headings[c - 1];
+    rows[1][0] = QStringLiteral("A1");
+    form.table().replace(std::move(rows));
+}
+
+QStringList headings(const Table &table)
+{
+    QStringList list;
+    for (int c = 1; c < Table::kColumns; ++c)
+        list << table.cell(0, c);
+    return list;
+}
+
+QStringList numbered()
+{
+    QStringList list;
+    for (int c = 1; c < Table::kColumns; ++c)
+        list << QStringLiteral("Heading %1").arg(c);
+    return list;
+}
+
+frmLabels &labels(QDialog &dialog)
+{
+    return static_cast<frmLabels &>(dialog);
+}
+
+} // namespace
+
+class TestLabels : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void opensWithTheHeadings()
+    {
+        ScriptedPlatform platform;
+        frmForm form(platform);
+        loadHeadings(form, numbered());
+        QStringList boxes, captions;
+        bool noBoxZero = false;
+        platform.expectDialog("frmLabels", [&](QDialog &dialog) {
+            frmLabels &d = labels(dialog);
+            noBoxZero = d.txtDetails[0] == nullptr && d.lblDetails[0] == nullptr;
+            for (int i = 1; i < Table::kColumns; ++i) {
+                boxes << d.txtDetails[size_t(i)]->text();
+                captions << d.lblDetails[size_t(i)]->text();
+            }
+            QCOMPARE(form.table().row(), 0);
+            QCOMPARE(form.table().col(), 15);
+            d.cmdCancel_Click();
+        });
+        form.EditLabels();
+
+        QVERIFY2(platform.clean(), qPrintable(platform.problems()));
+        QVERIFY(noBoxZero);
+        QCOMPARE(boxes, numbered());
+        QCOMPARE(captions.first(), QStringLiteral("Label &2"));
+        QCOMPARE(captions[8], QStringLiteral("&Label 10"));
+        QCOMPARE(captions.last(), QStringLiteral("Label 16"));
+    }
+
+    void ok_data()
+    {
+        QTest::addColumn<int>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("nothing edited") << 0 << QString();
+        QTest::newRow("heading renamed") << 3 << QStringLiteral("Phone");
+        QTest::newRow("heading cleared") << 15 << QString();
+        QTest::newRow("spaces kept") << 1 << QStringLiteral("  Name  ");
+        QTest::newRow("repeated heading kept") << 2 << QStringLiteral("Heading 1");
+    }
+
+    void ok()
+    {
+        QFETCH(int, box);
+        QFETCH(QString, typed);
+        ScriptedPlatform platform;
+        frmForm form(platform);
+        loadHeadings(form, numbered());
+        platform.expectDialog("frmLabels", [&](QDialog &dialog) {
+            frmLabels &d = labels(dialog);
+            if (box > 0)
+                d.txtDetails[size_t(box)]->setText(typed);
+            d.cmdOK_Click();
+        });
+        form.EditLabels();
+
+        QVERIFY2(platform.clean(), qPrintable(platform.problems()));
+        QStringList expected = numbered();
+        if (box > 0)
+            expected[box - 1] = typed;
+        QCOMPARE(headings(form.table()), expected);
+        QCOMPARE(form.table().cell(0, 0), QStringLiteral("Code"));
+        QCOMPARE(form.table().cell(1, 0), QStringLiteral("A1"));
+        QVERIFY(form.flags().FileChanged); // even when nothing was edited
+        QCOMPARE(form.table().row(), 0);
+        QCOMPARE(form.table().col(), 15);
+    }
+
+    void cancelChangesNothing()
+    {
+        ScriptedPlatform platform;
+        frmForm form(platform);
+        loadHeadings(form, numbered());
+        form.table().setCurrentCell(1, 2);
+        platform.expectDialog("frmLabels", [](QDialog &dialog) {
+            labels(dialog).txtDetails[1]->setText(QStringLiteral("changed"));
+            labels(dialog).cmdCancel_Click();
+        });
+        form.EditLabels();
+
+        QVERIFY2(platform.clean(), qPrintable(platform.problems()));
+        QCOMPARE(headings(form.table()), numbered());
+        QVERIFY(!form.flags().FileChanged);
+        QCOMPARE(form.table().row(), 0);
+        QCOMPARE(form.table().col(), 15);
+    }
+
+    void aLongerHeadingFromAFileComesBackWhole()
+    {
+        // A form file holds headings of up to 255 characters; the box takes only 25 from the keyboard,
+        // but what the program puts in it is kept, so OK does not cut a heading the user never touched.
+        ScriptedPlatform platform;
+        frmForm form(platform);
+        QStringList list = numbered();
+        list[4] = QString(40, QLatin1Char('x'));
+        loadHeadings(form, list);
+        platform.expectDialog("frmLabels", [](QDialog &dialog) { labels(dialog).cmdOK_Click(); });
+        form.EditLabels();
+        QVERIFY2(platform.clean(), qPrintable(platform.problems()));
+        QCOMPARE(headings(form.table()), list);
+    }
+};
+
+QTEST_MAIN(TestLabels)
+#include "tst_labels.moc"

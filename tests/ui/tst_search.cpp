@@ -1,0 +1,196 @@
+// The Search dialog: which row a key finds, what a miss shows, and where the current cell ends.
+#include "support/ScriptedPlatform.h"
+#include "ui/dialogs/TextBox.h"
+#include "ui/dialogs/frmDetails.h"
+#include "ui/dialogs/frmSearch.h"
+#include "ui/main/frmForm.h"
+
+#include <QtTest>
+
+using quill::Answer;
+using quill::MessageIcon;
+
+namespace {
+
+const QStringList kCodes = {"ABC123", "XYZ", "abc", "DUP", "DUP", "ABCDEFGHIJKLMNOPQRST"};
+
+void load(frmForm &form, const QStringList &codes)
+{
+    std::vector<Table::Row> rows(size_t(codes.size()) + 2);
+    rows[0][0] = Table::kCodeHeading;
+    for (int r = 0; r < codes.size(); ++r) {
+        rows[size_t(r) + 1][0] = codes[r];
+        rows[size_t(r) + 1][1] = QStringLiteral("row %1").arg(r + 1);
+    }
+    form.table().replace(std::move(rows));
+}
+
+frmSearch &search(QDialog &dialog)
+{
+    return static_cast<frmSearch &>(dialog);
+}
+
+frmDetails &details(QDialog &dialog)
+{
+    return static_cast<frmDetails &>(dialog);
+}
+
+} // namespace
+
+class TestSearch : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void found_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("row");
+        QTest::newRow("as stored") << "XYZ" << 2;
+        QTest::newRow("lower case") << "xyz" << 2;
+        QTest::newRow("mixed case") << "aBc123" << 1;
+        QTest::newRow("spaces round the key") << "   xyz  " << 2;
+        QTest::newRow("code stored in lower case") << "ABC" << 3;
+        QTest::newRow("two rows with one code: the upper one") << "dup" << 4;
+        // The box takes the longest code the file holds, so a code of 20 characters can be found.
+        QTest::newRow("code of 20 characters") << "abcdefghijklmnopqrst" << 6;
+    }
+
+    void found()
+    {
+        QFETCH(QString, key);
+        QFETCH(int, row);
+        ScriptedPlatform platform;
+        frmForm form(platform);
+        load(form, kCodes);
+        QString opened = QStringLiteral("not opened");
+        bool searchStillOpen = false;
+        bool busyWhileOpen = true;
+        QDialog *searchDialog = nullptr;
+        platform.expectDialog("frmSearch", [&](QDialog &dialog) {
+            searchDialog = &dialog;
+            search(dialog).txtPeopleCode->setText(key);
+            search(dialog).cmdOK_Click();
+        });
+        platform.expectDialog("frmDetails", [&](QDialog &dialog) {
+            opened = details(dialog).txtDetails[1]->text();
+            searchStillOpen = searchDialog && searchDialog->result() == 0;
+            busyWhileOpen = platform.isBusy();
+            details(dialog).cmdCancel_Click();
+        });
+        form.ShowSearch();
+
+        QVERIFY2(platform.clean(), qPrintable(platform.problems()));
+        QCOMPARE(opened, QStringLiteral("row %1").arg(row));
+        QVERIFY(searchStillOpen);
+        QVERIFY(!busyWhileOpen);
+        QVERIFY(!platform.isBusy());
+        QVERIFY(platform.busySetCount() > 0);
+        // Where the cancelled Details dialog left it.
+        QCOMPARE(form.table().row(), 0);
+        QCOMPARE(form.table().col(), 15);
+        QVERIFY(!form.flags().FileChanged);
+    }
+
+    void notFound_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::newRow("first characters of a code") << "ABC1";
+        QTest::newRow("a code with one character more") << "XYZW";
+        QTest::newRow("no such code") << "QQQ";
+        QTest::newRow("inner spaces count") << "X YZ";
+    }
+
+    void notFound()
+    {
+        QFETCH(QString, key);
+        ScriptedPlatform platform;
+        frmForm form(platform);
+        load(form, kCodes);
+        platform.expectDialog("frmSearch", [&](QDialog &dialog) {
+            search(dialog).txtPeopleCode->setText(key);
+            search(dialog).cmdOK_Click();
+        });
+        platform.expectMessage(QStringLiteral("No Person Found"), QStringLiteral("Person Search."),
+                               MessageIcon::Question);
+        form.ShowSearch();
+
+        QVERIFY2(platform.clean(), qPrintable(platform.problems()));
+        QVERIFY(platform.busyAtLastPrompt()); // the hourglass goes only after the message
+        QVERIFY(!platform.isBusy());
+        QCOMPARE(form.table().row(), form.table().trailingRow());
+        QCOMPARE(form.table().col(), 0);
+        QCOMPARE(form.table().rows(), kCodes.size() + 2);
+    }
+
+    void nothingToSearch_data()
+    {
+        QTest::addColumn<QStringList>("codes");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("empty key") << kCodes << QString();
+        QTest::newRow("key of spaces") << kCodes << QStringLiteral("    ");
+        QTest::newRow("no data rows") << QStringList() << QStringLiteral("XYZ");
+    }
+
+    void nothingToSearch()
+    {
+        QFETCH(QStringList, codes);
+        QFETCH(QString, key);
+        ScriptedPlatform platform;
+        frmForm form(platform);
+        load(form, codes);
+        platform.expectDialog("frmSearch", [&](QDialog &dialog) {
+            search(dialog).txtPeopleCode->setText(key);
+            search(dialog).cmdOK_Click();
+        });
+        form.ShowSearch();
+
+        QVERIFY2(platform.clean(), qPrintable(platform.problems()));
+        QCOMPARE(platform.busySetCount(), 0);
+        QCOMPARE(form.table().row(), 0);
+        QCOMPARE(form.table().col(), 0);
+    }
+
+    void cancelSearchesNothing()
+    {
+        ScriptedPlatform platform;
+        frmForm form(platform);
+        load(form, kCodes);
+        form.table().setCurrentCell(3, 7);
+        platform.expectDialog("frmSearch", [](QDialog &dialog) {
+            search(dialog).txtPeopleCode->setText(QStringLiteral("XYZ"));
+            search(dialog).cmdCancel_Click();
+        });
+        form.ShowSearch();
+        QVERIFY2(platform.clean(), qPrintable(platform.problems()));
+        QCOMPARE(form.table().row(), 3);
+        QCOMPARE(form.table().col(), 7);
+    }
+
+    void foundRowCanBeOverwritten()
+    {
+        ScriptedPlatform platform;
+        frmForm form(platform);
+        load(form, kCodes);
+        platform.expectDialog("frmSearch", [](QDialog &dialog) {
+            search(dialog).txtPeopleCode->setText(QStringLiteral("xyz"));
+            search(dialog).cmdOK_Click();
+        });
+        platform.expectDialog("frmDetails", [](QDialog &dialog) {
+            details(dialog).txtDetails[1]->setText(QStringLiteral("changed"));
+            details(dialog).cmdAdd_Click();
+        });
+        platform.expectQuestion(frmDetails::kOverwriteQuestion, QStringLiteral("Over Write?"), Answer::Yes);
+        form.ShowSearch();
+
+        QVERIFY2(platform.clean(), qPrintable(platform.problems()));
+        QCOMPARE(form.table().cell(2, 1), QStringLiteral("changed"));
+        QCOMPARE(form.table().rows(), kCodes.size() + 2);
+        QCOMPARE(form.table().row(), 2);
+        QCOMPARE(form.table().col(), 15);
+        QVERIFY(form.flags().FileChanged);
+    }
+};
+
+QTEST_MAIN(TestSearch)
+#include "tst_search.moc"
