@@ -1,18 +1,39 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test with ctest: once in a normal build, once under
-# AddressSanitizer/UndefinedBehaviorSanitizer.
+# Installs what is missing, then builds and runs every test with ctest in three configurations:
+#   build/       Qt 6, optimised with debug information, warnings as errors
+#   build-qt5/   Qt 5.15 (the configuration of the 32-bit Windows build), warnings as errors
+#   build-asan/  Qt 6 under AddressSanitizer and UndefinedBehaviorSanitizer
+# Each configuration builds its test programs once and runs them in parallel; the real-window journey
+# (tests/e2e) and the install check run in every configuration. The time of each part is printed.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh
 jobs="$(nproc)"
 export QT_QPA_PLATFORM=offscreen
 
-echo "== Build and test =="
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILL_WERROR=ON >/dev/null
-cmake --build build --parallel "$jobs"
-ctest --test-dir build --output-on-failure --parallel "$jobs"
+started=$SECONDS
+timings=()
 
-echo "== Build and test under AddressSanitizer/UBSan =="
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DQUILL_SANITIZE=ON -DQUILL_WERROR=ON >/dev/null
-cmake --build build-asan --parallel "$jobs"
-ASAN_OPTIONS=detect_leaks=0 ctest --test-dir build-asan --output-on-failure --parallel "$jobs"
+# run_config <title> <build folder> <cmake options...>
+run_config() {
+    local title="$1" dir="$2"
+    shift 2
+    local t0=$SECONDS
+    echo "== $title: build =="
+    cmake -S . -B "$dir" -DQUILL_WERROR=ON "$@" >/dev/null
+    cmake --build "$dir" --parallel "$jobs"
+    local t1=$SECONDS
+    echo "== $title: test =="
+    ctest --test-dir "$dir" --output-on-failure --parallel "$jobs"
+    local t2=$SECONDS
+    timings+=("$(printf '%-34s build %4ds  test %4ds' "$title" $((t1 - t0)) $((t2 - t1)))")
+}
+
+run_config "Qt 6" build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILL_QT_MAJOR=6
+run_config "Qt 5.15" build-qt5 -DCMAKE_BUILD_TYPE=Debug -DQUILL_QT_MAJOR=5
+ASAN_OPTIONS=detect_leaks=0 run_config "Qt 6 with ASan/UBSan" build-asan -DCMAKE_BUILD_TYPE=Debug \
+    -DQUILL_SANITIZE=ON -DQUILL_QT_MAJOR=6
+
+echo "== Timings =="
+printf '%s\n' "${timings[@]}"
+echo "total $((SECONDS - started))s"
