@@ -3,6 +3,7 @@
 #include "ui/main/frmForm.h"
 
 #include <QApplication>
+#include <QTimer>
 
 int main(int argc, char *argv[])
 {
@@ -14,8 +15,13 @@ int main(int argc, char *argv[])
     quill::QtPlatform platform;
     frmForm form(platform);
     form.show();
+
+    // quillform path/to/file.fdb: a file manager opening a form file. It is opened once the window is on
+    // the screen, so that any message about the file appears over it.
     const QStringList args = QApplication::arguments();
-    if (args.size() > 1)
-        form.openAtStartup(args.at(1));
+    if (args.size() > 1) {
+        const QString path = args.at(1);
+        QTimer::singleShot(0, &form, [&form, path] { form.openAtStartup(path); });
+    }
     return app.exec();
 }

@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPrinter>
 
@@ -35,8 +37,13 @@ std::optional<QString> runFileDialog(QFileDialog::AcceptMode mode, const QString
     dialog.setDefaultSuffix(kFormSuffix);
     // Save As asks its own overwrite question, and only Save As asks it.
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
-    if (!currentName.isEmpty())
-        dialog.selectFile(currentName);
+    // Start where the current form file is, with its name filled in.
+    if (!currentName.trimmed().isEmpty()) {
+        const QFileInfo current(currentName);
+        if (current.dir().exists())
+            dialog.setDirectory(current.absolutePath());
+        dialog.selectFile(current.fileName());
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().constFirst();
