@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstring>
+
 #ifdef Q_OS_UNIX
 #include <csignal>
 #include <sys/resource.h>
@@ -20,6 +22,16 @@ using Status = FormFile::ReadResult::Status;
 namespace {
 
 constexpr int kRecord = 3846;
+
+// n empty values (Qt 5's QList has no size constructor).
+template <typename T>
+QList<T> blanks(int n)
+{
+    QList<T> list;
+    for (int i = 0; i < n; ++i)
+        list.append(T());
+    return list;
+}
 
 // The expected bytes, built from the record layout alone: a 20-byte code, fifteen 255-byte details,
 // the end byte.
@@ -274,7 +286,7 @@ void TestFormFile::detailRecordDiskForm()
     rec.setDetail(1, QStringLiteral("first"));
     rec.setDetail(15, QStringLiteral("\u00dfend"));
     rec.setRecordEnd(QChar('\n'));
-    QList<QByteArray> cells(16);
+    QList<QByteArray> cells = blanks<QByteArray>(16);
     cells[0] = "Code";
     cells[1] = "first";
     cells[15] = "\xdf" "end";
@@ -538,7 +550,7 @@ void TestFormFile::fieldsAfterSaveAndReopen()
     QFETCH(QString, reopened);
 
     Table table;
-    QStringList cells(16, QString());
+    QStringList cells = blanks<QString>(16);
     cells[0] = QStringLiteral("K");
     cells[column] = text;
     fill(table, {cells});
@@ -572,7 +584,7 @@ void TestFormFile::recordEndIsNotLookedAt()
     const QList<QStringList> expected = {
         {"Code", "H1", "", "", "", "", "", "", "", "", "", "", "", "", "", ""},
         {"A", "a1", "a2", "", "", "", "", "", "", "", "", "", "", "", "", ""},
-        QStringList(16, QString()),
+        blanks<QString>(16),
     };
     QCOMPARE(contents(table), expected);
 }
