@@ -1,0 +1,374 @@
+// Opening and saving a large form file through the program's own reader and writer, beside the floor of
+// raw reads and raw writes of the same bytes. It prints figures and never fails on a time.
+//
+//   bench_formfile [records (100000)] [runs (3)]
+//
+// Its files live in a temporary folder under /tmp and are removed at the end.
+
+#include "table/CodePage.h"
+#include "table/DetailRecord.h"
+#include "table/FormFile.h"
+#include "table/Table.h"
+#include "ui/main/TableModel.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <random>
+#include <vector>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+constexpr int kRecord = DetailRecord::kLength;
+constexpr int kChunkRecords = 272;
+
+// Peak resident memory of the process in MB so far (since the last reset, where Linux allows one).
+double peakMB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("VmHWM:"))
+                return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+        }
+    }
+#ifdef Q_OS_UNIX
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+#else
+    return 0;
+#endif
+}
+
+// Lets the next peakMB() measure one step only (Linux: writing 5 to clear_refs resets VmHWM).
+bool resetPeak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
+}
+
+double currentMB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("VmRSS:"))
+                return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+        }
+    }
+    return 0;
+}
+
+// Records as people fill them: a short code, a name, an address, a town, a phone number, notes of any
+// length, several details left empty, now and then letters outside ASCII and one long note.
+class RealisticRecords
+{
+public:
+    explicit RealisticRecords(unsigned seed) : m_random(seed) {}
+
+    void record(int index, char *out)
+    {
+        Table::Row row;
+        if (index == 0) {
+            const char *headings[] = {"Code", "Name", "Address", "Town", "Postcode", "Phone", "Email", "Born",
+                                      "Joined", "Group", "Notes", "Contact", "Mobile", "Fax", "Web", "Status"};
+            for (int c = 0; c < Table::kColumns; ++c)
+                row[size_t(c)] = QString::fromLatin1(headings[c]);
+        } else {
+            row[0] = QStringLiteral("P%1").arg(index, 6, 10, QLatin1Char('0'));
+            for (int c = 1; c < Table::kColumns; ++c) {
+                const int length = detailLength(c);
+                row[size_t(c)] = text(length);
+            }
+        }
+        DetailRecord::encodeRow(row, out);
+    }
+
+private:
+    int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_random); }
+
+    int detailLength(int column)
+    {
+        if (pick(0, 99) < 25) // a quarter of the details are empty
+            return 0;
+        switch (column) {
+        case 1: return pick(8, 30);    // name
+        case 2: return pick(12, 45);   // address
+        case 10: return pick(0, 99) < 5 ? pick(150, 255) : pick(0, 80); // notes
+        default: return pick(3, 24);
+        }
+    }
+
+    QString text(int length)
+    {
+        static const QString letters =
+            QStringLiteral("abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789 .,-'\u00e9\u00fc\u00df");
+        QString t(length, Qt::Uninitialized);
+        for (int i = 0; i < length; ++i)
+            t[i] = letters.at(pick(0, int(letters.size()) - 1));
+        if (length > 0) { // no space at either end, so a round trip gives the same bytes
+            if (t.front() == QLatin1Char(' '))
+                t[0] = QLatin1Char('x');
+            if (t.back() == QLatin1Char(' '))
+                t[length - 1] = QLatin1Char('y');
+        }
+        return t;
+    }
+
+    std::mt19937 m_random;
+};
+
+struct Figure
+{
+    double seconds = 1e9;
+    double peak = 0;
+};
+
+void report(const char *name, const Figure &f, double megabytes, double floorSeconds)
+{
+    std::printf("  %-34s %7.3f s  %8.1f MB/s", name, f.seconds, megabytes / f.seconds);
+    if (floorSeconds > 0)
+        std::printf("  %5.2fx floor", f.seconds / floorSeconds);
+    if (f.peak > 0)
+        std::printf("  peak %6.1f MB", f.peak);
+    std::printf("\n");
+}
+
+// Runs `step` once, with the peak memory of that step alone where the system can tell it.
+Figure measure(const std::function<void()> &prepare, const std::function<void()> &step)
+{
+    prepare();
+    const bool reset = resetPeak();
+    QElapsedTimer timer;
+    timer.start();
+    step();
+    Figure figure;
+    figure.seconds = double(timer.nsecsElapsed()) / 1e9;
+    figure.peak = reset ? peakMB() : 0;
+    return figure;
+}
+
+Figure faster(const Figure &a, const Figure &b)
+{
+    return a.seconds <= b.seconds ? a : b;
+}
+
+// The floor for saving: the bytes of `from`, taken from the page cache in 1 MB reads, written to `to`
+// over its old content and forced to the disk. Opening (which frees the old file's blocks), writing,
+// fsync and closing all count: a safe save pays the same for replacing the old file.
+double rawWrite(const QString &from, const QString &to)
+{
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return -1;
+    std::unique_ptr<char[]> chunk(new char[size_t(kChunkRecords) * kRecord]);
+    QElapsedTimer timer;
+    timer.start();
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return -1;
+    bool ok = true;
+    for (;;) {
+        const qint64 n = in.read(chunk.get(), qint64(kChunkRecords) * kRecord);
+        if (n <= 0)
+            break;
+        ok = ok && ::write(fd, chunk.get(), size_t(n)) == ssize_t(n);
+    }
+    ok = ok && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+#else
+    QFile out(to);
+    bool ok = out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
+    for (;;) {
+        const qint64 n = in.read(chunk.get(), qint64(kChunkRecords) * kRecord);
+        if (n <= 0)
+            break;
+        ok = ok && out.write(chunk.get(), n) == n;
+    }
+    out.close();
+#endif
+    return ok ? double(timer.nsecsElapsed()) / 1e9 : -1;
+}
+
+// The floor for opening: the bytes read into one reused buffer and nothing else.
+qint64 rawReadAll(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return -1;
+    std::unique_ptr<char[]> chunk(new char[size_t(kChunkRecords) * kRecord]);
+    qint64 total = 0;
+    for (;;) {
+        const qint64 n = file.read(chunk.get(), qint64(kChunkRecords) * kRecord);
+        if (n <= 0)
+            break;
+        total += n;
+    }
+    return total;
+}
+
+// A lean loader as the yardstick for opening: 1 MB reads into a reused buffer, spaces trimmed on the
+// bytes, each field decoded through the 256-entry table into a string of its final length.
+std::vector<Table::Row> leanLoad(const QString &path)
+{
+    std::vector<Table::Row> rows;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return rows;
+    rows.reserve(size_t(file.size() / kRecord) + 1);
+    std::unique_ptr<char[]> chunk(new char[size_t(kChunkRecords) * kRecord]);
+    for (;;) {
+        const qint64 n = file.read(chunk.get(), qint64(kChunkRecords) * kRecord);
+        if (n <= 0)
+            break;
+        for (qint64 r = 0; r + kRecord <= n; r += kRecord) {
+            rows.emplace_back();
+            for (int c = 0; c < Table::kColumns; ++c) {
+                const char *field = chunk.get() + r + DetailRecord::fieldOffset(c);
+                int first = 0, last = DetailRecord::fieldWidth(c);
+                while (last > 0 && field[last - 1] == ' ')
+                    --last;
+                while (first < last && field[first] == ' ')
+                    ++first;
+                if (last > first) {
+                    QString text(last - first, Qt::Uninitialized);
+                    CodePage::decodeInto(field + first, last - first, text.data());
+                    rows.back()[size_t(c)] = std::move(text);
+                }
+            }
+        }
+    }
+    rows.emplace_back();
+    return rows;
+}
+
+double wholeRunPeakMB()
+{
+#ifdef Q_OS_UNIX
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+#else
+    return peakMB();
+#endif
+}
+
+bool sameBytes(const QString &a, const QString &b)
+{
+    QFile fa(a), fb(b);
+    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly) || fa.size() != fb.size())
+        return false;
+    while (!fa.atEnd()) {
+        if (fa.read(1 << 20) != fb.read(1 << 20))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int dataRecords = argc > 1 ? std::max(1, atoi(argv[1])) : 100000;
+    const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
+    const int records = dataRecords + 1; // and the heading record
+    const double megabytes = double(records) * kRecord / 1e6;
+
+    QTemporaryDir dir(QStringLiteral("/tmp/quill-bench-XXXXXX"));
+    if (!dir.isValid()) {
+        std::fprintf(stderr, "no temporary folder under /tmp\n");
+        return 1;
+    }
+    const QString source = dir.filePath(QStringLiteral("source.fdb"));
+    const QString floorCopy = dir.filePath(QStringLiteral("floor.fdb"));
+    const QString saved = dir.filePath(QStringLiteral("saved.fdb"));
+
+    std::printf("%d data records + heading = %.1f MB, best of %d runs, Qt %s, %d cores\n", dataRecords, megabytes,
+                runs, qVersion(), QThread::idealThreadCount());
+    std::printf("memory at start: %.1f MB resident\n", currentMB());
+
+    {
+        QFile file(source);
+        if (!file.open(QIODevice::WriteOnly)) {
+            std::fprintf(stderr, "could not write %s\n", qPrintable(source));
+            return 1;
+        }
+        RealisticRecords generator(12345);
+        std::unique_ptr<char[]> chunk(new char[size_t(kChunkRecords) * kRecord]);
+        for (int first = 0; first < records; first += kChunkRecords) {
+            const int n = std::min(kChunkRecords, records - first);
+            for (int i = 0; i < n; ++i)
+                generator.record(first + i, chunk.get() + size_t(i) * kRecord);
+            file.write(chunk.get(), qint64(n) * kRecord);
+        }
+    }
+
+    // Opening: the floor, the lean loader and the program's reader, in turn so that each sees the
+    // same load from the rest of the machine. The grid's model is attached as in the program.
+    Table table;
+    table.initialise();
+    TableModel model(table);
+    Figure rawRead, lean, open;
+    FormFile::ReadResult readResult;
+    std::vector<Table::Row> leanRows;
+    double heldMB = 0;
+    for (int i = 0; i < runs; ++i) {
+        const Figure r = measure([] {}, [&] { rawReadAll(source); });
+        // Each loader starts with nothing else held, and frees its rows outside the timing.
+        const Figure l = measure([&] { table.clear(); }, [&] { leanRows = leanLoad(source); });
+        const Figure o = measure([&] { std::vector<Table::Row>().swap(leanRows); },
+                                 [&] { readResult = FormFile::ReadTableFile(table, source); });
+        rawRead = faster(rawRead, r);
+        lean = faster(lean, l);
+        open = faster(open, o);
+        heldMB = currentMB();
+    }
+    if (!readResult.ok() || table.rows() != records + 1) {
+        std::fprintf(stderr, "the file did not load: %s\n", qPrintable(readResult.error));
+        return 1;
+    }
+
+    // Saving: the floor and the program's writer, in turn, each replacing its own file of the same size.
+    Figure rawWriteFigure, save;
+    FormFile::WriteResult writeResult;
+    for (int i = 0; i < runs; ++i) {
+        rawWriteFigure.seconds = std::min(rawWriteFigure.seconds, rawWrite(source, floorCopy));
+        const Figure s = measure([] {}, [&] { writeResult = FormFile::WriteTableFile(table, saved); });
+        save = faster(save, s);
+    }
+    if (!writeResult.ok || rawWriteFigure.seconds < 0) {
+        std::fprintf(stderr, "the file was not saved: %s\n", qPrintable(writeResult.error));
+        return 1;
+    }
+    const bool identical = sameBytes(source, saved);
+
+    std::printf("open\n");
+    report("raw read, 1 MB reused buffer", rawRead, megabytes, 0);
+    report("lean loader", lean, megabytes, rawRead.seconds);
+    report("ReadTableFile (Table + model)", open, megabytes, rawRead.seconds);
+    std::printf("  ReadTableFile / lean loader: %.2fx\n", open.seconds / lean.seconds);
+    std::printf("  resident with the Table loaded: %.1f MB\n", heldMB);
+    std::printf("save (each replaces a file of the same size)\n");
+    report("raw write + fsync", rawWriteFigure, megabytes, 0);
+    report("WriteTableFile (safe, fsync)", save, megabytes, rawWriteFigure.seconds);
+    std::printf("saved file %s the opened one\n", identical ? "is byte-for-byte" : "DIFFERS from");
+    std::printf("peak memory of the whole run: %.1f MB\n", wholeRunPeakMB());
+    return identical ? 0 : 1;
+}
