@@ -1,9 +1,13 @@
 #include "support/ScriptedPlatform.h"
+#include "ui/definitions/Twips.h"
 #include "ui/main/frmForm.h"
 
+#include <QAbstractButton>
+#include <QHeaderView>
 #include <QTableView>
 #include <QtTest>
 
+// What the user sees the moment the program has started.
 class TestStartup : public QObject
 {
     Q_OBJECT
@@ -12,17 +16,73 @@ private slots:
     void opensOnAnEmptyUntitledTable()
     {
         ScriptedPlatform platform;
+        platform.setBusy(true); // start-up puts the pointer back to its default
         frmForm form(platform);
         QCOMPARE(form.windowTitle(), QStringLiteral("Quillmarsh Information Technology Form - Untitled"));
+        QVERIFY(form.fileName().isEmpty());
         QCOMPARE(form.table().rows(), 2);
         QCOMPARE(form.table().cell(0, 0), QStringLiteral("Code"));
-        for (int c = 1; c < Table::kColumns; ++c)
+        for (int c = 1; c < Table::kColumns; ++c) {
             QVERIFY(form.table().cell(0, c).isEmpty());
+            QVERIFY(form.table().cell(1, c).isEmpty());
+        }
+        // The current cell is the heading cell, not a data row.
         QCOMPARE(form.table().row(), 0);
         QCOMPARE(form.table().col(), 0);
         QVERIFY(!form.flags().FileChanged);
         QVERIFY(!form.flags().PrintOption);
+        QVERIFY(!platform.isBusy());
         QVERIFY(platform.clean());
+    }
+
+    // "Code" and fifteen empty headings above one blank row, at the defined widths.
+    void gridShowsTheEmptyTable()
+    {
+        ScriptedPlatform platform;
+        frmForm form(platform);
+        QAbstractItemModel *model = form.Grid->model();
+        QCOMPARE(model->rowCount(), 1);
+        QCOMPARE(model->columnCount(), 15);
+        for (int c = 0; c < 15; ++c) {
+            QVERIFY(model->headerData(c, Qt::Horizontal).toString().isEmpty());
+            QVERIFY(model->index(0, c).data().toString().isEmpty());
+            QCOMPARE(form.Grid->columnWidth(c), Twips::toPixels(5000));
+        }
+        QCOMPARE(form.Grid->verticalHeader()->width(), Twips::toPixels(2000));
+        QCOMPARE(form.Grid->editTriggers(), QAbstractItemView::NoEditTriggers);
+        QCOMPARE(form.Grid->verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
+    }
+
+    void shownWindowHasTheFocusInTheGridAndItsDefinedSize()
+    {
+        ScriptedPlatform platform;
+        frmForm form(platform);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(form.Grid));
+        QCOMPARE(form.centralWidget()->size(), Twips::size(9285, 6450));
+        // Taking the focus does not move the Table's current cell off the heading row.
+        QCoreApplication::processEvents();
+        QCOMPARE(form.table().row(), 0);
+        QCOMPARE(form.table().col(), 0);
+        QVERIFY(!form.Grid->currentIndex().isValid());
+        // The window is sizable, with minimize and maximize buttons.
+        QVERIFY(form.windowFlags() & Qt::WindowMinimizeButtonHint);
+        QVERIFY(form.windowFlags() & Qt::WindowMaximizeButtonHint);
+        QVERIFY(form.minimumSize() != form.maximumSize());
+        QVERIFY(form.centralWidget()->minimumSize() != form.centralWidget()->maximumSize());
+    }
+
+    // Closing an unchanged Table asks nothing.
+    void closingUnchangedAsksNothing()
+    {
+        ScriptedPlatform platform;
+        frmForm form(platform);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(form.close());
+        QVERIFY(platform.clean());
+        QVERIFY(platform.shown().isEmpty());
     }
 };
 

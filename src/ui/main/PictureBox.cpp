@@ -1,9 +1,20 @@
 #include "ui/main/PictureBox.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 
-PictureBox::PictureBox(const QPixmap &pixmap, QWidget *parent) : QWidget(parent), m_pixmap(pixmap) {}
+PictureBox::PictureBox(const QPixmap &pixmap, QWidget *parent) : QWidget(parent), m_pixmap(pixmap)
+{
+    // Right and middle presses belong to the picture too: no context menu, here or in a parent.
+    setContextMenuPolicy(Qt::PreventContextMenu);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+PictureBox::~PictureBox()
+{
+    watchReleases(false);
+}
 
 void PictureBox::setPixmap(const QPixmap &pixmap)
 {
@@ -19,17 +30,53 @@ QSize PictureBox::sizeHint() const
 void PictureBox::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    painter.fillRect(rect(), palette().button());
     painter.drawPixmap(0, 0, m_pixmap);
 }
 
 void PictureBox::mousePressEvent(QMouseEvent *event)
 {
     event->accept();
+    m_pressed |= event->button();
+    watchReleases(true);
     emit mouseDown();
 }
 
+// A quick second click arrives as a double-click; it is a press like any other.
+void PictureBox::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    mousePressEvent(event);
+}
+
+// Releases are reported by the application-wide watch below, which sees them whether or not this
+// picture is still visible or under the pointer.
 void PictureBox::mouseReleaseEvent(QMouseEvent *event)
 {
     event->accept();
+}
+
+bool PictureBox::eventFilter(QObject *, QEvent *event)
+{
+    if (event->type() != QEvent::MouseButtonRelease)
+        return false;
+    const Qt::MouseButton button = static_cast<QMouseEvent *>(event)->button();
+    if (!(m_pressed & button))
+        return false;
+    // The same release reaches the window first and then the widget under the pointer: report it once.
+    m_pressed &= ~Qt::MouseButtons(button);
+    if (!m_pressed)
+        watchReleases(false);
     emit mouseUp();
+    return false;
+}
+
+void PictureBox::watchReleases(bool on)
+{
+    if (on == m_watching || !qApp)
+        return;
+    m_watching = on;
+    if (on)
+        qApp->installEventFilter(this);
+    else
+        qApp->removeEventFilter(this);
 }

@@ -5,21 +5,58 @@
 TableModel::TableModel(Table &table, QObject *parent) : QAbstractTableModel(parent), m_table(table)
 {
     connect(&table, &Table::rowsAboutToBeInserted, this,
-            [this](int first, int last) { beginInsertRows(QModelIndex(), first - 1, last - 1); });
-    connect(&table, &Table::rowsInserted, this, [this] { endInsertRows(); });
+            [this](int first, int last) { rowsAboutToChange(first, last, true); });
+    connect(&table, &Table::rowsInserted, this, [this] { rowsChanged(); });
     connect(&table, &Table::rowsAboutToBeRemoved, this,
-            [this](int first, int last) { beginRemoveRows(QModelIndex(), first - 1, last - 1); });
-    connect(&table, &Table::rowsRemoved, this, [this] { endRemoveRows(); });
-    connect(&table, &Table::aboutToBeReplaced, this, [this] { beginResetModel(); });
-    connect(&table, &Table::replaced, this, [this] { endResetModel(); });
+            [this](int first, int last) { rowsAboutToChange(first, last, false); });
+    connect(&table, &Table::rowsRemoved, this, [this] { rowsChanged(); });
+    connect(&table, &Table::aboutToBeReplaced, this, [this] {
+        m_pending = Pending::Reset;
+        beginResetModel();
+    });
+    connect(&table, &Table::replaced, this, [this] { rowsChanged(); });
     connect(&table, &Table::cellChanged, this, [this](int row, int col) {
         if (row == 0 && col > 0)
-            emit headerDataChanged(Qt::Horizontal, col - 1, col - 1);
+            emit headerDataChanged(Qt::Horizontal, modelColumn(col), modelColumn(col));
         else if (row > 0 && col == 0)
-            emit headerDataChanged(Qt::Vertical, row - 1, row - 1);
+            emit headerDataChanged(Qt::Vertical, modelRow(row), modelRow(row));
         else if (row > 0)
-            emit dataChanged(index(row - 1, col - 1), index(row - 1, col - 1), {Qt::DisplayRole});
+            emit dataChanged(index(modelRow(row), modelColumn(col)), index(modelRow(row), modelColumn(col)),
+                             {Qt::DisplayRole, Qt::ToolTipRole});
     });
+}
+
+void TableModel::rowsAboutToChange(int first, int last, bool inserting)
+{
+    if (first <= 0) {
+        m_pending = Pending::Reset;
+        beginResetModel();
+    } else if (inserting) {
+        m_pending = Pending::Insert;
+        beginInsertRows(QModelIndex(), modelRow(first), modelRow(last));
+    } else {
+        m_pending = Pending::Remove;
+        beginRemoveRows(QModelIndex(), modelRow(first), modelRow(last));
+    }
+}
+
+void TableModel::rowsChanged()
+{
+    const Pending pending = m_pending;
+    m_pending = Pending::None;
+    switch (pending) {
+    case Pending::Insert:
+        endInsertRows();
+        break;
+    case Pending::Remove:
+        endRemoveRows();
+        break;
+    case Pending::Reset:
+        endResetModel();
+        break;
+    case Pending::None:
+        break;
+    }
 }
 
 int TableModel::rowCount(const QModelIndex &parent) const
@@ -36,14 +73,21 @@ QVariant TableModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
         return QVariant();
-    return m_table.cell(index.row() + 1, index.column() + 1);
+    const QString &text = m_table.cell(tableRow(index.row()), tableColumn(index.column()));
+    // A tooltip only where there is something to show: a detail may be longer than its column.
+    if (role == Qt::ToolTipRole && text.isEmpty())
+        return QVariant();
+    return text;
 }
 
 QVariant TableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    if (role == Qt::TextAlignmentRole)
+        return int(Qt::AlignLeft | Qt::AlignVCenter);
     if (role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
     if (orientation == Qt::Horizontal)
-        return section >= 0 && section + 1 < Table::kColumns ? m_table.cell(0, section + 1) : QString();
-    return section >= 0 && section + 1 < m_table.rows() ? m_table.cell(section + 1, 0) : QString();
+        return section >= 0 && tableColumn(section) < Table::kColumns ? m_table.cell(0, tableColumn(section))
+                                                                      : QString();
+    return section >= 0 && tableRow(section) < m_table.rows() ? m_table.cell(tableRow(section), 0) : QString();
 }

@@ -1,7 +1,10 @@
 #include "ui/main/frmForm.h"
 
 #include "ui/definitions/Bitmaps.h"
+#include "ui/definitions/LayoutRule.h"
+#include "ui/definitions/MainWindowDefinition.h"
 #include "ui/definitions/Twips.h"
+#include "ui/main/GridView.h"
 #include "ui/main/PictureBox.h"
 #include "ui/main/TableModel.h"
 
@@ -10,59 +13,171 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
-#include <QTableView>
+#include <QTimer>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace Def = MainWindowDefinition;
+
+static_assert(Def::kGridColumns == Table::kColumns, "the grid holds the Table's sixteen columns");
 
 const QString frmForm::kTitlePrefix = QStringLiteral("Quillmarsh Information Technology Form - ");
 const QString frmForm::kUntitledTitle = frmForm::kTitlePrefix + QStringLiteral("Untitled");
 
+namespace {
+
+// Puts a control where the window's definition has it.
+void place(QWidget *control, const char *name)
+{
+    const Def::Control &c = Def::control(name);
+    control->setObjectName(QString::fromLatin1(name));
+    control->setGeometry(Twips::rect(c.left, c.top, c.width, c.height));
+}
+
+template <std::size_t N>
+void fillMenu(QMenu *menu, const std::array<Def::MenuItem, N> &items, std::array<QAction *, N> &actions, frmForm *form,
+              void (frmForm::*click)(int))
+{
+    for (std::size_t i = 0; i < N; ++i) {
+        const Def::MenuItem &item = items[i];
+        QAction *action =
+            Def::isSeparator(item) ? menu->addSeparator() : menu->addAction(QString::fromLatin1(item.caption));
+        action->setShortcut(Def::shortcut(item));
+        // The shortcuts work wherever the focus is in the window, the grid included.
+        action->setShortcutContext(Qt::WindowShortcut);
+        const int index = int(i);
+        QObject::connect(action, &QAction::triggered, form, [form, click, index] { (form->*click)(index); });
+        actions[i] = action;
+    }
+}
+
+} // namespace
+
 frmForm::frmForm(quill::Platform &platform, QWidget *parent) : QMainWindow(parent), m_platform(platform)
 {
     setWindowTitle(kUntitledTitle);
+    setWindowIcon(Bitmaps::folderIcon());
     createControls();
     createMenus();
+    // The defined size is the client area, below the menu bar.
+    const QSize client = Twips::size(Def::kClientWidth, Def::kClientHeight);
+    resize(client.width(), client.height() + menuBar()->sizeHint().height());
     Form_Load();
 }
 
 frmForm::~frmForm() = default;
 
+namespace {
+
+struct PictureButtonDefinition {
+    const char *name;
+    PictureBox *frmForm::*control;
+    Bitmaps::Button bitmap;
+    bool sunken;
+};
+
+constexpr PictureButtonDefinition kPictureButtons[] = {
+    {"PicNewUp", &frmForm::PicNewUp, Bitmaps::Button::New, false},
+    {"PicNewDown", &frmForm::PicNewDown, Bitmaps::Button::New, true},
+    {"PicEditUp", &frmForm::PicEditUp, Bitmaps::Button::Edit, false},
+    {"PicEditDown", &frmForm::PicEditDown, Bitmaps::Button::Edit, true},
+    {"PicDeleteUp", &frmForm::PicDeleteUp, Bitmaps::Button::Delete, false},
+    {"PicDeleteDown", &frmForm::PicDeleteDown, Bitmaps::Button::Delete, true},
+    {"PicSearchUp", &frmForm::PicSearchUp, Bitmaps::Button::Search, false},
+    {"PicSearchDown", &frmForm::PicSearchDown, Bitmaps::Button::Search, true},
+    {"PicLabelUp", &frmForm::PicLabelUp, Bitmaps::Button::Label, false},
+    {"PicLabelDown", &frmForm::PicLabelDown, Bitmaps::Button::Label, true},
+};
+
+// Stacking and tab order as the definition gives them. The control listed first lies on top, so the
+// controls are raised from the last listed to the first.
+void arrangeByDefinition(QWidget *client, const std::vector<const Def::Control *> &byTabIndex)
+{
+    auto find = [client](const char *name) {
+        return client->findChild<QWidget *>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
+    };
+    for (auto c = Def::kControls.rbegin(); c != Def::kControls.rend(); ++c)
+        find(c->name)->raise();
+    // Qt keeps only the controls that take the focus in this order; the others stay in creation order.
+    for (std::size_t i = 1; i < byTabIndex.size(); ++i)
+        QWidget::setTabOrder(find(byTabIndex[i - 1]->name), find(byTabIndex[i]->name));
+}
+
+} // namespace
+
 void frmForm::createControls()
 {
     auto *client = new QWidget(this);
     setCentralWidget(client);
-    client->setFixedSize(Twips::size(9285, 6450));
 
-    m_model = new TableModel(m_table, this);
-    Grid = new QTableView(client);
-    Grid->setObjectName(QStringLiteral("Grid"));
-    Grid->setModel(m_model);
-    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    Grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    Grid->setGeometry(Twips::rect(240, 1200, 8775, 4935));
-    connect(Grid, &QTableView::doubleClicked, this, [this] { Grid_DblClick(); });
+    // Created in tab-index order, which is the order of Qt's focus chain. Only the grid takes the
+    // focus: the pictures have no keyboard use, so Tab never lands on a picture hidden under another.
+    std::vector<const Def::Control *> byTabIndex;
+    for (const Def::Control &c : Def::kControls)
+        byTabIndex.push_back(&c);
+    std::sort(byTabIndex.begin(), byTabIndex.end(),
+              [](const Def::Control *a, const Def::Control *b) { return a->tabIndex < b->tabIndex; });
+    for (const Def::Control *c : byTabIndex)
+        createControl(client, c->name);
+
+    connect(PicNewUp, &PictureBox::mouseDown, this, &frmForm::PicNewUp_MouseDown);
+    connect(PicNewUp, &PictureBox::mouseUp, this, &frmForm::PicNewUp_MouseUp);
+    connect(PicEditUp, &PictureBox::mouseDown, this, &frmForm::PicEditUp_MouseDown);
+    connect(PicEditUp, &PictureBox::mouseUp, this, &frmForm::PicEditUp_MouseUp);
+    connect(PicDeleteUp, &PictureBox::mouseDown, this, &frmForm::PicDeleteUp_MouseDown);
+    connect(PicDeleteUp, &PictureBox::mouseUp, this, &frmForm::PicDeleteUp_MouseUp);
+    connect(PicSearchUp, &PictureBox::mouseDown, this, &frmForm::PicSearchUp_MouseDown);
+    connect(PicSearchUp, &PictureBox::mouseUp, this, &frmForm::PicSearchUp_MouseUp);
+    connect(PicLabelUp, &PictureBox::mouseDown, this, &frmForm::PicLabelUp_MouseDown);
+    connect(PicLabelUp, &PictureBox::mouseUp, this, &frmForm::PicLabelUp_MouseUp);
+
+    arrangeByDefinition(client, byTabIndex);
+    Grid->setFocus();
+}
+
+void frmForm::createControl(QWidget *client, const char *name)
+{
+    const qreal ratio = devicePixelRatioF();
+    const QLatin1String control(name);
+    if (control == QLatin1String("Grid")) {
+        auto *grid = new GridView(m_table, client);
+        m_model = grid->tableModel();
+        Grid = grid;
+        place(Grid, name);
+        connect(grid, &GridView::gridDoubleClicked, this, [this] { Grid_DblClick(); });
+        return;
+    }
+    if (control == QLatin1String("PicLogo")) {
+        PicLogo = new QLabel(client);
+        PicLogo->setFrameStyle(QFrame::WinPanel | QFrame::Sunken); // a 3-D edge two pixels wide
+        PicLogo->setPixmap(Bitmaps::banner(ratio));
+        place(PicLogo, name);
+        return;
+    }
+    for (const PictureButtonDefinition &picture : kPictureButtons) {
+        if (control == QLatin1String(picture.name)) {
+            PictureBox *box = new PictureBox(Bitmaps::button(picture.bitmap, picture.sunken, ratio), client);
+            this->*picture.control = box;
+            place(box, name);
+            return;
+        }
+    }
+    Q_ASSERT_X(false, "frmForm::createControl", name);
 }
 
 void frmForm::createMenus()
 {
-    mnuFile = menuBar()->addMenu(tr("&File"));
-    const char *fileCaptions[] = {"&New", "&Open", "-", "&Save", "Save &As", "-", "&Print", "-", "E&xit"};
-    for (int i = 0; i < int(mnuFileItem.size()); ++i) {
-        QAction *item = mnuFile->addAction(QString::fromLatin1(fileCaptions[i]));
-        item->setSeparator(QLatin1String(fileCaptions[i]) == QLatin1String("-"));
-        connect(item, &QAction::triggered, this, [this, i] { mnuFileItem_Click(i); });
-        mnuFileItem[size_t(i)] = item;
-    }
-    mnuGrid = menuBar()->addMenu(tr("&Table"));
-    const char *gridCaptions[] = {"&New", "&Edit", "&Delete", "&Search", "-", "&Labels"};
-    for (int i = 0; i < int(mnuGridItem.size()); ++i) {
-        QAction *item = mnuGrid->addAction(QString::fromLatin1(gridCaptions[i]));
-        item->setSeparator(QLatin1String(gridCaptions[i]) == QLatin1String("-"));
-        connect(item, &QAction::triggered, this, [this, i] { mnuGridItem_Click(i); });
-        mnuGridItem[size_t(i)] = item;
-    }
-    mnuHelp = menuBar()->addMenu(tr("Help"));
-    mnuHelpItem[0] = mnuHelp->addAction(tr("&About"));
-    connect(mnuHelpItem[0], &QAction::triggered, this, [this] { mnuHelpItem_Click(0); });
+    mnuFile = menuBar()->addMenu(QString::fromLatin1(Def::kFileMenuCaption));
+    mnuFile->setObjectName(QStringLiteral("mnuFile"));
+    fillMenu(mnuFile, Def::kFileItems, mnuFileItem, this, &frmForm::mnuFileItem_Click);
+    mnuGrid = menuBar()->addMenu(QString::fromLatin1(Def::kGridMenuCaption));
+    mnuGrid->setObjectName(QStringLiteral("mnuGrid"));
+    fillMenu(mnuGrid, Def::kGridItems, mnuGridItem, this, &frmForm::mnuGridItem_Click);
+    mnuHelp = menuBar()->addMenu(QString::fromLatin1(Def::kHelpMenuCaption));
+    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
+    fillMenu(mnuHelp, Def::kHelpItems, mnuHelpItem, this, &frmForm::mnuHelpItem_Click);
 }
 
 void frmForm::Form_Load()
@@ -70,15 +185,37 @@ void frmForm::Form_Load()
     m_flags.FileChanged = false;
     m_flags.PrintOption = false;
     m_platform.setBusy(false);
+    // The code column is the grid's row header.
+    Grid->verticalHeader()->setFixedWidth(Twips::toPixels(Def::kCodeColumnWidth));
+    for (int column = 1; column < Table::kColumns; ++column)
+        Grid->setColumnWidth(TableModel::modelColumn(column), Twips::toPixels(Def::kDetailColumnWidth));
     m_table.initialise();
 }
 
-void frmForm::Form_Resize() {}
+// The grid follows the window's outer size (frame, title bar and menu bar included).
+void frmForm::Form_Resize()
+{
+    if (!Grid)
+        return;
+    const QSize outer = frameGeometry().size();
+    const LayoutRule::GridSize current{Twips::fromPixels(Grid->width()), Twips::fromPixels(Grid->height())};
+    const LayoutRule::GridSize size = LayoutRule::gridSize(
+        Twips::fromPixels(outer.width()), Twips::fromPixels(outer.height()), Def::control("Grid").top, current);
+    Grid->resize(Twips::toPixels(size.width), Twips::toPixels(size.height));
+}
 
 void frmForm::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
     Form_Resize();
+}
+
+void frmForm::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    Form_Resize();
+    // The window manager adds its frame after the window is mapped; follow the outer size it ends with.
+    QTimer::singleShot(0, this, [this] { Form_Resize(); });
 }
 
 void frmForm::closeEvent(QCloseEvent *event)

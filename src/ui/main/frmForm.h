@@ -96,12 +96,14 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
     // Start-up and layout (frmForm.cpp).
     void createControls();
     void createMenus();
+    void createControl(QWidget *client, const char *name);
     void Form_Load();
     void Form_Resize();
     void setFileName(const QString &path);

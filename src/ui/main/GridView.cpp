@@ -1,0 +1,234 @@
+#include "ui/main/GridView.h"
+
+#include "table/Table.h"
+#include "ui/definitions/MainWindowDefinition.h"
+#include "ui/definitions/Twips.h"
+#include "ui/main/TableModel.h"
+
+#include <QAbstractButton>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QStylePainter>
+#include <QStyledItemDelegate>
+
+#include <algorithm>
+
+namespace {
+
+// One grid row in twips; at least the height of a line of the grid's font.
+constexpr int kRowHeight = 255;
+
+// Cells in the window colours on a grey beyond the last cell, with light grey lines between them.
+class GridDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        const QRect r = option.rect;
+        painter->save();
+        painter->setPen(MainWindowDefinition::gridLineColour());
+        painter->drawLine(r.topRight(), r.bottomRight());
+        painter->drawLine(r.bottomLeft(), r.bottomRight());
+        painter->restore();
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->backgroundBrush = option->palette.brush(QPalette::Base);
+    }
+};
+
+// A heading bar that shows the grid's grey beyond its last heading, as the cells' area does.
+class GridHeader : public QHeaderView
+{
+public:
+    using QHeaderView::QHeaderView;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QHeaderView::paintEvent(event);
+        const int end = length() - offset();
+        QRect beyond = viewport()->rect();
+        if (orientation() == Qt::Vertical)
+            beyond.setTop(std::max(end, 0));
+        else
+            beyond.setLeft(std::max(end, 0));
+        if (beyond.isValid()) {
+            QPainter painter(viewport());
+            painter.fillRect(beyond, MainWindowDefinition::beyondLastCellColour());
+        }
+    }
+};
+
+void paintBeyondCells(QWidget *area)
+{
+    QPalette palette = area->palette();
+    palette.setColor(area->backgroundRole(), MainWindowDefinition::beyondLastCellColour());
+    area->setPalette(palette);
+}
+
+} // namespace
+
+GridView::GridView(Table &table, QWidget *parent) : QTableView(parent), m_table(table)
+{
+    // While the Table changes its rows the view moves its current index by itself; those moves are not
+    // the user's. These connections come before the model's own so that they bracket its handling.
+    auto changing = [this] { ++m_tableChanging; };
+    connect(&table, &Table::rowsAboutToBeInserted, this, changing);
+    connect(&table, &Table::rowsAboutToBeRemoved, this, changing);
+    connect(&table, &Table::aboutToBeReplaced, this, changing);
+
+    setHorizontalHeader(new GridHeader(Qt::Horizontal, this));
+    setVerticalHeader(new GridHeader(Qt::Vertical, this));
+    m_model = new TableModel(table, this);
+    setModel(m_model);
+
+    auto changed = [this] {
+        --m_tableChanging;
+        scheduleShowCurrentCell();
+    };
+    connect(&table, &Table::rowsInserted, this, changed);
+    connect(&table, &Table::rowsRemoved, this, changed);
+    connect(&table, &Table::replaced, this, changed);
+    connect(&table, &Table::currentCellChanged, this, [this] { scheduleShowCurrentCell(); });
+    connect(&table, &Table::cellChanged, this, [this](int row, int col) {
+        if (row == 0 && col == 0 && m_corner)
+            m_corner->update();
+    });
+
+    // A click on a row's code makes that row current, at the code column.
+    connect(verticalHeader(), &QHeaderView::sectionPressed, this, [this](int section) {
+        if (!m_showing && !m_tableChanging && TableModel::tableRow(section) < m_table.rows())
+            m_table.setCurrentCell(TableModel::tableRow(section), 0);
+    });
+    connect(this, &QAbstractItemView::doubleClicked, this, &GridView::gridDoubleClicked);
+    connect(verticalHeader(), &QHeaderView::sectionDoubleClicked, this, &GridView::gridDoubleClicked);
+
+    applyDefinitionSettings();
+}
+
+void GridView::applyDefinitionSettings()
+{
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setWordWrap(false);
+    setShowGrid(false); // the delegate draws the lines, in the grid's own colour
+    setItemDelegate(new GridDelegate(this));
+
+    // Every row has one height: the view never measures rows, which keeps 100,000 of them fast.
+    QHeaderView *rowsHeader = verticalHeader();
+    rowsHeader->setSectionResizeMode(QHeaderView::Fixed);
+    rowsHeader->setMinimumSectionSize(1);
+    rowsHeader->setDefaultSectionSize(std::max(Twips::toPixels(kRowHeight), fontMetrics().height() + 4));
+    rowsHeader->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    rowsHeader->setHighlightSections(false);
+    rowsHeader->setSectionsClickable(true);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+
+    paintBeyondCells(viewport());
+
+    // The corner shows the heading of the code column. It selects nothing.
+    setCornerButtonEnabled(false);
+    m_corner = findChild<QAbstractButton *>(QString(), Qt::FindDirectChildrenOnly);
+    if (m_corner)
+        m_corner->installEventFilter(this);
+}
+
+void GridView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (m_showing || m_tableChanging || !current.isValid())
+        return;
+    m_table.setCurrentCell(TableModel::tableRow(current.row()), TableModel::tableColumn(current.column()));
+}
+
+void GridView::scheduleShowCurrentCell()
+{
+    // Commands move the Table's current cell thousands of times in one go: show only where it ends.
+    if (m_showPending)
+        return;
+    m_showPending = true;
+    QMetaObject::invokeMethod(
+        this, [this] { showCurrentCell(); }, Qt::QueuedConnection);
+}
+
+void GridView::showCurrentCell()
+{
+    m_showPending = false;
+    if (m_tableChanging)
+        return; // shown when the change is done
+    ++m_showing;
+    QItemSelectionModel *selection = selectionModel();
+    const int row = m_table.row();
+    const int col = m_table.col();
+    if (row <= 0 || row >= m_table.rows()) {
+        // The heading row has no cell in the view.
+        selection->clear();
+    } else if (col <= 0) {
+        // The code column is the header: show the whole row.
+        const QModelIndex index = m_model->index(TableModel::modelRow(row), 0);
+        selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        scrollTo(index);
+    } else {
+        const QModelIndex index = m_model->index(TableModel::modelRow(row), TableModel::modelColumn(col));
+        if (index != currentIndex() || !selection->isSelected(index) || selection->selectedIndexes().size() != 1)
+            selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+        scrollTo(index);
+    }
+    --m_showing;
+}
+
+void GridView::keyPressEvent(QKeyEvent *event)
+{
+    // Ctrl+C is the Table menu's Search, never a copy to the clipboard.
+    if (event->matches(QKeySequence::Copy)) {
+        event->ignore();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void GridView::focusInEvent(QFocusEvent *event)
+{
+    // Taking the focus with no current cell, the view makes its first cell current by itself. The
+    // Table's current cell stays where it is (the heading row at start-up), and the view shows that.
+    ++m_showing;
+    QTableView::focusInEvent(event);
+    --m_showing;
+    showCurrentCell();
+}
+
+bool GridView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_corner && event->type() == QEvent::Paint) {
+        paintCorner();
+        return true;
+    }
+    return QTableView::eventFilter(watched, event);
+}
+
+// The corner drawn as a heading with the text of cell (0, 0).
+void GridView::paintCorner()
+{
+    QStylePainter painter(m_corner);
+    QStyleOptionHeader option;
+    option.initFrom(m_corner);
+    option.state = QStyle::State_Enabled | QStyle::State_Raised | QStyle::State_Horizontal;
+    option.palette = horizontalHeader()->palette();
+    option.rect = m_corner->rect();
+    option.position = QStyleOptionHeader::OnlyOneSection;
+    option.orientation = Qt::Horizontal;
+    option.text = m_table.cell(0, 0);
+    option.textAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    painter.drawControl(QStyle::CE_Header, option);
+}

@@ -1,0 +1,265 @@
+#include "table/Table.h"
+#include "ui/main/GridView.h"
+#include "ui/main/TableModel.h"
+
+#include <QAbstractButton>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QtTest>
+
+namespace {
+
+// A Table of n data rows with codes R1..Rn and the trailing blank row.
+void fill(Table &table, int n)
+{
+    std::vector<Table::Row> rows(size_t(n) + 2);
+    rows[0][0] = Table::kCodeHeading;
+    for (int r = 1; r <= n; ++r) {
+        rows[size_t(r)][0] = QStringLiteral("R%1").arg(r);
+        for (int c = 1; c < Table::kColumns; ++c)
+            rows[size_t(r)][size_t(c)] = QStringLiteral("%1.%2").arg(r).arg(c);
+    }
+    table.replace(std::move(rows));
+}
+
+struct Cell {
+    int row;
+    int col;
+};
+
+} // namespace
+
+// The grid's current cell and the Table's current cell are one: the view moves the Table, and the Table
+// moves the view (once, however often the Table moved).
+class TestGridView : public QObject
+{
+    Q_OBJECT
+
+    Table *m_table = nullptr;
+    GridView *m_view = nullptr;
+
+    QModelIndex modelIndex(int tableRow, int tableCol) const
+    {
+        return m_view->model()->index(tableRow - 1, tableCol - 1);
+    }
+
+private slots:
+    void init()
+    {
+        m_table = new Table;
+        m_view = new GridView(*m_table);
+        m_view->resize(600, 300);
+        m_table->initialise();
+        fill(*m_table, 50);
+        m_view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_view));
+        QCoreApplication::processEvents();
+    }
+
+    void cleanup()
+    {
+        delete m_view;
+        delete m_table;
+    }
+
+    void clickMovesTheTable()
+    {
+        const QModelIndex index = modelIndex(3, 2);
+        QTest::mouseClick(m_view->viewport(), Qt::LeftButton, Qt::NoModifier, m_view->visualRect(index).center());
+        QCOMPARE(m_table->row(), 3);
+        QCOMPARE(m_table->col(), 2);
+        QCOMPARE(m_view->currentIndex(), index);
+    }
+
+    void keysMoveTheTable()
+    {
+        m_table->setCurrentCell(3, 2);
+        QTRY_COMPARE(m_view->currentIndex(), modelIndex(3, 2));
+        m_view->setFocus();
+        QTest::keyClick(m_view, Qt::Key_Down);
+        QTest::keyClick(m_view, Qt::Key_Right);
+        QCOMPARE(m_table->row(), 4);
+        QCOMPARE(m_table->col(), 3);
+    }
+
+    void clickOnACodeMakesItsRowCurrent()
+    {
+        QHeaderView *codes = m_view->verticalHeader();
+        const int y = codes->sectionViewportPosition(4) + codes->sectionSize(4) / 2;
+        QTest::mouseClick(codes->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(10, y));
+        QCOMPARE(m_table->row(), 5);
+        QCOMPARE(m_table->col(), 0);
+    }
+
+    void doubleClickIsReported()
+    {
+        QSignalSpy spy(m_view, &GridView::gridDoubleClicked);
+        // A double-click is a click followed by the double-click itself.
+        const QPoint centre = m_view->visualRect(modelIndex(2, 4)).center();
+        QTest::mouseClick(m_view->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+        QTest::mouseDClick(m_view->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(m_table->row(), 2); // the row double-clicked is the current one
+    }
+
+    void tableMovesTheView_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("col");
+        QTest::newRow("a detail") << 7 << 9;
+        QTest::newRow("far down and right") << 45 << 15;
+        QTest::newRow("the trailing blank row") << 51 << 1;
+    }
+
+    void tableMovesTheView()
+    {
+        QFETCH(int, row);
+        QFETCH(int, col);
+        m_table->setCurrentCell(row, col);
+        const QModelIndex index = modelIndex(row, col);
+        QTRY_COMPARE(m_view->currentIndex(), index);
+        QVERIFY(m_view->selectionModel()->isSelected(index));
+        QCOMPARE(m_view->selectionModel()->selectedIndexes().size(), 1);
+        // Scrolled into sight.
+        QVERIFY(m_view->viewport()->rect().intersects(m_view->visualRect(index)));
+        QCOMPARE(m_table->row(), row);
+        QCOMPARE(m_table->col(), col);
+    }
+
+    // Commands move the Table's current cell over and over; the view moves once, to where it ends.
+    void manyMovesShowOnce()
+    {
+        QSignalSpy moves(m_view->selectionModel(), &QItemSelectionModel::currentChanged);
+        for (int i = 0; i < 1000; ++i)
+            m_table->setCurrentCell(1 + i % 50, 1 + i % 15);
+        m_table->setCurrentCell(20, 6);
+        QCOMPARE(moves.count(), 0); // nothing until control returns to the event loop
+        QTRY_COMPARE(m_view->currentIndex(), modelIndex(20, 6));
+        QCoreApplication::processEvents();
+        QCOMPARE(moves.count(), 1);
+    }
+
+    // Cells the view has no place for: nothing current on the heading row, the whole row for a code.
+    // Either way the Table's current cell stays exactly where the command left it.
+    void cellsOutsideTheViewDoNotFeedBack_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("col");
+        QTest::newRow("heading cell") << 0 << 0;
+        QTest::newRow("a label") << 0 << 7;
+        QTest::newRow("a code") << 12 << 0;
+    }
+
+    void cellsOutsideTheViewDoNotFeedBack()
+    {
+        QFETCH(int, row);
+        QFETCH(int, col);
+        m_table->setCurrentCell(3, 3);
+        QTRY_COMPARE(m_view->currentIndex(), modelIndex(3, 3));
+        m_table->setCurrentCell(row, col);
+        QTRY_VERIFY(m_view->currentIndex() != modelIndex(3, 3));
+        QCoreApplication::processEvents();
+        if (row == 0) {
+            QVERIFY(!m_view->currentIndex().isValid());
+            QVERIFY(m_view->selectionModel()->selectedIndexes().isEmpty());
+        } else {
+            QCOMPARE(m_view->currentIndex().row(), row - 1);
+            QVERIFY(m_view->selectionModel()->isRowSelected(row - 1, QModelIndex()));
+        }
+        // Taking the focus does not make the view pick a cell of its own either.
+        m_view->clearFocus();
+        m_view->setFocus();
+        QCoreApplication::processEvents();
+        QCOMPARE(m_table->row(), row);
+        QCOMPARE(m_table->col(), col);
+    }
+
+    // Whole-Table operations leave the current cell where the Table says, and the view shows that.
+    void rowChangesKeepTheTablesCurrentCell_data()
+    {
+        QTest::addColumn<int>("operation");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("col");
+        QTest::newRow("remove a row above") << 0 << 10 << 4;
+        QTest::newRow("remove the current row") << 1 << 10 << 4;
+        QTest::newRow("remove the last data row while on it") << 2 << 50 << 4;
+        QTest::newRow("add a row") << 3 << 10 << 4;
+        QTest::newRow("New") << 4 << 1 << 15;
+        QTest::newRow("load") << 5 << 21 << 15;
+    }
+
+    void rowChangesKeepTheTablesCurrentCell()
+    {
+        QFETCH(int, operation);
+        QFETCH(int, row);
+        QFETCH(int, col);
+        m_table->setCurrentCell(10, 4);
+        if (operation == 2)
+            m_table->setCurrentCell(50, 4);
+        QTRY_VERIFY(m_view->currentIndex().isValid());
+        switch (operation) {
+        case 0:
+            m_table->removeRow(2);
+            break;
+        case 1:
+            m_table->removeRow(10);
+            break;
+        case 2:
+            m_table->removeRow(50);
+            break;
+        case 3:
+            m_table->setRows(m_table->rows() + 1);
+            break;
+        case 4:
+            m_table->clear();
+            break;
+        case 5:
+            fill(*m_table, 20);
+            break;
+        }
+        QCOMPARE(m_table->row(), row);
+        QCOMPARE(m_table->col(), col);
+        QTRY_COMPARE(m_view->currentIndex(), modelIndex(row, col));
+        QCoreApplication::processEvents();
+        QCOMPARE(m_table->row(), row);
+        QCOMPARE(m_table->col(), col);
+    }
+
+    // The corner shows cell (0, 0): "Code" at start-up, and whatever the cell holds.
+    void cornerShowsTheCodeHeading()
+    {
+        auto *corner = m_view->findChild<QAbstractButton *>(QString(), Qt::FindDirectChildrenOnly);
+        QVERIFY(corner);
+        const QImage withCode = corner->grab().toImage();
+        m_table->setCurrentCell(0, 0);
+        m_table->setText(QString());
+        const QImage blank = corner->grab().toImage();
+        QVERIFY(withCode != blank);
+        // Clicking the corner moves nothing.
+        QTRY_VERIFY(!m_view->currentIndex().isValid());
+        QTest::mouseClick(corner, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QVERIFY(m_view->selectionModel()->selectedIndexes().isEmpty());
+        QCOMPARE(m_table->row(), 0);
+        QCOMPARE(m_table->col(), 0);
+    }
+
+    // The grid only shows: typing or double-clicking never opens an editor.
+    void displayOnly()
+    {
+        m_table->setCurrentCell(2, 2);
+        QTRY_COMPARE(m_view->currentIndex(), modelIndex(2, 2));
+        m_view->setFocus();
+        QTest::keyClicks(m_view, QStringLiteral("xyz"));
+        QTest::keyClick(m_view, Qt::Key_F2);
+        const QPoint centre = m_view->visualRect(modelIndex(2, 2)).center();
+        QTest::mouseClick(m_view->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+        QTest::mouseDClick(m_view->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+        // An editor would be a child of the viewport.
+        QVERIFY(m_view->viewport()->findChildren<QWidget *>().isEmpty());
+        QCOMPARE(m_table->cell(2, 2), QStringLiteral("2.2"));
+    }
+};
+
+QTEST_MAIN(TestGridView)
+#include "tst_gridview.moc"

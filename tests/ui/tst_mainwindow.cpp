@@ -1,0 +1,376 @@
+#include "support/ScriptedPlatform.h"
+#include "ui/definitions/Bitmaps.h"
+#include "ui/definitions/Twips.h"
+#include "ui/main/PictureBox.h"
+#include "ui/main/frmForm.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTableView>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(Qt::MouseButton)
+Q_DECLARE_METATYPE(Bitmaps::Button)
+
+namespace {
+
+QAction *menuItem(frmForm &form, const QString &menu, int index)
+{
+    if (menu == QLatin1String("File"))
+        return form.mnuFileItem.at(size_t(index));
+    if (menu == QLatin1String("Table"))
+        return form.mnuGridItem.at(size_t(index));
+    return form.mnuHelpItem.at(size_t(index));
+}
+
+QStringList namesInFocusChain(QWidget *start, const QStringList &names)
+{
+    QStringList order;
+    QWidget *w = start;
+    do {
+        if (names.contains(w->objectName()) && !order.contains(w->objectName()))
+            order << w->objectName();
+        w = w->nextInFocusChain();
+    } while (w && w != start);
+    return order;
+}
+
+} // namespace
+
+// The main window as it is defined: menus, controls, their places, stacking and tab order, its
+// pictures, and how the grid follows the window's size.
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void menuTitles()
+    {
+        ScriptedPlatform platform;
+        frmForm form(platform);
+        QCOMPARE(form.mnuFile->title(), QStringLiteral("&File"));
+        QCOMPARE(form.mnuGrid->title(), QStringLiteral("&Table"));
+        QCOMPARE(form.mnuHelp->title(), QStringLiteral("Help"));
+        const QList<QAction *> titles = form.menuBar()->actions();
+        QCOMPARE(titles.size(), 3);
+        QCOMPARE(titles.at(0)->menu(), form.mnuFile);
+        QCOMPARE(titles.at(1)->menu(), form.mnuGrid);
+        QCOMPARE(titles.at(2)->menu(), form.mnuHelp);
+        QCOMPARE(form.mnuFile->actions().size(), 9);
+        QCOMPARE(form.mnuGrid->actions().size(), 6);
+        QCOMPARE(form.mnuHelp->actions().size(), 1);
+    }
+
+    void menuItems_data()
+    {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("caption"); // "-" for a separator
+        QTest::addColumn<QString>("shortcut");
+
+        const QString none;
+        QTest::newRow("File 0") << "File" << 0 << "&New" << none;
+        QTest::newRow("File 1") << "File" << 1 << "&Open"
+                                << "Ctrl+O";
+        QTest::newRow("File 2") << "File" << 2 << "-" << none;
+        QTest::newRow("File 3") << "File" << 3 << "&Save"
+                                << "Ctrl+S";
+        QTest::newRow("File 4") << "File" << 4 << "Save &As"
+                                << "Ctrl+A";
+        QTest::newRow("File 5") << "File" << 5 << "-" << none;
+        QTest::newRow("File 6") << "File" << 6 << "&Print"
+                                << "Ctrl+P";
+        QTest::newRow("File 7") << "File" << 7 << "-" << none;
+        QTest::newRow("File 8") << "File" << 8 << "E&xit" << none;
+        QTest::newRow("Table 0") << "Table" << 0 << "&New"
+                                 << "Ctrl+N";
+        QTest::newRow("Table 1") << "Table" << 1 << "&Edit"
+                                 << "Ctrl+E";
+        QTest::newRow("Table 2") << "Table" << 2 << "&Delete"
+                                 << "Ctrl+D";
+        QTest::newRow("Table 3") << "Table" << 3 << "&Search"
+                                 << "Ctrl+C";
+        QTest::newRow("Table 4") << "Table" << 4 << "-" << none;
+        QTest::newRow("Table 5") << "Table" << 5 << "&Labels" << none;
+        QTest::newRow("Help 0") << "Help" << 0 << "&About" << none;
+    }
+
+    void menuItems()
+    {
+        QFETCH(QString, menu);
+        QFETCH(int, index);
+        QFETCH(QString, caption);
+        QFETCH(QString, shortcut);
+        ScriptedPlatform platform;
+        frmForm form(platform);
+        QAction *item = menuItem(form, menu, index);
+        QVERIFY(item);
+        QCOMPARE(item->isSeparator(), caption == QLatin1String("-"));
+        if (!item->isSeparator())
+            QCOMPARE(item->text(), caption);
+        QCOMPARE(item->shortcut().toString(QKeySequence::PortableText), shortcut);
+        QVERIFY(item->isVisible());
+        QVERIFY(item->isEnabled());
+        QVERIFY(!item->isChecked());
+    }
+
+    // Every shortcut reaches its menu item while the grid has the focus; Ctrl+C above all, which a
+    // table view would otherwise take as a copy to the clipboard.
+    void shortcutsWorkFromTheGrid_data()
+    {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("key");
+        QTest::newRow("Search, Ctrl+C") << "Table" << 3 << int(Qt::Key_C);
+        QTest::newRow("Save As, Ctrl+A") << "File" << 4 << int(Qt::Key_A);
+        QTest::newRow("Open, Ctrl+O") << "File" << 1 << int(Qt::Key_O);
+        QTest::newRow("Save, Ctrl+S") << "File" << 3 << int(Qt::Key_S);
+        QTest::newRow("Print, Ctrl+P") << "File" << 6 << int(Qt::Key_P);
+        QTest::newRow("New, Ctrl+N") << "Table" << 0 << int(Qt::Key_N);
+        QTest::newRow("Edit, Ctrl+E") << "Table" << 1 << int(Qt::Key_E);
+        QTest::newRow("Delete, Ctrl+D") << "Table" << 2 << int(Qt::Key_D);
+    }
+
+    void shortcutsWorkFromTheGrid()
+    {
+        QFETCH(QString, menu);
+        QFETCH(int, index);
+        QFETCH(int, key);
+        ScriptedPlatform platform; // whatever the command asks is answered the safe way
+        frmForm form(platform);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(form.Grid));
+        // A data row with text in the current cell, so that a copy would have something to copy.
+        form.table().setCurrentCell(1, 1);
+        form.table().setText(QStringLiteral("copied?"));
+        QTRY_VERIFY(form.Grid->currentIndex().isValid());
+        QGuiApplication::clipboard()->setText(QStringLiteral("untouched"));
+
+        QSignalSpy triggered(menuItem(form, menu, index), &QAction::triggered);
+        QTest::keyClick(form.Grid, Qt::Key(key), Qt::ControlModifier);
+        QCOMPARE(triggered.count(), 1);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("untouched"));
+    }
+
+    void controlsStandWhereDefined_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("twips");
+        QTest::newRow("PicNewUp") << "PicNewUp" << QRect(3720, 20, 990, 975);
+        QTest::newRow("PicEditUp") << "PicEditUp" << QRect(4800, 20, 990, 975);
+        QTest::newRow("PicDeleteUp") << "PicDeleteUp" << QRect(5880, 20, 990, 975);
+        QTest::newRow("PicSearchUp") << "PicSearchUp" << QRect(6960, 20, 990, 975);
+        QTest::newRow("PicLabelUp") << "PicLabelUp" << QRect(8040, 20, 990, 975);
+        QTest::newRow("PicNewDown") << "PicNewDown" << QRect(3720, 20, 990, 975);
+        QTest::newRow("PicEditDown") << "PicEditDown" << QRect(4800, 20, 990, 975);
+        QTest::newRow("PicDeleteDown") << "PicDeleteDown" << QRect(5880, 20, 990, 975);
+        QTest::newRow("PicSearchDown") << "PicSearchDown" << QRect(6960, 20, 990, 975);
+        QTest::newRow("PicLabelDown") << "PicLabelDown" << QRect(8040, 20, 990, 975);
+        QTest::newRow("PicLogo") << "PicLogo" << QRect(0, 0, 3675, 1035);
+        QTest::newRow("Grid, before any resize") << "Grid" << QRect(240, 1200, 8775, 4935);
+    }
+
+    void controlsStandWhereDefined()
+    {
+        QFETCH(QString, name);
+        QFETCH(QRect, twips);
+        ScriptedPlatform platform;
+        frmForm form(platform);
+        QWidget *control = form.centralWidget()->findChild<QWidget *>(name);
+        QVERIFY(control);
+        QCOMPARE(control->geometry(), Twips::rect(twips.x(), twips.y(), twips.width(), twips.height()));
+    }
+
+    // The picture buttons' bitmaps fill their boxes; the banner sits inside a two-pixel 3-D border.
+    void picturesFitTheirBoxes()
+    {
+        ScriptedPlatform platform;
+        frmForm form(platform);
+        for (PictureBox *box : {form.PicNewUp, form.PicEditDown, form.PicLabelUp, form.PicSearchDown}) {
+            QCOMPARE(box->size(), QSize(Bitmaps::kButtonWidth, Bitmaps::kButtonHeight));
+            QCOMPARE(box->sizeHint(), box->size());
+        }
+        QCOMPARE(form.PicLogo->frameWidth(), 2);
+        QCOMPARE(form.PicLogo->contentsRect().size(), QSize(Bitmaps::kBannerWidth, Bitmaps::kBannerHeight));
+        QVERIFY(!form.windowIcon().isNull());
+    }
+
+    // Each up picture lies over its down picture; hiding it shows the down one.
+    void upPicturesLieOverDownPictures()
+    {
+        ScriptedPlatform platform;
+        frmForm form(platform);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const std::pair<PictureBox *, PictureBox *> pairs[] = {{form.PicNewUp, form.PicNewDown},
+                                                               {form.PicEditUp, form.PicEditDown},
+                                                               {form.PicDeleteUp, form.PicDeleteDown},
+                                                               {form.PicSearchUp, form.PicSearchDown},
+                                                               {form.PicLabelUp, form.PicLabelDown}};
+        for (const auto &[up, down] : pairs) {
+            const QPoint centre = up->geometry().center();
+            QCOMPARE(form.centralWidget()->childAt(centre), up);
+            up->hide();
+            QCOMPARE(form.centralWidget()->childAt(centre), down);
+            up->show();
+        }
+    }
+
+    void tabOrder()
+    {
+        ScriptedPlatform platform;
+        frmForm form(platform);
+        const QStringList byTabIndex{"Grid",          "PicSearchUp",   "PicDeleteUp", "PicEditUp",
+                                     "PicNewUp",      "PicLogo",       "PicNewDown",  "PicEditDown",
+                                     "PicDeleteDown", "PicSearchDown", "PicLabelUp",  "PicLabelDown"};
+        QCOMPARE(namesInFocusChain(form.Grid, byTabIndex), byTabIndex);
+    }
+
+    void gridFollowsTheWindowSize_data()
+    {
+        QTest::addColumn<QSize>("outer"); // pixels, frame included
+        QTest::addColumn<QSize>("grid");
+        // 600 x 400 pixels are 9000 x 6000 twips: the grid becomes 8200 x 3800.
+        QTest::newRow("9000 x 6000 twips") << QSize(600, 400) << QSize(Twips::toPixels(8200), Twips::toPixels(3800));
+        QTest::newRow("wide and tall") << QSize(900, 700)
+                                       << QSize(Twips::toPixels(900 * 15 - 800), Twips::toPixels(700 * 15 - 2200));
+        // 190 pixels are 2850 twips: too short, the grid keeps the height it had.
+        QTest::newRow("too short") << QSize(600, 190) << QSize(Twips::toPixels(8200), -1);
+    }
+
+    void gridFollowsTheWindowSize()
+    {
+        QFETCH(QSize, outer);
+        QFETCH(QSize, grid);
+        ScriptedPlatform platform;
+        frmForm form(platform);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const int heightBefore = form.Grid->height();
+        const QSize frame = form.frameGeometry().size() - form.size();
+        form.resize(outer - frame);
+        QTRY_COMPARE(form.frameGeometry().size(), outer);
+        QTRY_COMPARE(form.Grid->width(), grid.width());
+        QCOMPARE(form.Grid->height(), grid.height() < 0 ? heightBefore : grid.height());
+        // The rule changes only the grid's size.
+        QCOMPARE(form.Grid->pos(), Twips::rect(240, 1200, 0, 0).topLeft());
+        QCOMPARE(form.PicLabelUp->geometry(), Twips::rect(8040, 20, 990, 975));
+    }
+
+    void bitmaps_data()
+    {
+        QTest::addColumn<Bitmaps::Button>("button");
+        QTest::addColumn<qreal>("ratio");
+        for (const qreal ratio : {1.0, 2.0}) {
+            const QByteArray scale = ratio > 1 ? " at 200%" : " at 100%";
+            QTest::newRow("New" + scale) << Bitmaps::Button::New << ratio;
+            QTest::newRow("Edit" + scale) << Bitmaps::Button::Edit << ratio;
+            QTest::newRow("Delete" + scale) << Bitmaps::Button::Delete << ratio;
+            QTest::newRow("Search" + scale) << Bitmaps::Button::Search << ratio;
+            QTest::newRow("Label" + scale) << Bitmaps::Button::Label << ratio;
+        }
+    }
+
+    // Raised and sunken twins: same size, different pictures, light and dark edges swapped.
+    void bitmaps()
+    {
+        QFETCH(Bitmaps::Button, button);
+        QFETCH(qreal, ratio);
+        const QImage raised = Bitmaps::button(button, false, ratio).toImage();
+        const QImage sunken = Bitmaps::button(button, true, ratio).toImage();
+        const QSize pixels = QSize(Bitmaps::kButtonWidth, Bitmaps::kButtonHeight) * ratio;
+        QCOMPARE(raised.size(), pixels);
+        QCOMPARE(sunken.size(), pixels);
+        QCOMPARE(raised.devicePixelRatio(), ratio);
+        QVERIFY(raised != sunken);
+
+        auto lightness = [](const QImage &image, int x, int y) { return QColor(image.pixel(x, y)).lightness(); };
+        const int right = pixels.width() - 1, bottom = pixels.height() - 1, middleX = pixels.width() / 2,
+                  middleY = pixels.height() / 2;
+        // Raised: top and left lighter than bottom and right; sunken the other way round.
+        QVERIFY(lightness(raised, middleX, 0) > lightness(raised, middleX, bottom));
+        QVERIFY(lightness(raised, 0, middleY) > lightness(raised, right, middleY));
+        QVERIFY(lightness(sunken, middleX, 0) < lightness(sunken, middleX, bottom));
+        QVERIFY(lightness(sunken, 0, middleY) < lightness(sunken, right, middleY));
+        // Every other button looks different.
+        for (const auto other : {Bitmaps::Button::New, Bitmaps::Button::Edit, Bitmaps::Button::Delete,
+                                 Bitmaps::Button::Search, Bitmaps::Button::Label}) {
+            if (other != button)
+                QVERIFY(Bitmaps::button(other, false, ratio).toImage() != raised);
+        }
+    }
+
+    void bannerAndIcons()
+    {
+        for (const qreal ratio : {1.0, 2.0}) {
+            const QImage banner = Bitmaps::banner(ratio).toImage();
+            QCOMPARE(banner.size(), QSize(Bitmaps::kBannerWidth, Bitmaps::kBannerHeight) * ratio);
+            // The stone is the same every time the program draws it.
+            QCOMPARE(Bitmaps::banner(ratio).toImage(), banner);
+        }
+        for (const QIcon &icon : {Bitmaps::folderIcon(), Bitmaps::eyeIcon()}) {
+            const QList<QSize> sizes = icon.availableSizes();
+            QVERIFY(sizes.contains(QSize(16, 16)));
+            QVERIFY(sizes.contains(QSize(32, 32)));
+        }
+        QVERIFY(Bitmaps::folderIcon().pixmap(32, 32).toImage() != Bitmaps::eyeIcon().pixmap(32, 32).toImage());
+    }
+
+    // A press on a picture is followed by exactly one release report, whichever button, wherever the
+    // pointer is let go, and even when the picture was hidden on the press (as the picture buttons do).
+    void pictureReportsEveryRelease_data()
+    {
+        QTest::addColumn<Qt::MouseButton>("button");
+        QTest::addColumn<bool>("hideOnPress");
+        QTest::addColumn<bool>("releaseOutside");
+        for (const auto button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
+            const QByteArray name = button == Qt::LeftButton ? "left" : button == Qt::RightButton ? "right" : "middle";
+            QTest::newRow(name + ", stays shown") << button << false << false;
+            QTest::newRow(name + ", hidden on the press") << button << true << false;
+            QTest::newRow(name + ", let go outside") << button << false << true;
+            QTest::newRow(name + ", hidden, let go outside") << button << true << true;
+        }
+    }
+
+    void pictureReportsEveryRelease()
+    {
+        QFETCH(Qt::MouseButton, button);
+        QFETCH(bool, hideOnPress);
+        QFETCH(bool, releaseOutside);
+
+        QWidget window;
+        window.resize(300, 200);
+        auto *down = new PictureBox(Bitmaps::button(Bitmaps::Button::New, true), &window);
+        auto *up = new PictureBox(Bitmaps::button(Bitmaps::Button::New, false), &window);
+        down->setGeometry(10, 10, 66, 65);
+        up->setGeometry(10, 10, 66, 65);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        if (hideOnPress)
+            connect(up, &PictureBox::mouseDown, up, &QWidget::hide);
+        QSignalSpy upDown(up, &PictureBox::mouseDown), upUp(up, &PictureBox::mouseUp);
+        QSignalSpy downDown(down, &PictureBox::mouseDown), downUp(down, &PictureBox::mouseUp);
+
+        QTest::mousePress(window.windowHandle(), button, Qt::NoModifier, QPoint(40, 40));
+        QCOMPARE(upDown.count(), 1);
+        QTest::mouseRelease(window.windowHandle(), button, Qt::NoModifier,
+                            releaseOutside ? QPoint(250, 150) : QPoint(40, 40));
+        QCOMPARE(upUp.count(), 1);
+        // The picture beneath saw no click of its own.
+        QCOMPARE(downDown.count(), 0);
+        QCOMPARE(downUp.count(), 0);
+
+        // And the next click is reported again, once.
+        up->show();
+        QTest::mouseClick(window.windowHandle(), button, Qt::NoModifier, QPoint(40, 40));
+        QCOMPARE(upDown.count(), 2);
+        QCOMPARE(upUp.count(), 2);
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
