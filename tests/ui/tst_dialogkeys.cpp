@@ -1,0 +1,433 @@
+// The row dialogs on screen, driven with real keys: focus on opening, Enter and Esc, the title-bar close,
+// the longest texts and the characters the form file cannot store, typed and pasted. Ends with the whole
+// keyboard journey: Ctrl+N, type, Enter; Ctrl+C, type a code, Enter; Ctrl+D.
+#include "support/ScriptedPlatform.h"
+#include "ui/dialogs/TextBox.h"
+#include "ui/dialogs/frmDetails.h"
+#include "ui/dialogs/frmLabels.h"
+#include "ui/dialogs/frmSearch.h"
+#include "ui/main/frmForm.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+using quill::Answer;
+
+namespace {
+
+void load(frmForm &form, const QStringList &codes)
+{
+    std::vector<Table::Row> rows(size_t(codes.size()) + 2);
+    rows[0][0] = Table::kCodeHeading;
+    for (int r = 0; r < codes.size(); ++r)
+        rows[size_t(r) + 1][0] = codes[r];
+    form.table().replace(std::move(rows));
+}
+
+// One of the three dialogs, made as its command makes it, and the box the tests type into.
+std::unique_ptr<FormDialog> make(const QString &which, frmForm &form)
+{
+    if (which == QLatin1String("Details"))
+        return std::make_unique<frmDetails>(form);
+    if (which == QLatin1String("Labels"))
+        return std::make_unique<frmLabels>(form);
+    return std::make_unique<frmSearch>(form);
+}
+
+TextBox *box(FormDialog &dialog, int index)
+{
+    if (auto *d = qobject_cast<frmDetails *>(&dialog))
+        return d->txtDetails[size_t(index)];
+    if (auto *l = qobject_cast<frmLabels *>(&dialog))
+        return l->txtDetails[size_t(index)];
+    return static_cast<frmSearch &>(dialog).txtPeopleCode;
+}
+
+QPushButton *cancelButton(FormDialog &dialog)
+{
+    return dialog.findChild<QPushButton *>(QStringLiteral("cmdCancel"));
+}
+
+bool showAndActivate(QWidget &window)
+{
+    window.show();
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window);
+}
+
+// Types `text` a character at a time as key presses carrying that character, as a keyboard layout or
+// input method delivers them (QTest::keyClicks handles ASCII only). A character outside the basic plane
+// comes as one key press carrying both halves.
+void typeText(QWidget *widget, const QString &text)
+{
+    for (int i = 0; i < text.size(); ++i) {
+        const int length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, text.mid(i, length), Qt::NoModifier);
+        i += length - 1;
+    }
+}
+
+// A platform that shows our dialogs for real (modally) instead of scripting them; messages and
+// questions stay scripted.
+class OnScreenPlatform : public ScriptedPlatform
+{
+public:
+    int execDialog(QDialog &dialog) override { return dialog.exec(); }
+};
+
+// Runs `body` once a modal dialog other than `previous` is up and active.
+void whenModal(std::function<void(QWidget *)> body, QWidget *previous = nullptr)
+{
+    auto *poll = new QTimer;
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, [poll, body, previous] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || modal == previous || !modal->isVisible() || !modal->isActiveWindow())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        body(modal);
+        // A failed check inside the body must not leave the test waiting on an open dialog.
+        if (QTest::currentTestFailed() && modal->isVisible())
+            static_cast<QDialog *>(modal)->reject();
+    });
+    poll->start();
+}
+
+} // namespace
+
+class TestDialogKeys : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void focusOnOpening_data()
+    {
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("Details") << "Details" << "txtDetails0";
+        QTest::newRow("Labels") << "Labels" << "txtDetails1";
+        QTest::newRow("Search") << "Search" << "txtPeopleCode";
+    }
+
+    void focusOnOpening()
+    {
+        QFETCH(QString, which);
+        QFETCH(QString, focus);
+        ScriptedPlatform platform;
+        frmForm form(platform);
+        auto dialog = make(which, form);
+        QVERIFY(showAndActivate(*dialog));
+        QVERIFY(QApplication::focusWidget());
+        QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+    }
+
+    void tabOrder_data()
+    {
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<QStringList>("order");
+        QStringList details, labels;
+        for (int i = 0; i < 16; ++i)
+            details << QStringLiteral("txtDetails%1").arg(i);
+        for (int i = 1; i < 16; ++i)
+            labels << QStringLiteral("txtDetails%1").arg(i);
+        QTest::newRow("Details") << "Details" << (details << "cmdAdd" << "cmdCancel");
+        QTest::newRow("Labels") << "Labels" << (labels << "cmdOK" << "cmdCancel");
+        QTest::newRow("Search") << "Search" << QStringList{"txtPeopleCode", "cmdOK", "cmdCancel"};
+    }
+
+    void tabOrder()
+    {
+        QFETCH(QString, which);
+        QFETCH(QStringList, order);
+        ScriptedPlatform platform;
+        frmForm form(platform);
+        auto dialog = make(which, form);
+        QVERIFY(showAndActivate(*dialog));
+        QStringList visited;
+        for (int i = 0; i <= order.size(); ++i) {
+            visited << QApplication::focusWidget()->objectName();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QCOMPARE(visited, order << order.first());
+    }
+
+    void accessKeysReachTheBoxes_data()
+    {
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("Details: a heading's access key") << "Details" << int(Qt::Key_P) << "txtDetails3";
+        QTest::newRow("Labels: Label &9") << "Labels" << int(Qt::Key_9) << "txtDetails8";
+        QTest::newRow("Labels: La&bel 12") << "Labels" << int(Qt::Key_B) << "txtDetails11";
+        QTest::newRow("Search: &Code") << "Search" << int(Qt::Key_C) << "txtPeopleCode";
+    }
+
+    void accessKeysReachTheBoxes()
+    {
+        QFETCH(QString, which);
+        QFETCH(int, key);
+        QFETCH(QString, focus);
+        ScriptedPlatform platform;
+        frmForm form(platform);
+        form.table().setCurrentCell(0, 3);
+        form.table().setText(QStringLiteral("&Phone"));
+        auto dialog = make(which, form);
+        if (auto *details = qobject_cast<frmDetails *>(dialog.get()))
+            details->lblDetails[3]->setText(form.table().cell(0, 3)); // as NewDetails labels it
+        QVERIFY(showAndActivate(*dialog));
+        cancelButton(*dialog)->setFocus();
+        QTest::keyClick(cancelButton(*dialog), Qt::Key(key), Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+    }
+
+    void enterInABoxPressesTheDefaultButton_data()
+    {
+        QTest::addColumn<QString>("which");
+        QTest::newRow("Details: Add") << "Details";
+        QTest::newRow("Labels: OK") << "Labels";
+        QTest::newRow("Search: OK") << "Search";
+    }
+
+    void enterInABoxPressesTheDefaultButton()
+    {
+        QFETCH(QString, which);
+        ScriptedPlatform platform;
+        frmForm form(platform);
+        load(form, {"A1"});
+        auto dialog = make(which, form);
+        QVERIFY(showAndActivate(*dialog));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("NEW"));
+        if (which == QLatin1String("Search"))
+            platform.expectMessage(QStringLiteral("No Person Found"), QStringLiteral("Person Search."),
+                                   quill::MessageIcon::Question);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+
+        QVERIFY2(platform.clean(), qPrintable(platform.problems()));
+        QVERIFY(dialog->isHidden());
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        if (which == QLatin1String("Details"))
+            QCOMPARE(form.table().cell(2, 0), QStringLiteral("NEW"));
+        else if (which == QLatin1String("Labels"))
+            QCOMPARE(form.table().cell(0, 1), QStringLiteral("NEW"));
+        QCOMPARE(form.flags().FileChanged, which != QLatin1String("Search"));
+    }
+
+    void enterOnCancelPressesCancel_data() { enterInABoxPressesTheDefaultButton_data(); }
+
+    void enterOnCancelPressesCancel()
+    {
+        QFETCH(QString, which);
+        ScriptedPlatform platform;
+        frmForm form(platform);
+        auto dialog = make(which, form);
+        QVERIFY(showAndActivate(*dialog));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("NEW"));
+        cancelButton(*dialog)->setFocus();
+        QTest::keyClick(cancelButton(*dialog), Qt::Key_Return);
+        QVERIFY2(platform.clean(), qPrintable(platform.problems()));
+        QVERIFY(dialog->isHidden());
+        QCOMPARE(dialog->result(), int(QDialog::Rejected));
+        QCOMPARE(form.table().rows(), 2);
+        QVERIFY(!form.flags().FileChanged);
+    }
+
+    void escDoesNothing_data() { enterInABoxPressesTheDefaultButton_data(); }
+
+    void escDoesNothing()
+    {
+        QFETCH(QString, which);
+        ScriptedPlatform platform;
+        frmForm form(platform);
+        auto dialog = make(which, form);
+        QVERIFY(showAndActivate(*dialog));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("typed"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        cancelButton(*dialog)->setFocus();
+        QTest::keyClick(cancelButton(*dialog), Qt::Key_Escape);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(box(*dialog, which == QLatin1String("Labels") ? 1 : 0)->text(), QStringLiteral("typed"));
+        QVERIFY(platform.clean());
+    }
+
+    void titleBarCloseActsLikeCancel_data() { enterInABoxPressesTheDefaultButton_data(); }
+
+    void titleBarCloseActsLikeCancel()
+    {
+        QFETCH(QString, which);
+        ScriptedPlatform platform;
+        frmForm form(platform);
+        load(form, {"A1"});
+        auto dialog = make(which, form);
+        QVERIFY(showAndActivate(*dialog));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("A1"));
+        dialog->close();
+        QVERIFY2(platform.clean(), qPrintable(platform.problems())); // no search, no question
+        QVERIFY(dialog->isHidden());
+        QCOMPARE(dialog->result(), int(QDialog::Rejected));
+        QCOMPARE(form.table().rows(), 3);
+        QCOMPARE(form.table().cell(0, 1), QString());
+        QVERIFY(!form.flags().FileChanged);
+    }
+
+    void longestText_data()
+    {
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("longest");
+        QTest::newRow("Details code") << "Details" << 0 << 20;
+        QTest::newRow("Details detail") << "Details" << 9 << 255;
+        QTest::newRow("Labels heading") << "Labels" << 15 << 25;
+        QTest::newRow("Search code: every stored code fits") << "Search" << 0 << 20;
+    }
+
+    void longestText()
+    {
+        QFETCH(QString, which);
+        QFETCH(int, index);
+        QFETCH(int, longest);
+        ScriptedPlatform platform;
+        frmForm form(platform);
+        auto dialog = make(which, form);
+        QVERIFY(showAndActivate(*dialog));
+        TextBox *target = box(*dialog, index);
+        target->setFocus();
+
+        QString typed;
+        for (int i = 0; i < longest + 5; ++i)
+            typed += QChar(QLatin1Char('a' + i % 26));
+        QTest::keyClicks(target, typed);
+        QCOMPARE(target->text(), typed.left(longest));
+
+        // A paste is cut to what fits.
+        target->clear();
+        QTest::keyClicks(target, QStringLiteral("xy"));
+        QApplication::clipboard()->setText(typed);
+        QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(target->text(), QStringLiteral("xy") + typed.left(longest - 2));
+    }
+
+    void refusedCharacters_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("typedResult");
+        QTest::newRow("Latin letters") << QStringLiteral("Zoë Dupré") << QStringLiteral("Zoë Dupré");
+        QTest::newRow("euro sign and dashes") << QStringLiteral("5 € – “ok”") << QStringLiteral("5 € – “ok”");
+        QTest::newRow("Latin Extended-A") << QStringLiteral("Łódź") << QStringLiteral("ód");
+        QTest::newRow("Greek") << QStringLiteral("αβγ") << QString();
+        QTest::newRow("Chinese") << QStringLiteral("中文") << QString();
+        QTest::newRow("outside the basic plane") << QStringLiteral("a\U0001F600b") << QStringLiteral("ab");
+    }
+
+    void refusedCharacters()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, typedResult);
+        ScriptedPlatform platform;
+        frmForm form(platform);
+        frmDetails dialog(form);
+        QVERIFY(showAndActivate(dialog));
+        TextBox *target = dialog.txtDetails[1];
+        target->setFocus();
+
+        // Typed one key at a time: the characters the code page lacks are refused, the others go in.
+        typeText(target, text);
+        QCOMPARE(target->text(), typedResult);
+
+        // Pasted: the whole paste is refused when it holds such a character, so nothing is half-changed.
+        const bool storable = typedResult == text;
+        target->setText(QStringLiteral("kept"));
+        target->end(false);
+        QApplication::clipboard()->setText(text);
+        QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(target->text(), storable ? QStringLiteral("kept") + text : QStringLiteral("kept"));
+    }
+
+    void aLongerTextFromTheProgramCanShrinkButNotGrow()
+    {
+        ScriptedPlatform platform;
+        frmForm form(platform);
+        frmLabels dialog(form);
+        QVERIFY(showAndActivate(dialog));
+        TextBox *target = dialog.txtDetails[2];
+        target->setText(QString(27, QLatin1Char('h')));
+        QCOMPARE(target->text().size(), 27);
+        target->setFocus();
+        target->end(false);
+        QTest::keyClick(target, Qt::Key_X);
+        QCOMPARE(target->text().size(), 27);
+        // Deleting in the middle keeps the cursor where the user works.
+        target->setCursorPosition(5);
+        QTest::keyClick(target, Qt::Key_Backspace);
+        QCOMPARE(target->cursorPosition(), 4);
+        QTest::keyClick(target, Qt::Key_X);
+        QCOMPARE(target->text().size(), 26);
+        QTest::keyClick(target, Qt::Key_Backspace);
+        QTest::keyClick(target, Qt::Key_Backspace);
+        QTest::keyClicks(target, QStringLiteral("yz"));
+        QCOMPARE(target->text().size(), 25);
+        QCOMPARE(target->text().left(3), QStringLiteral("hhy"));
+    }
+
+    void theWholeJourneyByKeyboard()
+    {
+        OnScreenPlatform platform;
+        frmForm form(platform);
+        QVERIFY(showAndActivate(form));
+
+        // Ctrl+N, type a code and a detail, Enter.
+        whenModal([](QWidget *modal) {
+            QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("txtDetails0"));
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("P100"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); // labels take no focus
+            QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("txtDetails1"));
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Ada"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QVERIFY(modal->isHidden());
+        });
+        QTest::keyClick(&form, Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(form.table().rows(), 3);
+        QCOMPARE(form.table().cell(1, 0), QStringLiteral("P100"));
+        QCOMPARE(form.table().cell(1, 1), QStringLiteral("Ada"));
+
+        // Ctrl+C, type the code in lower case, Enter: the Details dialog opens on the row; Enter there
+        // offers to overwrite it.
+        QVERIFY(showAndActivate(form));
+        whenModal([](QWidget *search) {
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("p100"));
+            whenModal(
+                [](QWidget *details) {
+                    auto *d = static_cast<frmDetails *>(details);
+                    QCOMPARE(d->txtDetails[1]->text(), QStringLiteral("Ada"));
+                    d->txtDetails[2]->setFocus();
+                    QTest::keyClicks(d->txtDetails[2], QStringLiteral("Lovelace"));
+                    QTest::keyClick(d->txtDetails[2], Qt::Key_Return);
+                },
+                search);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        platform.expectQuestion(frmDetails::kOverwriteQuestion, QStringLiteral("Over Write?"), Answer::Yes);
+        QTest::keyClick(&form, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(form.table().rows(), 3);
+        QCOMPARE(form.table().cell(1, 2), QStringLiteral("Lovelace"));
+        QCOMPARE(form.table().row(), 1);
+
+        // Ctrl+D on the row just written.
+        QVERIFY(showAndActivate(form));
+        platform.expectQuestion(QStringLiteral("Delete the existing detail?"), QStringLiteral("Delete"),
+                                Answer::Yes);
+        QTest::keyClick(&form, Qt::Key_D, Qt::ControlModifier);
+        QCOMPARE(form.table().rows(), 2);
+        QVERIFY(form.flags().FileChanged);
+        QVERIFY2(platform.clean(), qPrintable(platform.problems()));
+    }
+};
+
+QTEST_MAIN(TestDialogKeys)
+#include "tst_dialogkeys.moc"
