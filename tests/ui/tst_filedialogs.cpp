@@ -66,7 +66,7 @@ void TestFileDialogs::questionHasYesAsDefault()
             QCOMPARE(box.windowTitle(), QStringLiteral("Over Write?"));
             QCOMPARE(box.text(), QStringLiteral("Replace it?"));
             QCOMPARE(box.icon(), QMessageBox::Question);
-            QCOMPARE(box.standardButtons(), QMessageBox::Yes | QMessageBox::No);
+            QCOMPARE(int(box.standardButtons()), int(QMessageBox::Yes | QMessageBox::No));
             QCOMPARE(box.defaultButton(), box.button(QMessageBox::Yes));
             if (pressEnter)
                 QTest::keyClick(&box, Qt::Key_Return);
@@ -88,7 +88,7 @@ void TestFileDialogs::message()
             QCOMPARE(box.windowTitle(), QStringLiteral("Save Failed"));
             QCOMPARE(box.text(), QStringLiteral("The Table could not be saved."));
             QCOMPARE(box.icon(), QMessageBox::Information);
-            QCOMPARE(box.standardButtons(), QMessageBox::Ok);
+            QCOMPARE(int(box.standardButtons()), int(QMessageBox::Ok));
             box.button(QMessageBox::Ok)->click();
         },
         &shown);
@@ -195,13 +195,13 @@ void TestFileDialogs::busyPointerIsOneValue()
     QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
     platform.setBusy(false);
     QVERIFY(!platform.isBusy());
-    QCOMPARE(QApplication::overrideCursor(), nullptr);
+    QVERIFY(QApplication::overrideCursor() == nullptr);
     {
         quill::BusyPointer busy(platform);
         QVERIFY(platform.isBusy());
     }
     QVERIFY(!platform.isBusy());
-    QCOMPARE(QApplication::overrideCursor(), nullptr);
+    QVERIFY(QApplication::overrideCursor() == nullptr);
 }
 
 QTEST_MAIN(TestFileDialogs)

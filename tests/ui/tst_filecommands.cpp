@@ -1,0 +1,785 @@
+// The File menu through the user's eyes: the answers are scripted, the files are real, in a temporary
+// folder. Every case checks the file name, the title, FileChanged, the Table and the current cell, and
+// the bytes of every file the command could have touched.
+#include "support/ScriptedPlatform.h"
+#include "ui/main/frmForm.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
+using quill::Answer;
+using quill::MessageIcon;
+
+namespace {
+
+enum FileItem { ItemNew = 0, ItemOpen = 1, ItemSave = 3, ItemSaveAs = 4, ItemExit = 8 };
+
+const QString kSaveFirstText = QStringLiteral("Save file before exiting?");
+const QString kSaveFirstTitle = QStringLiteral("Save File?");
+const QString kOverwriteText = QStringLiteral("This file already exists. Replace existing file by over writing it?");
+const QString kOverwriteTitle = QStringLiteral("Over Write?");
+const QString kSaveFailed = QStringLiteral("Save Failed");
+const QString kOpenFailed = QStringLiteral("Open Failed");
+const QString kIncomplete = QStringLiteral("Incomplete Form File");
+constexpr int kRecord = 3846;
+
+QByteArray field(const QString &text, int width)
+{
+    return text.left(width).toLatin1().leftJustified(width, ' ');
+}
+
+// One record as the form file holds it, written out here by hand so the test does not lean on the writer.
+QByteArray record(const QString &code, const QStringList &details = {})
+{
+    QByteArray bytes = field(code, 20);
+    for (int c = 0; c < 15; ++c)
+        bytes += field(c < details.size() ? details.at(c) : QString(), 255);
+    bytes += char(13);
+    return bytes;
+}
+
+// The bytes a Table should be saved as: every row but the trailing blank row.
+QByteArray tableBytes(const Table &table)
+{
+    QByteArray bytes;
+    for (int r = 0; r < table.rows() - 1; ++r) {
+        QStringList details;
+        for (int c = 1; c < Table::kColumns; ++c)
+            details << table.cell(r, c);
+        bytes += record(table.cell(r, 0), details);
+    }
+    return bytes;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArrayLiteral("<missing>");
+    return file.readAll();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
+    QCOMPARE(file.write(bytes), qint64(bytes.size()));
+}
+
+QString titleFor(const QString &path)
+{
+    return path.isEmpty() ? QStringLiteral("Quillmarsh Information Technology Form - Untitled")
+                          : QStringLiteral("Quillmarsh Information Technology Form - ") + path;
+}
+
+// A row added the way the Details dialog adds one: grow by one row and fill the former trailing row.
+void addRow(frmForm &form, const QString &code, const QString &detail)
+{
+    Table &table = form.table();
+    const int row = table.trailingRow();
+    table.setRows(table.rows() + 1);
+    table.setCurrentCell(row, 0);
+    table.setText(code);
+    table.setCurrentCell(row, 1);
+    table.setText(detail);
+    form.flags().FileChanged = true;
+}
+
+// The window is hidden again before it is destroyed: the grid's view must not outlive the Table it shows
+// while it is still on the screen.
+struct HiddenAtEnd {
+    QWidget &window;
+    ~HiddenAtEnd() { window.hide(); }
+};
+
+// The names the File commands are shown in these tests, made real in one temporary folder.
+struct Files {
+    QTemporaryDir dir;
+    QString path(const QString &name) const { return name.isEmpty() ? QString() : dir.filePath(name); }
+
+    // A.fdb holds one row, B.fdb and C.FDB another; notes.txt is a form file under another ending.
+    void create()
+    {
+        QVERIFY(dir.isValid());
+        writeBytes(path("A.fdb"), record("Code", {"Name"}) + record("A1", {"Anne"}));
+        writeBytes(path("B.fdb"), record("Code", {"Town"}) + record("B1", {"Bath"}) + record("B2", {"Bude"}));
+        writeBytes(path("C.FDB"), record("Code") + record("C1"));
+        writeBytes(path("notes.txt"), record("Code") + record("T1"));
+    }
+    QStringList names() const { return {"A.fdb", "B.fdb", "C.FDB", "notes.txt", "new.fdb"}; }
+};
+
+// Replays a script written as words: "yes"/"no" answer the save-first question, "over:yes"/"over:no"
+// the overwrite question, "save:NAME" / "open:NAME" choose a file in the dialog ("cancel" cancels it).
+void script(ScriptedPlatform &platform, const Files &files, const QStringList &steps)
+{
+    for (const QString &step : steps) {
+        const QString arg = step.section(QLatin1Char(':'), 1);
+        const std::optional<QString> chosen =
+            arg == QLatin1String("cancel") ? std::nullopt : std::optional<QString>(files.path(arg));
+        if (step == QLatin1String("yes") || step == QLatin1String("no"))
+            platform.expectQuestion(kSaveFirstText, kSaveFirstTitle,
+                                    step == QLatin1String("yes") ? Answer::Yes : Answer::No);
+        else if (step.startsWith(QLatin1String("over:")))
+            platform.expectQuestion(kOverwriteText, kOverwriteTitle,
+                                    arg == QLatin1String("yes") ? Answer::Yes : Answer::No);
+        else if (step.startsWith(QLatin1String("save:")))
+            platform.expectSaveFile(chosen);
+        else if (step.startsWith(QLatin1String("open:")))
+            platform.expectOpenFile(chosen);
+        else
+            QFAIL(qPrintable(QStringLiteral("unknown script step ") + step));
+    }
+}
+
+// Starts a form in one of four states: untitled or named A.fdb, and unchanged or changed ("*").
+void startIn(frmForm &form, ScriptedPlatform &platform, const Files &files, const QString &start)
+{
+    if (start.startsWith(QLatin1Char('A'))) {
+        platform.expectOpenFile(files.path("A.fdb"));
+        form.mnuFileItem_Click(ItemOpen);
+        QCOMPARE(form.fileName(), files.path("A.fdb"));
+    }
+    if (start.endsWith(QLatin1Char('*')))
+        addRow(form, QStringLiteral("X9"), QStringLiteral("Xavier"));
+    QVERIFY2(platform.clean(), qPrintable(platform.problems()));
+}
+
+} // namespace
+
+class TestFileCommands : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void stateTable_data();
+    void stateTable();
+
+    void closeBox_data();
+    void closeBox();
+
+    void failedWriteKeepsEverything_data();
+    void failedWriteKeepsEverything();
+    void writeThatStopsPartWayKeepsTheOldFile_data();
+    void writeThatStopsPartWayKeepsTheOldFile();
+    void failedSaveFirstStopsTheCommand_data();
+    void failedSaveFirstStopsTheCommand();
+    void openFailureLeavesTableAsItWas_data();
+    void openFailureLeavesTableAsItWas();
+    void openWithIncompleteLastRecord();
+    void openWithoutReadPermission();
+
+    void laterSaveGoesToTheFileNamedBefore_data();
+    void laterSaveGoesToTheFileNamedBefore();
+    void dialogsStartFromTheCurrentFileName();
+    void roundTripOfAnEmptyTable();
+
+    void commandLine_data();
+    void commandLine();
+};
+
+void TestFileCommands::stateTable_data()
+{
+    QTest::addColumn<QString>("start"); // untitled / A, "*" = changed
+    QTest::addColumn<int>("item");
+    QTest::addColumn<QStringList>("steps"); // the user's answers, in the order they must be asked
+    QTest::addColumn<QString>("name");      // the file name afterwards ("" untitled)
+    QTest::addColumn<bool>("changed");      // FileChanged afterwards
+    QTest::addColumn<QString>("content");   // the Table afterwards: "before", "empty" or a file's rows
+    QTest::addColumn<QString>("written");   // the file now holding the Table as it was before ("" none)
+    QTest::addColumn<QString>("cell");      // "same", "trailing" (last row, col 15) or "r1c15"
+    QTest::addColumn<bool>("closed");
+
+    const QStringList none;
+    // clang-format off
+    QTest::newRow("New")                       << "untitled"  << int(ItemNew) << none << "" << false << "empty" << "" << "r1c15" << false;
+    QTest::newRow("New, named")                << "A"         << int(ItemNew) << none << "" << false << "empty" << "" << "r1c15" << false;
+    QTest::newRow("New, changed, No")          << "untitled*" << int(ItemNew) << QStringList{"no"} << "" << false << "empty" << "" << "r1c15" << false;
+    QTest::newRow("New, changed, Yes, Save dialog cancelled")
+                                               << "untitled*" << int(ItemNew) << QStringList{"yes", "save:cancel"} << "" << false << "empty" << "" << "r1c15" << false;
+    QTest::newRow("New, changed, Yes, saved")  << "untitled*" << int(ItemNew) << QStringList{"yes", "save:new.fdb"} << "" << false << "empty" << "new.fdb" << "r1c15" << false;
+    QTest::newRow("New, changed named, Yes")   << "A*"        << int(ItemNew) << QStringList{"yes"} << "" << false << "empty" << "A.fdb" << "r1c15" << false;
+
+    QTest::newRow("Open, cancelled")           << "A"         << int(ItemOpen) << QStringList{"open:cancel"} << "A.fdb" << false << "before" << "" << "same" << false;
+    QTest::newRow("Open, loaded")              << "untitled"  << int(ItemOpen) << QStringList{"open:B.fdb"} << "B.fdb" << false << "B.fdb" << "" << "trailing" << false;
+    QTest::newRow("Open, upper-case FDB")      << "A"         << int(ItemOpen) << QStringList{"open:C.FDB"} << "C.FDB" << false << "C.FDB" << "" << "trailing" << false;
+    QTest::newRow("Open, other ending")        << "A*"        << int(ItemOpen) << QStringList{"no", "open:notes.txt"} << "A.fdb" << true << "before" << "" << "same" << false;
+    QTest::newRow("Open, no such file")        << "A"         << int(ItemOpen) << QStringList{"open:missing.fdb"} << "A.fdb" << false << "before" << "" << "same" << false;
+    QTest::newRow("Open, changed, No")         << "A*"        << int(ItemOpen) << QStringList{"no", "open:B.fdb"} << "B.fdb" << false << "B.fdb" << "" << "trailing" << false;
+    QTest::newRow("Open, changed, Yes, Open cancelled")
+                                               << "A*"        << int(ItemOpen) << QStringList{"yes", "open:cancel"} << "A.fdb" << true << "before" << "A.fdb" << "trailing" << false;
+    QTest::newRow("Open, changed untitled, saved in Save dialog, Open cancelled")
+                                               << "untitled*" << int(ItemOpen) << QStringList{"yes", "save:new.fdb", "open:cancel"} << "new.fdb" << true << "before" << "new.fdb" << "trailing" << false;
+    QTest::newRow("Open, changed, Yes, loaded")
+                                               << "A*"        << int(ItemOpen) << QStringList{"yes", "open:B.fdb"} << "B.fdb" << false << "B.fdb" << "A.fdb" << "trailing" << false;
+
+    QTest::newRow("Save, untitled, cancelled") << "untitled*" << int(ItemSave) << QStringList{"save:cancel"} << "" << true << "before" << "" << "same" << false;
+    QTest::newRow("Save, untitled")            << "untitled*" << int(ItemSave) << QStringList{"save:new.fdb"} << "new.fdb" << false << "before" << "new.fdb" << "trailing" << false;
+    QTest::newRow("Save, untitled, onto an existing file")
+                                               << "untitled*" << int(ItemSave) << QStringList{"save:B.fdb"} << "B.fdb" << false << "before" << "B.fdb" << "trailing" << false;
+    QTest::newRow("Save, named")               << "A*"        << int(ItemSave) << none << "A.fdb" << false << "before" << "A.fdb" << "trailing" << false;
+    QTest::newRow("Save, named, unchanged")    << "A"         << int(ItemSave) << none << "A.fdb" << false << "before" << "A.fdb" << "trailing" << false;
+
+    QTest::newRow("Save As, cancelled")        << "A*"        << int(ItemSaveAs) << QStringList{"save:cancel"} << "A.fdb" << true << "before" << "" << "same" << false;
+    QTest::newRow("Save As, new file")         << "A*"        << int(ItemSaveAs) << QStringList{"save:new.fdb"} << "new.fdb" << false << "before" << "new.fdb" << "trailing" << false;
+    QTest::newRow("Save As, existing, Yes")    << "A*"        << int(ItemSaveAs) << QStringList{"save:B.fdb", "over:yes"} << "B.fdb" << false << "before" << "B.fdb" << "trailing" << false;
+    QTest::newRow("Save As, existing, No")     << "A*"        << int(ItemSaveAs) << QStringList{"save:B.fdb", "over:no"} << "A.fdb" << true << "before" << "" << "same" << false;
+    QTest::newRow("Save As, untitled, existing, No")
+                                               << "untitled*" << int(ItemSaveAs) << QStringList{"save:B.fdb", "over:no"} << "" << true << "before" << "" << "same" << false;
+    QTest::newRow("Save As, any ending")       << "untitled*" << int(ItemSaveAs) << QStringList{"save:notes.txt", "over:yes"} << "notes.txt" << false << "before" << "notes.txt" << "trailing" << false;
+    QTest::newRow("Save As, its own file")     << "A"         << int(ItemSaveAs) << QStringList{"save:A.fdb", "over:yes"} << "A.fdb" << false << "before" << "A.fdb" << "trailing" << false;
+
+    QTest::newRow("Exit")                      << "A"         << int(ItemExit) << none << "A.fdb" << false << "before" << "" << "same" << true;
+    QTest::newRow("Exit, changed, No")         << "A*"        << int(ItemExit) << QStringList{"no"} << "A.fdb" << true << "before" << "" << "same" << true;
+    QTest::newRow("Exit, changed, Yes")        << "A*"        << int(ItemExit) << QStringList{"yes"} << "A.fdb" << true << "before" << "A.fdb" << "trailing" << true;
+    QTest::newRow("Exit, changed untitled, Save dialog cancelled")
+                                               << "untitled*" << int(ItemExit) << QStringList{"yes", "save:cancel"} << "" << true << "before" << "" << "same" << true;
+
+    for (int separator : {2, 5, 7})
+        QTest::addRow("separator %d", separator) << "A*" << separator << none << "A.fdb" << true << "before" << "" << "same" << false;
+    // clang-format on
+}
+
+void TestFileCommands::stateTable()
+{
+    QFETCH(QString, start);
+    QFETCH(int, item);
+    QFETCH(QStringList, steps);
+    QFETCH(QString, name);
+    QFETCH(bool, changed);
+    QFETCH(QString, content);
+    QFETCH(QString, written);
+    QFETCH(QString, cell);
+    QFETCH(bool, closed);
+
+    Files files;
+    files.create();
+    ScriptedPlatform platform;
+    frmForm form(platform);
+    form.show();
+    const HiddenAtEnd hiddenAtEnd{form};
+    startIn(form, platform, files, start);
+
+    const QByteArray before = tableBytes(form.table());
+    const int rowBefore = form.table().row();
+    const int colBefore = form.table().col();
+    QHash<QString, QByteArray> onDisk;
+    for (const QString &file : files.names())
+        onDisk[file] = fileBytes(files.path(file));
+
+    script(platform, files, steps);
+    form.mnuFileItem_Click(item);
+
+    QVERIFY2(platform.clean(), qPrintable(platform.problems()));
+    QCOMPARE(form.fileName(), files.path(name));
+    QCOMPARE(form.windowTitle(), titleFor(files.path(name)));
+    QCOMPARE(form.flags().FileChanged, changed);
+    QVERIFY(!platform.isBusy());
+    QCOMPARE(form.isVisible(), !closed);
+
+    if (content == QLatin1String("before"))
+        QCOMPARE(tableBytes(form.table()), before);
+    else if (content == QLatin1String("empty"))
+        QCOMPARE(tableBytes(form.table()), record("Code"));
+    else
+        QCOMPARE(tableBytes(form.table()), onDisk.value(content));
+    // Every Table ends with its blank row.
+    for (int c = 0; c < Table::kColumns; ++c)
+        QVERIFY(form.table().cell(form.table().trailingRow(), c).isEmpty());
+
+    if (cell == QLatin1String("same")) {
+        QCOMPARE(form.table().row(), rowBefore);
+        QCOMPARE(form.table().col(), colBefore);
+    } else if (cell == QLatin1String("trailing")) {
+        QCOMPARE(form.table().row(), form.table().trailingRow());
+        QCOMPARE(form.table().col(), 15);
+    } else {
+        QCOMPARE(form.table().row(), 1);
+        QCOMPARE(form.table().col(), 15);
+    }
+
+    for (const QString &file : files.names())
+        QCOMPARE(fileBytes(files.path(file)), file == written ? before : onDisk.value(file));
+}
+
+// Closing by the close box: the same question as Exit, and the close goes ahead unless a save the user
+// asked for failed.
+void TestFileCommands::closeBox_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("written");
+
+    QTest::newRow("unchanged: nothing asked") << "A" << QStringList() << "";
+    QTest::newRow("changed, No") << "A*" << QStringList{"no"} << "";
+    QTest::newRow("changed, Yes") << "A*" << QStringList{"yes"} << "A.fdb";
+    QTest::newRow("changed untitled, Yes, Save dialog cancelled")
+        << "untitled*" << QStringList{"yes", "save:cancel"} << "";
+    QTest::newRow("changed untitled, Yes, saved") << "untitled*" << QStringList{"yes", "save:new.fdb"} << "new.fdb";
+}
+
+void TestFileCommands::closeBox()
+{
+    QFETCH(QString, start);
+    QFETCH(QStringList, steps);
+    QFETCH(QString, written);
+
+    Files files;
+    files.create();
+    ScriptedPlatform platform;
+    frmForm form(platform);
+    form.show();
+    const HiddenAtEnd hiddenAtEnd{form};
+    startIn(form, platform, files, start);
+    const QByteArray before = tableBytes(form.table());
+    const QByteArray oldA = fileBytes(files.path("A.fdb"));
+
+    script(platform, files, steps);
+    QVERIFY(form.close());
+
+    QVERIFY2(platform.clean(), qPrintable(platform.problems()));
+    QVERIFY(!form.isVisible());
+    QCOMPARE(fileBytes(files.path("A.fdb")), written == QLatin1String("A.fdb") ? before : oldA);
+    if (written == QLatin1String("new.fdb"))
+        QCOMPARE(fileBytes(files.path("new.fdb")), before);
+}
+
+// A write the system refuses, made so that it fails even for root: the file's folder is a regular file,
+// or the name is a folder. The message names the file, the Table stays marked changed, and nothing on
+// disk changes.
+void TestFileCommands::failedWriteKeepsEverything_data()
+{
+    QTest::addColumn<int>("item");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("asksOverwrite");
+
+    QTest::newRow("Save, folder is a file") << int(ItemSave) << "plain.txt/x.fdb" << false;
+    QTest::newRow("Save, name is a folder") << int(ItemSave) << "folder.fdb" << false;
+    QTest::newRow("Save As, folder is a file") << int(ItemSaveAs) << "plain.txt/x.fdb" << false;
+    QTest::newRow("Save As, name is a folder") << int(ItemSaveAs) << "folder.fdb" << true;
+}
+
+void TestFileCommands::failedWriteKeepsEverything()
+{
+    QFETCH(int, item);
+    QFETCH(QString, target);
+    QFETCH(bool, asksOverwrite);
+
+    Files files;
+    files.create();
+    writeBytes(files.path("plain.txt"), "not a folder");
+    QVERIFY(QDir(files.dir.path()).mkdir("folder.fdb"));
+    ScriptedPlatform platform;
+    frmForm form(platform);
+    addRow(form, "K1", "Kate");
+    const QByteArray before = tableBytes(form.table());
+    const QString path = files.path(target);
+
+    platform.expectSaveFile(path);
+    if (asksOverwrite)
+        platform.expectQuestion(kOverwriteText, kOverwriteTitle, Answer::Yes);
+    platform.expectMessageContaining({QDir::toNativeSeparators(path)}, kSaveFailed, MessageIcon::Information);
+    form.mnuFileItem_Click(item);
+
+    QVERIFY2(platform.clean(), qPrintable(platform.problems()));
+    QVERIFY(!platform.busyAtLastPrompt());
+    QVERIFY(!platform.isBusy());
+    QVERIFY(form.flags().FileChanged);
+    QCOMPARE(tableBytes(form.table()), before);
+    QCOMPARE(fileBytes(files.path("plain.txt")), QByteArray("not a folder"));
+    QVERIFY(QFileInfo(files.path("folder.fdb")).isDir());
+    QVERIFY(QDir(files.path("folder.fdb")).isEmpty());
+    // Nothing was left behind in the folder: no temporary file, no half-written file.
+    QCOMPARE(QDir(files.dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(), 6);
+}
+
+#ifdef Q_OS_UNIX
+// While it lives, no file this process writes may grow beyond `bytes`: a write past it fails as it would
+// on a full disk, for root as for anyone.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        m_ok = getrlimit(RLIMIT_FSIZE, &m_old) == 0;
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        m_ok = m_ok && setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    bool ok() const { return m_ok; }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+    bool m_ok = false;
+};
+#endif
+
+// The disk fills part-way through writing over an existing file: the old file is still there, whole.
+void TestFileCommands::writeThatStopsPartWayKeepsTheOldFile_data()
+{
+    QTest::addColumn<int>("item");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("target");
+
+    QTest::newRow("Save") << int(ItemSave) << QStringList() << "A.fdb";
+    QTest::newRow("Save As, replacing") << int(ItemSaveAs) << QStringList{"save:B.fdb", "over:yes"} << "B.fdb";
+    QTest::newRow("save-first of New") << int(ItemNew) << QStringList{"yes"} << "A.fdb";
+    QTest::newRow("save-first of Exit") << int(ItemExit) << QStringList{"yes"} << "A.fdb";
+}
+
+void TestFileCommands::writeThatStopsPartWayKeepsTheOldFile()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(int, item);
+    QFETCH(QStringList, steps);
+    QFETCH(QString, target);
+
+    Files files;
+    files.create();
+    ScriptedPlatform platform;
+    frmForm form(platform);
+    form.show();
+    const HiddenAtEnd hiddenAtEnd{form};
+    startIn(form, platform, files, "A*");
+    for (int i = 0; i < 3; ++i)
+        addRow(form, QStringLiteral("R%1").arg(i), QStringLiteral("Row %1").arg(i));
+    const QByteArray before = tableBytes(form.table());
+    const QByteArray oldTarget = fileBytes(files.path(target));
+    QVERIFY(before.size() > 2 * kRecord);
+
+    script(platform, files, steps);
+    platform.expectMessageContaining({QDir::toNativeSeparators(files.path(target))}, kSaveFailed,
+                                     MessageIcon::Information);
+    {
+        FileSizeLimit limit(kRecord * 2);
+        QVERIFY(limit.ok());
+        form.mnuFileItem_Click(item);
+    }
+
+    QVERIFY2(platform.clean(), qPrintable(platform.problems()));
+    QCOMPARE(fileBytes(files.path(target)), oldTarget);
+    QCOMPARE(tableBytes(form.table()), before);
+    QVERIFY(form.flags().FileChanged);
+    QVERIFY(form.isVisible());
+    QVERIFY(!platform.isBusy());
+    // No partly written file is left beside it.
+    QCOMPARE(QDir(files.dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 4);
+
+    // The Table still names the file it was being saved to; with room again, Save writes it.
+    QCOMPARE(form.fileName(), files.path(target));
+    form.mnuFileItem_Click(ItemSave);
+    QVERIFY2(platform.clean(), qPrintable(platform.problems()));
+    QCOMPARE(fileBytes(files.path(target)), before);
+#else
+    QSKIP("needs a per-process file size limit");
+#endif
+}
+
+// The save inside the save-first question fails: the command that asked must not discard the Table.
+void TestFileCommands::failedSaveFirstStopsTheCommand_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("New") << "New";
+    QTest::newRow("Open") << "Open";
+    QTest::newRow("Exit") << "Exit";
+    QTest::newRow("close box") << "close";
+}
+
+void TestFileCommands::failedSaveFirstStopsTheCommand()
+{
+    QFETCH(QString, command);
+
+    Files files;
+    files.create();
+    QVERIFY(QDir(files.dir.path()).mkpath("work"));
+    QVERIFY(QFile::copy(files.path("A.fdb"), files.path("work/A.fdb")));
+    ScriptedPlatform platform;
+    frmForm form(platform);
+    form.show();
+    const HiddenAtEnd hiddenAtEnd{form};
+    const QString path = files.path("work/A.fdb");
+    platform.expectOpenFile(path);
+    form.mnuFileItem_Click(ItemOpen);
+    addRow(form, "K1", "Kate");
+    const QByteArray before = tableBytes(form.table());
+    const QByteArray oldA = fileBytes(path);
+
+    // The folder is taken away and a regular file put in its place: no write can reach A.fdb now.
+    QVERIFY(QDir(files.dir.path()).rename("work", "work-moved"));
+    writeBytes(files.path("work"), "in the way");
+
+    platform.expectQuestion(kSaveFirstText, kSaveFirstTitle, Answer::Yes);
+    platform.expectMessageContaining({QDir::toNativeSeparators(path)}, kSaveFailed, MessageIcon::Information);
+    if (command == QLatin1String("close"))
+        QVERIFY(!form.close());
+    else
+        form.mnuFileItem_Click(command == QLatin1String("New")    ? ItemNew
+                               : command == QLatin1String("Open") ? ItemOpen
+                                                                  : ItemExit);
+
+    QVERIFY2(platform.clean(), qPrintable(platform.problems())); // no Open dialog followed
+    QVERIFY(form.isVisible());
+    QVERIFY(form.flags().FileChanged);
+    QCOMPARE(form.fileName(), path);
+    QCOMPARE(form.windowTitle(), titleFor(path));
+    QCOMPARE(tableBytes(form.table()), before);
+    QVERIFY(!platform.isBusy());
+    QCOMPARE(fileBytes(files.path("work-moved/A.fdb")), oldA);
+    QCOMPARE(fileBytes(files.path("work")), QByteArray("in the way"));
+
+    // The user can still save elsewhere, and then the command goes through.
+    platform.expectSaveFile(files.path("rescued.fdb"));
+    form.mnuFileItem_Click(ItemSaveAs);
+    QCOMPARE(fileBytes(files.path("rescued.fdb")), before);
+    QVERIFY(form.close());
+    QVERIFY2(platform.clean(), qPrintable(platform.problems()));
+}
+
+// A name that passes Open's checks but is not a form file that can be read: a clear message, and the
+// Table, its name, title and FileChanged as they were.
+void TestFileCommands::openFailureLeavesTableAsItWas_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QStringList>("parts"); // words the message must hold beside the file's name
+
+    QTest::newRow("folder named x.fdb") << "folder" << QStringList{"folder"};
+    QTest::newRow("0-byte file") << "0" << QStringList{"0 bytes", "3846"};
+    QTest::newRow("3845-byte file") << "3845" << QStringList{"3845 bytes", "3846"};
+}
+
+void TestFileCommands::openFailureLeavesTableAsItWas()
+{
+    QFETCH(QString, kind);
+    QFETCH(QStringList, parts);
+
+    Files files;
+    files.create();
+    const QString path = files.path("x.fdb");
+    if (kind == QLatin1String("folder"))
+        QVERIFY(QDir(files.dir.path()).mkdir("x.fdb"));
+    else
+        writeBytes(path, QByteArray(kind.toInt(), ' '));
+    const QByteArray fileBefore = fileBytes(path);
+
+    ScriptedPlatform platform;
+    frmForm form(platform);
+    startIn(form, platform, files, "A*");
+    const QByteArray before = tableBytes(form.table());
+
+    platform.expectQuestion(kSaveFirstText, kSaveFirstTitle, Answer::No);
+    platform.expectOpenFile(path);
+    platform.expectMessageContaining(QStringList{QDir::toNativeSeparators(path)} + parts, kOpenFailed,
+                                     MessageIcon::Information);
+    form.mnuFileItem_Click(ItemOpen);
+
+    QVERIFY2(platform.clean(), qPrintable(platform.problems()));
+    QVERIFY(!platform.busyAtLastPrompt());
+    QVERIFY(!platform.isBusy());
+    QCOMPARE(tableBytes(form.table()), before);
+    QCOMPARE(form.fileName(), files.path("A.fdb"));
+    QCOMPARE(form.windowTitle(), titleFor(files.path("A.fdb")));
+    QVERIFY(form.flags().FileChanged);
+    QCOMPARE(fileBytes(path), fileBefore);
+}
+
+void TestFileCommands::openWithIncompleteLastRecord()
+{
+    Files files;
+    files.create();
+    const QString path = files.path("part.fdb");
+    const QByteArray whole = record("Code", {"Name"}) + record("P1", {"Paul"});
+    QCOMPARE(whole.size(), 2 * kRecord);
+    writeBytes(path, whole + record("P2", {"Pia"}).left(100));
+
+    ScriptedPlatform platform;
+    frmForm form(platform);
+    platform.expectOpenFile(path);
+    platform.expectMessageContaining({QDir::toNativeSeparators(path), "2 whole records", "100 bytes"}, kIncomplete,
+                                     MessageIcon::Information);
+    form.mnuFileItem_Click(ItemOpen);
+
+    QVERIFY2(platform.clean(), qPrintable(platform.problems()));
+    QVERIFY(!platform.busyAtLastPrompt());
+    QCOMPARE(form.table().rows(), 3);
+    QCOMPARE(tableBytes(form.table()), whole);
+    QCOMPARE(form.table().row(), 2);
+    QCOMPARE(form.table().col(), 15);
+    QCOMPARE(form.fileName(), path);
+    QCOMPARE(form.windowTitle(), titleFor(path));
+    QVERIFY(!form.flags().FileChanged);
+    QCOMPARE(fileBytes(path).size(), 2 * kRecord + 100);
+}
+
+void TestFileCommands::openWithoutReadPermission()
+{
+    Files files;
+    files.create();
+    const QString path = files.path("A.fdb");
+    QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
+    QFile probe(path);
+    if (probe.open(QIODevice::ReadOnly))
+        QSKIP("permissions do not stop this user (root)");
+
+    ScriptedPlatform platform;
+    frmForm form(platform);
+    platform.expectOpenFile(path);
+    platform.expectMessageContaining({QDir::toNativeSeparators(path), "cannot be opened"}, kOpenFailed,
+                                     MessageIcon::Information);
+    form.mnuFileItem_Click(ItemOpen);
+    QVERIFY2(platform.clean(), qPrintable(platform.problems()));
+    QCOMPARE(form.fileName(), QString());
+    QCOMPARE(form.table().rows(), 2);
+}
+
+// After an Open that was rejected, or a Save As whose overwrite question was answered No, a plain Save
+// writes the file the Table was named for before, without a dialog.
+void TestFileCommands::laterSaveGoesToTheFileNamedBefore_data()
+{
+    QTest::addColumn<int>("item");
+    QTest::addColumn<QStringList>("steps");
+
+    QTest::newRow("after an Open of another ending") << int(ItemOpen) << QStringList{"no", "open:notes.txt"};
+    QTest::newRow("after an Open of no file") << int(ItemOpen) << QStringList{"no", "open:gone.fdb"};
+    QTest::newRow("after Save As answered No") << int(ItemSaveAs) << QStringList{"save:B.fdb", "over:no"};
+}
+
+void TestFileCommands::laterSaveGoesToTheFileNamedBefore()
+{
+    QFETCH(int, item);
+    QFETCH(QStringList, steps);
+
+    Files files;
+    files.create();
+    ScriptedPlatform platform;
+    frmForm form(platform);
+    startIn(form, platform, files, "A*");
+    const QByteArray oldB = fileBytes(files.path("B.fdb"));
+    script(platform, files, steps);
+    form.mnuFileItem_Click(item);
+    form.mnuFileItem_Click(ItemSave);
+
+    QVERIFY2(platform.clean(), qPrintable(platform.problems()));
+    QCOMPARE(fileBytes(files.path("A.fdb")), tableBytes(form.table()));
+    QCOMPARE(fileBytes(files.path("B.fdb")), oldB);
+    QVERIFY(!form.flags().FileChanged);
+}
+
+void TestFileCommands::dialogsStartFromTheCurrentFileName()
+{
+    Files files;
+    files.create();
+    ScriptedPlatform platform;
+    frmForm form(platform);
+    platform.expectSaveFile(std::nullopt);
+    form.mnuFileItem_Click(ItemSave);
+    startIn(form, platform, files, "A");
+    platform.expectSaveFile(std::nullopt);
+    form.mnuFileItem_Click(ItemSaveAs);
+    platform.expectOpenFile(std::nullopt);
+    form.mnuFileItem_Click(ItemOpen);
+    QVERIFY2(platform.clean(), qPrintable(platform.problems()));
+    const QString a = files.path("A.fdb");
+    QCOMPARE(platform.chooserStartNames(), (QStringList{QString(), QString(), a, a}));
+}
+
+// New, nothing typed, Save As, and the file is the 3846-byte empty Table; it opens back as one.
+void TestFileCommands::roundTripOfAnEmptyTable()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("empty.fdb");
+    ScriptedPlatform platform;
+    frmForm form(platform);
+    form.mnuFileItem_Click(ItemNew);
+    platform.expectSaveFile(path);
+    form.mnuFileItem_Click(ItemSaveAs);
+
+    QByteArray expected = QByteArray("Code") + QByteArray(16, ' ') + QByteArray(3825, ' ') + char(13);
+    QCOMPARE(expected.size(), kRecord);
+    QCOMPARE(fileBytes(path), expected);
+    QCOMPARE(form.table().row(), 1);
+    QCOMPARE(form.table().col(), 15);
+
+    addRow(form, "Z1", "Zoe");
+    platform.expectQuestion(kSaveFirstText, kSaveFirstTitle, Answer::No);
+    platform.expectOpenFile(path);
+    form.mnuFileItem_Click(ItemOpen);
+    QVERIFY2(platform.clean(), qPrintable(platform.problems()));
+    QCOMPARE(form.table().rows(), 2);
+    QCOMPARE(form.table().cell(0, 0), QStringLiteral("Code"));
+    QCOMPARE(tableBytes(form.table()), expected);
+    QCOMPARE(form.table().row(), 1);
+    QCOMPARE(form.table().col(), 15);
+    QCOMPARE(form.windowTitle(), titleFor(path));
+    QVERIFY(!form.flags().FileChanged);
+    QCOMPARE(fileBytes(path), expected);
+}
+
+// quillform path/to/file.fdb: opened as Open would; a path that fails the checks is explained, and the
+// program carries on with its empty Table.
+void TestFileCommands::commandLine_data()
+{
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<QString>("title");     // message title, "" when it opens without one
+    QTest::addColumn<QStringList>("parts"); // words the message must hold beside the file's name
+
+    QTest::newRow("a form file") << "B.fdb"
+                                 << "" << QStringList();
+    QTest::newRow("upper-case ending") << "C.FDB"
+                                       << "" << QStringList();
+    QTest::newRow("another ending") << "notes.txt" << kOpenFailed << QStringList{".fdb"};
+    QTest::newRow("no such file") << "gone.fdb" << kOpenFailed << QStringList{"No file"};
+    QTest::newRow("a folder") << "folder.fdb" << kOpenFailed << QStringList{"folder"};
+}
+
+void TestFileCommands::commandLine()
+{
+    QFETCH(QString, argument);
+    QFETCH(QString, title);
+    QFETCH(QStringList, parts);
+
+    Files files;
+    files.create();
+    QVERIFY(QDir(files.dir.path()).mkdir("folder.fdb"));
+    const QString path = files.path(argument);
+    ScriptedPlatform platform;
+    frmForm form(platform);
+    if (!title.isEmpty())
+        platform.expectMessageContaining(QStringList{QDir::toNativeSeparators(path)} + parts, title,
+                                         MessageIcon::Information);
+    // A relative path, as a shell would pass it, names the file in the current folder.
+    const QString oldCurrent = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(files.dir.path()));
+    form.openAtStartup(argument);
+    QVERIFY(QDir::setCurrent(oldCurrent));
+
+    QVERIFY2(platform.clean(), qPrintable(platform.problems()));
+    QVERIFY(!platform.isBusy());
+    QVERIFY(!form.flags().FileChanged);
+    if (title.isEmpty()) {
+        QCOMPARE(form.fileName(), path);
+        QCOMPARE(form.windowTitle(), titleFor(path));
+        QCOMPARE(tableBytes(form.table()), fileBytes(path));
+    } else {
+        QCOMPARE(form.fileName(), QString());
+        QCOMPARE(form.windowTitle(), titleFor(QString()));
+        QCOMPARE(form.table().rows(), 2);
+    }
+}
+
+QTEST_MAIN(TestFileCommands)
+#include "tst_filecommands.moc"
