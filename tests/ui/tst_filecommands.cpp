@@ -93,13 +93,6 @@ void addRow(frmForm &form, const QString &code, const QString &detail)
     form.flags().FileChanged = true;
 }
 
-// The window is hidden again before it is destroyed: the grid's view must not outlive the Table it shows
-// while it is still on the screen.
-struct HiddenAtEnd {
-    QWidget &window;
-    ~HiddenAtEnd() { window.hide(); }
-};
-
 // The names the File commands are shown in these tests, made real in one temporary folder.
 struct Files {
     QTemporaryDir dir;
@@ -265,7 +258,6 @@ void TestFileCommands::stateTable()
     ScriptedPlatform platform;
     frmForm form(platform);
     form.show();
-    const HiddenAtEnd hiddenAtEnd{form};
     startIn(form, platform, files, start);
 
     const QByteArray before = tableBytes(form.table());
@@ -337,7 +329,6 @@ void TestFileCommands::closeBox()
     ScriptedPlatform platform;
     frmForm form(platform);
     form.show();
-    const HiddenAtEnd hiddenAtEnd{form};
     startIn(form, platform, files, start);
     const QByteArray before = tableBytes(form.table());
     const QByteArray oldA = fileBytes(files.path("A.fdb"));
@@ -454,7 +445,6 @@ void TestFileCommands::writeThatStopsPartWayKeepsTheOldFile()
     ScriptedPlatform platform;
     frmForm form(platform);
     form.show();
-    const HiddenAtEnd hiddenAtEnd{form};
     startIn(form, platform, files, "A*");
     for (int i = 0; i < 3; ++i)
         addRow(form, QStringLiteral("R%1").arg(i), QStringLiteral("Row %1").arg(i));
@@ -511,7 +501,6 @@ void TestFileCommands::failedSaveFirstStopsTheCommand()
     ScriptedPlatform platform;
     frmForm form(platform);
     form.show();
-    const HiddenAtEnd hiddenAtEnd{form};
     const QString path = files.path("work/A.fdb");
     platform.expectOpenFile(path);
     form.mnuFileItem_Click(ItemOpen);
