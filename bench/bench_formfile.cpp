@@ -25,6 +25,9 @@
 #include <random>
 #include <vector>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -269,6 +272,23 @@ double wholeRunPeakMB()
 #endif
 }
 
+// What the system charges for memory a program has not touched before: one write to every 4 KB page of
+// `megabytes` of new memory.
+double freshPagesSeconds(double megabytes)
+{
+    const size_t size = size_t(megabytes * 1e6);
+    QElapsedTimer timer;
+    timer.start();
+    std::unique_ptr<char[]> block(new char[size]);
+    for (size_t at = 0; at < size; at += 4096)
+        block[at] = char(at >> 12);
+    long sum = 0; // read back, so that the writes cannot be left out
+    for (size_t at = 0; at < size; at += 4096)
+        sum += block[at];
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    return sum == -1 ? 0 : seconds;
+}
+
 bool sameBytes(const QString &a, const QString &b)
 {
     QFile fa(a), fb(b);
@@ -302,7 +322,8 @@ int main(int argc, char **argv)
 
     std::printf("%d data records + heading = %.1f MB, best of %d runs, Qt %s, %d cores\n", dataRecords, megabytes,
                 runs, qVersion(), QThread::idealThreadCount());
-    std::printf("memory at start: %.1f MB resident\n", currentMB());
+    const double startMB = currentMB();
+    std::printf("memory at start: %.1f MB resident\n", startMB);
 
     {
         QFile file(source);
@@ -329,12 +350,20 @@ int main(int argc, char **argv)
     FormFile::ReadResult readResult;
     std::vector<Table::Row> leanRows;
     double heldMB = 0;
+    // Each loader starts as in a program that has just started: nothing else held, and the memory
+    // freed by the previous run handed back to the system, so that none of them finds its pages already
+    // there (fresh pages, not decoding, are most of the cost).
+    const auto fresh = [&] {
+        table.clear();
+        std::vector<Table::Row>().swap(leanRows);
+#ifdef __GLIBC__
+        malloc_trim(0);
+#endif
+    };
     for (int i = 0; i < runs; ++i) {
-        const Figure r = measure([] {}, [&] { rawReadAll(source); });
-        // Each loader starts with nothing else held, and frees its rows outside the timing.
-        const Figure l = measure([&] { table.clear(); }, [&] { leanRows = leanLoad(source); });
-        const Figure o = measure([&] { std::vector<Table::Row>().swap(leanRows); },
-                                 [&] { readResult = FormFile::ReadTableFile(table, source); });
+        const Figure r = measure(fresh, [&] { rawReadAll(source); });
+        const Figure l = measure(fresh, [&] { leanRows = leanLoad(source); });
+        const Figure o = measure(fresh, [&] { readResult = FormFile::ReadTableFile(table, source); });
         rawRead = faster(rawRead, r);
         lean = faster(lean, l);
         open = faster(open, o);
@@ -359,12 +388,18 @@ int main(int argc, char **argv)
     }
     const bool identical = sameBytes(source, saved);
 
+    // The part of opening that is the system's: memory the size of the Table, touched for the first time.
+    fresh();
+    const double tableMB = heldMB - startMB;
+    const double freshSeconds = freshPagesSeconds(tableMB);
+
     std::printf("open\n");
     report("raw read, 1 MB reused buffer", rawRead, megabytes, 0);
     report("lean loader", lean, megabytes, rawRead.seconds);
     report("ReadTableFile (Table + model)", open, megabytes, rawRead.seconds);
     std::printf("  ReadTableFile / lean loader: %.2fx\n", open.seconds / lean.seconds);
     std::printf("  resident with the Table loaded: %.1f MB\n", heldMB);
+    std::printf("  touching as much fresh memory (%.0f MB) alone takes %.3f s here\n", tableMB, freshSeconds);
     std::printf("save (each replaces a file of the same size)\n");
     report("raw write + fsync", rawWriteFigure, megabytes, 0);
     report("WriteTableFile (safe, fsync)", save, megabytes, rawWriteFigure.seconds);
