@@ -236,6 +236,7 @@ log "4. Ctrl+S: save through the real Save dialog"
 keys ctrl+s
 wait_active "Save" '^Save As$'
 shot save-dialog
+keys ctrl+a    # the name box may hold a proposed name: replace it
 type_text "$form"
 keys Return
 wait_active "main titled with the file" "^$(regex_quote "$main_title - $form")\$"
@@ -255,6 +256,7 @@ log "7. Ctrl+O: open the file again"
 keys ctrl+o
 wait_active "Open" '^Open$'
 shot open-dialog
+keys ctrl+a
 type_text "$form"
 keys Return
 wait_active "main titled with the file" "^$(regex_quote "$main_title - $form")\$"
