@@ -67,7 +67,13 @@ frmForm::frmForm(quill::Platform &platform, QWidget *parent) : QMainWindow(paren
     Form_Load();
 }
 
-frmForm::~frmForm() = default;
+frmForm::~frmForm()
+{
+    // The grid reads the Table, which is a member and goes before the base class deletes the child
+    // widgets: the controls go first.
+    delete takeCentralWidget();
+    Grid = nullptr;
+}
 
 namespace {
 
