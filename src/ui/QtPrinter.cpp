@@ -1,13 +1,108 @@
 // The printing half of QtPlatform: the printer choice and the printer's four operations.
 #include "ui/QtPlatform.h"
+#include "ui/QtPrintJob.h"
 
-#include <QPainter>
+#include <QApplication>
+#include <QFontMetrics>
+#include <QPrintDialog>
 #include <QPrinter>
 
 namespace quill {
 
-struct QtPlatform::PrintJob
+QtPrintJob::QtPrintJob(QPrinter &printer) : m_printer(printer), m_font(QApplication::font()) {}
+
+QtPrintJob::~QtPrintJob()
 {
+    // A job dropped without endDocument() still releases the printer.
+    if (m_painter.isActive())
+        m_painter.end();
+}
+
+bool QtPrintJob::begin()
+{
+    if (m_painter.isActive())
+        return true;
+    // A printer that would not start once (say, a file that cannot be written) is not asked again for
+    // every line of the listing.
+    if (m_beginFailed || !m_painter.begin(&m_printer)) {
+        m_beginFailed = true;
+        return false;
+    }
+    m_painter.setFont(m_font);
+    m_painter.setPen(Qt::black);
+    m_y = 0;
+    m_pages = 1;
+    m_pageBreakPending = false;
+    return true;
+}
+
+bool QtPrintJob::startNextPage()
+{
+    m_pageBreakPending = false;
+    m_y = 0;
+    if (!m_printer.newPage())
+        return false;
+    ++m_pages;
+    return true;
+}
+
+bool QtPrintJob::setFontSize(int points)
+{
+    if (points <= 0)
+        return false;
+    m_font.setPointSize(points);
+    if (m_painter.isActive())
+        m_painter.setFont(m_font);
+    return true;
+}
+
+bool QtPrintJob::printLine(const QString &text)
+{
+    if (!begin())
+        return false;
+    bool ok = true;
+    if (m_pageBreakPending)
+        ok = startNextPage();
+    const QFontMetrics metrics(m_font, m_painter.device());
+    const int pageHeight = m_painter.device()->height();
+    // Small paper: a line that would cross the bottom edge goes to the top of a new page.
+    if (m_y > 0 && m_y + metrics.height() > pageHeight)
+        ok = startNextPage() && ok;
+    if (!text.isEmpty())
+        m_painter.drawText(0, m_y + metrics.ascent(), text);
+    m_y += metrics.lineSpacing();
+    return ok;
+}
+
+bool QtPrintJob::newPage()
+{
+    if (m_beginFailed)
+        return false;
+    if (!m_painter.isActive()) {
+        // Nothing printed yet: the job begins, and its first page stays empty.
+        if (!begin())
+            return false;
+    }
+    m_pageBreakPending = true;
+    return true;
+}
+
+bool QtPrintJob::endDocument()
+{
+    const bool beganBadly = m_beginFailed;
+    m_beginFailed = false;
+    m_pageBreakPending = false;
+    if (!m_painter.isActive())
+        return !beganBadly;
+    const bool ended = m_painter.end();
+    return ended && m_printer.printerState() != QPrinter::Error;
+}
+
+// --- QtPlatform ------------------------------------------------------------------------------------
+
+// The job on the printer the user chose, for one Print command.
+struct QtPlatform::PrintJob : QtPrintJob {
+    using QtPrintJob::QtPrintJob;
 };
 
 QtPlatform::QtPlatform() = default;
@@ -15,27 +110,44 @@ QtPlatform::~QtPlatform() = default;
 
 bool QtPlatform::choosePrinter()
 {
-    return false;
-}
-
-bool QtPlatform::setFontSize(int)
-{
+    // A job left over from a command that never ended its document is dropped first.
+    m_job.reset();
+    // The printer is kept for the run, so the dialog opens on the printer and settings chosen last.
+    if (!m_printer)
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    QPrintDialog dialog(m_printer.get(), QApplication::activeWindow());
+    // The listing is printed whole: there is no page range or selection to choose.
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    m_job = std::make_unique<PrintJob>(*m_printer);
     return true;
 }
 
-bool QtPlatform::printLine(const QString &)
+bool QtPlatform::setFontSize(int points)
 {
-    return true;
+    return m_job && m_job->setFontSize(points);
+}
+
+bool QtPlatform::printLine(const QString &text)
+{
+    return m_job && m_job->printLine(text);
 }
 
 bool QtPlatform::newPage()
 {
-    return true;
+    return m_job && m_job->newPage();
 }
 
 bool QtPlatform::endDocument()
 {
-    return true;
+    if (!m_job)
+        return false;
+    const bool ended = m_job->endDocument();
+    m_job.reset();
+    return ended;
 }
 
 } // namespace quill

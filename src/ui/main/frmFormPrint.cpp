@@ -1,7 +1,131 @@
 // File, Print and Help, About.
 #include "ui/main/frmForm.h"
 
-void frmForm::PrintTable() {}
+#include "ui/dialogs/frmAbout.h"
+#include "ui/dialogs/frmPrint.h"
+
+#include <QDialog>
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+const QString kNothingToPrintText = QStringLiteral("Select information from the Table to Print.");
+const QString kPrintingTitle = QStringLiteral(" Quillmarsh Infromation Technology Printing.");
+const QString kPrinterFailedText =
+    QStringLiteral("The printer reported an error. The printout may be incomplete or missing.");
+
+const QString kIndent = QStringLiteral("          "); // ten spaces before the heading
+const QString kGap = QStringLiteral("   ");           // three spaces between heading and value
+constexpr int kPrintFontPoints = 12;
+constexpr int kRecordsPerPage = 3;
+
+// Spaces only: a tab or any other character counts as content.
+bool isBlank(const QString &text)
+{
+    for (const QChar ch : text)
+        if (ch != QLatin1Char(' '))
+            return false;
+    return true;
+}
+
+// The headings of row 0, taken once when the listing starts.
+using Headings = std::array<QString, Table::kColumns>;
+
+// Runs the printer's operations for one listing and remembers whether any of them failed: a failing
+// step is skipped and the listing carries on, and the user is told at the end.
+class Listing
+{
+public:
+    Listing(quill::Platform &platform, const Headings &headings) : m_platform(platform), m_headings(headings) {}
+
+    void setFontSize(int points) { note(m_platform.setFontSize(points)); }
+    void line(const QString &text) { note(m_platform.printLine(text)); }
+    void newPage() { note(m_platform.newPage()); }
+    void endDocument() { note(m_platform.endDocument()); }
+
+    // Lines 2 to 17 of a record: ten spaces, the heading, three spaces, the value; nothing cut or padded.
+    void columns(const Table::Row &row)
+    {
+        for (int c = 0; c < Table::kColumns; ++c)
+            line(kIndent + m_headings[size_t(c)] + kGap + row[size_t(c)]);
+    }
+
+    bool failed() const { return m_failed; }
+
+private:
+    void note(bool ok) { m_failed = m_failed || !ok; }
+
+    quill::Platform &m_platform;
+    const Headings &m_headings;
+    bool m_failed = false;
+};
+
+} // namespace
+
+void frmForm::PrintTable()
+{
+    // Step 1: the current cell must be a non-blank cell of a data row (or of the trailing row, which
+    // is always blank).
+    if (m_table.row() <= 0 || isBlank(m_table.text())) {
+        m_platform.message(kNothingToPrintText, kPrintingTitle, quill::MessageIcon::None);
+        return;
+    }
+
+    // Steps 2 and 3: the choice between the selection and every row. Only OK goes on; Cancel and the
+    // title bar's close button both cancel (the dialog sets PrintCancelled).
+    {
+        frmPrint dialog(m_flags);
+        const int result = m_platform.execDialog(dialog);
+        if (result != QDialog::Accepted || m_flags.PrintCancelled)
+            return;
+    }
+
+    // Step 4: the printer.
+    if (!m_platform.choosePrinter())
+        return;
+
+    // Step 5: the heading snapshot and the row the user selected.
+    const int selectedRow = m_table.row();
+    Headings headings;
+    for (int c = 0; c < Table::kColumns; ++c)
+        headings[size_t(c)] = m_table.cell(Table::kHeadingRow, c);
+
+    Listing listing(m_platform, headings);
+    {
+        quill::BusyPointer busy(m_platform);
+        if (m_flags.PrintOption) {
+            // Step 6: every data row in grid order, three records to a page. The heading row and the
+            // trailing blank row are never printed.
+            const int lastDataRow = m_table.rows() - 2;
+            int recordsOnPage = 0;
+            for (int r = 1; r <= lastDataRow; ++r) {
+                listing.setFontSize(kPrintFontPoints);
+                listing.line(QString());
+                listing.columns(m_table.rowAt(r));
+                if (++recordsOnPage == kRecordsPerPage) {
+                    listing.newPage();
+                    recordsOnPage = 0;
+                }
+            }
+            m_table.setCurrentCell(std::max(lastDataRow, 1), Table::kLastColumn);
+        } else {
+            // Step 7: the selected row, after a line holding one space.
+            listing.setFontSize(kPrintFontPoints);
+            listing.line(QStringLiteral(" "));
+            listing.columns(m_table.rowAt(selectedRow));
+            m_table.setCurrentCell(selectedRow, Table::kLastColumn);
+        }
+        // Step 8: the job goes to the printer.
+        listing.endDocument();
+    }
+
+    // A failed printer step never stops the listing, but the user must not take a spoilt printout for a
+    // good one.
+    if (listing.failed())
+        m_platform.message(kPrinterFailedText, kPrintingTitle, quill::MessageIcon::Information);
+}
 
 void frmForm::mnuHelpItem_Click(int index)
 {
@@ -9,4 +133,8 @@ void frmForm::mnuHelpItem_Click(int index)
         ShowAbout();
 }
 
-void frmForm::ShowAbout() {}
+void frmForm::ShowAbout()
+{
+    frmAbout dialog;
+    m_platform.execDialog(dialog);
+}

@@ -1,0 +1,373 @@
+// File, Print: the selection check, the Print dialog's choice, the printer choice and the listing as the
+// printer receives it, recorded line by line.
+#include "support/ScriptedPlatform.h"
+#include "ui/dialogs/frmPrint.h"
+#include "ui/main/frmForm.h"
+
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+using Op = ScriptedPlatform::PrintOp;
+
+namespace {
+
+const QString kRefusalText = QStringLiteral("Select information from the Table to Print.");
+const QString kTitle = QStringLiteral(" Quillmarsh Infromation Technology Printing.");
+const QString kPrinterFailedText =
+    QStringLiteral("The printer reported an error. The printout may be incomplete or missing.");
+const QString kTen = QStringLiteral("          ");
+const QString kThree = QStringLiteral("   ");
+
+QString heading(int c)
+{
+    return c == 0 ? QStringLiteral("Code") : QStringLiteral("Label %1").arg(c + 1);
+}
+
+QString value(int r, int c)
+{
+    return c == 0 ? QStringLiteral("C%1").arg(r) : QStringLiteral("r%1c%2").arg(r).arg(c);
+}
+
+// A Table of `dataRows` data rows with every heading and cell filled, the given cell current.
+void fill(Table &table, int dataRows, int row = 1, int col = 0)
+{
+    table.setRows(dataRows + 2);
+    for (int c = 0; c < Table::kColumns; ++c) {
+        table.setCurrentCell(0, c);
+        table.setText(heading(c));
+        for (int r = 1; r <= dataRows; ++r) {
+            table.setCurrentCell(r, c);
+            table.setText(value(r, c));
+        }
+    }
+    table.setCurrentCell(row, col);
+}
+
+// The 16 column lines of data row r as filled above.
+QStringList columnLines(int r)
+{
+    QStringList lines;
+    for (int c = 0; c < Table::kColumns; ++c)
+        lines << kTen + heading(c) + kThree + value(r, c);
+    return lines;
+}
+
+enum class Choice { Selection, All };
+
+// The user presses OK in the Print dialog, after choosing "Print &All" when asked to.
+void answerPrintDialog(ScriptedPlatform &platform, Choice choice, bool *openedOnSelection = nullptr)
+{
+    platform.expectDialog("frmPrint", [choice, openedOnSelection](QDialog &dialog) {
+        auto &print = static_cast<frmPrint &>(dialog);
+        if (openedOnSelection)
+            *openedOnSelection = print.OptPrint[0]->isChecked() && !print.OptPrint[1]->isChecked();
+        if (choice == Choice::All)
+            print.OptPrint[1]->click();
+        print.cmdOK->click();
+    });
+}
+
+void choose(ScriptedPlatform &platform, Choice choice)
+{
+    answerPrintDialog(platform, choice);
+    platform.expectPrinter(true);
+}
+
+} // namespace
+
+class TestPrint : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void printsTheSelectedRow()
+    {
+        ScriptedPlatform platform;
+        frmForm form(platform);
+        fill(form.table(), 3, 2, 4);
+        choose(platform, Choice::Selection);
+
+        form.mnuFileItem_Click(6);
+
+        QVERIFY2(platform.clean(), qPrintable(platform.problems()));
+        std::vector<Op> expected{{Op::Type::FontSize, {}, 12}, {Op::Type::Line, QStringLiteral(" "), 0}};
+        for (const QString &line : columnLines(2))
+            expected.push_back({Op::Type::Line, line, 0});
+        expected.push_back({Op::Type::EndDocument, {}, 0});
+        QCOMPARE(platform.printOps(), expected);
+        QVERIFY(!form.flags().PrintOption);
+    }
+
+    // Every data row, three records to a page: the page breaks come after every third record.
+    void printsEveryRow_data()
+    {
+        QTest::addColumn<int>("dataRows");
+        QTest::addColumn<QList<int>>("breaksAfterLines");
+
+        QTest::newRow("one row") << 1 << QList<int>{};
+        QTest::newRow("three rows: one page") << 3 << QList<int>{51};
+        QTest::newRow("four rows: the fourth on page two") << 4 << QList<int>{51};
+        QTest::newRow("seven rows: the seventh alone on page three") << 7 << QList<int>{51, 102};
+    }
+
+    void printsEveryRow()
+    {
+        QFETCH(int, dataRows);
+        QFETCH(QList<int>, breaksAfterLines);
+        ScriptedPlatform platform;
+        frmForm form(platform);
+        fill(form.table(), dataRows, 1, 0);
+        choose(platform, Choice::All);
+
+        form.mnuFileItem_Click(6);
+
+        QVERIFY2(platform.clean(), qPrintable(platform.problems()));
+        QStringList expectedLines;
+        for (int r = 1; r <= dataRows; ++r)
+            expectedLines << QString() << columnLines(r);
+        QCOMPARE(platform.printedLines(), expectedLines);
+
+        QList<int> breaks;
+        int lines = 0;
+        int fontSizes = 0;
+        for (const Op &op : platform.printOps()) {
+            if (op.type == Op::Type::Line)
+                ++lines;
+            else if (op.type == Op::Type::NewPage)
+                breaks << lines;
+            else if (op.type == Op::Type::FontSize) {
+                QCOMPARE(op.points, 12);
+                // The size is set at the start of each record.
+                QCOMPARE(lines % 17, 0);
+                ++fontSizes;
+            }
+        }
+        QCOMPARE(breaks, breaksAfterLines);
+        QCOMPARE(fontSizes, dataRows);
+        QCOMPARE(platform.printOps().back().type, Op::Type::EndDocument);
+        QVERIFY(form.flags().PrintOption);
+        QVERIFY(!platform.isBusy());
+        QVERIFY(platform.busySetCount() > 0);
+    }
+
+    void printsEmptyHeadingsAndCellsWithTheirSpaces()
+    {
+        ScriptedPlatform platform;
+        frmForm form(platform);
+        Table &table = form.table();
+        fill(table, 1);
+        table.setCurrentCell(0, 3);
+        table.setText(QString());
+        table.setCurrentCell(1, 5);
+        table.setText(QString());
+        table.setCurrentCell(1, 0);
+        choose(platform, Choice::Selection);
+
+        form.mnuFileItem_Click(6);
+
+        const QStringList lines = platform.printedLines();
+        QCOMPARE(lines.size(), 17);
+        QCOMPARE(lines.at(1 + 3), kTen + kThree + value(1, 3));
+        QCOMPARE(lines.at(1 + 5), kTen + heading(5) + kThree);
+    }
+
+    // After printing, the current cell is in column 15: on the row selected (selection) or on the last
+    // data row (every row), whichever row was selected.
+    void leavesTheCurrentCell_data()
+    {
+        QTest::addColumn<bool>("all");
+        QTest::addColumn<int>("startRow");
+        QTest::addColumn<int>("startCol");
+        QTest::addColumn<int>("endRow");
+
+        QTest::newRow("selection, first row") << false << 1 << 0 << 1;
+        QTest::newRow("selection, middle row, column 7") << false << 2 << 7 << 2;
+        QTest::newRow("all, from the first row") << true << 1 << 0 << 4;
+        QTest::newRow("all, from the last row") << true << 4 << 3 << 4;
+    }
+
+    void leavesTheCurrentCell()
+    {
+        QFETCH(bool, all);
+        QFETCH(int, startRow);
+        QFETCH(int, startCol);
+        QFETCH(int, endRow);
+        ScriptedPlatform platform;
+        frmForm form(platform);
+        fill(form.table(), 4, startRow, startCol);
+        choose(platform, all ? Choice::All : Choice::Selection);
+
+        form.mnuFileItem_Click(6);
+
+        QVERIFY2(platform.clean(), qPrintable(platform.problems()));
+        QCOMPARE(form.table().row(), endRow);
+        QCOMPARE(form.table().col(), 15);
+        // Printing changes no data.
+        QCOMPARE(form.table().rows(), 6);
+        QCOMPARE(form.table().cell(endRow, 15), value(endRow, 15));
+        QVERIFY(!form.flags().FileChanged);
+    }
+
+    // Nothing to print where the current cell is: the message, no dialog, nothing printed.
+    void refusesWithoutASelectedValue_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("col");
+        QTest::addColumn<QString>("cellText");
+
+        QTest::newRow("heading row") << 0 << 0 << QString();
+        QTest::newRow("heading row, a named column") << 0 << 4 << QString();
+        QTest::newRow("trailing blank row") << 3 << 0 << QString();
+        QTest::newRow("empty cell of a data row") << 1 << 6 << QStringLiteral("");
+        QTest::newRow("cell of spaces") << 2 << 6 << QStringLiteral("   ");
+    }
+
+    void refusesWithoutASelectedValue()
+    {
+        QFETCH(int, row);
+        QFETCH(int, col);
+        QFETCH(QString, cellText);
+        ScriptedPlatform platform;
+        frmForm form(platform);
+        fill(form.table(), 2);
+        if (row > 0) {
+            form.table().setCurrentCell(row, col);
+            if (row < form.table().trailingRow())
+                form.table().setText(cellText);
+        }
+        form.table().setCurrentCell(row, col);
+        platform.expectMessage(kRefusalText, kTitle, quill::MessageIcon::None);
+
+        form.mnuFileItem_Click(6);
+
+        QVERIFY2(platform.clean(), qPrintable(platform.problems()));
+        QVERIFY(platform.printOps().empty());
+        QCOMPARE(form.table().row(), row);
+        QCOMPARE(form.table().col(), col);
+        QVERIFY(!platform.isBusy());
+    }
+
+    // A tab is content, not blank: the selection check removes spaces only.
+    void aTabIsSomethingToPrint()
+    {
+        ScriptedPlatform platform;
+        frmForm form(platform);
+        fill(form.table(), 1);
+        form.table().setCurrentCell(1, 2);
+        form.table().setText(QStringLiteral(" \t "));
+        choose(platform, Choice::Selection);
+
+        form.mnuFileItem_Click(6);
+
+        QVERIFY2(platform.clean(), qPrintable(platform.problems()));
+        QCOMPARE(platform.printedLines().at(3), kTen + heading(2) + kThree + QStringLiteral(" \t "));
+    }
+
+    // Whichever way the user backs out, nothing is printed, the current cell stays where it was and the
+    // earlier print choice is kept.
+    void cancelPrintsNothing_data()
+    {
+        QTest::addColumn<QString>("how");
+
+        QTest::newRow("Cancel in the Print dialog") << QStringLiteral("cancel");
+        QTest::newRow("Print dialog closed from its title bar") << QStringLiteral("close");
+        QTest::newRow("printer dialog cancelled") << QStringLiteral("printer");
+    }
+
+    void cancelPrintsNothing()
+    {
+        QFETCH(QString, how);
+        ScriptedPlatform platform;
+        frmForm form(platform);
+        fill(form.table(), 3, 2, 5);
+        form.flags().PrintOption = true;
+
+        if (how == QLatin1String("printer")) {
+            answerPrintDialog(platform, Choice::All);
+            platform.expectPrinter(false);
+        } else {
+            platform.expectDialog("frmPrint", [how](QDialog &dialog) {
+                auto &print = static_cast<frmPrint &>(dialog);
+                print.OptPrint[0]->click();
+                if (how == QLatin1String("cancel")) {
+                    print.cmdCancel->click();
+                } else {
+                    print.show();
+                    QVERIFY(QTest::qWaitForWindowExposed(&print));
+                    print.close();
+                }
+            });
+        }
+
+        form.mnuFileItem_Click(6);
+
+        QVERIFY2(platform.clean(), qPrintable(platform.problems()));
+        QVERIFY(platform.printOps().empty());
+        QCOMPARE(form.table().row(), 2);
+        QCOMPARE(form.table().col(), 5);
+        QCOMPARE(form.flags().PrintCancelled, how != QLatin1String("printer"));
+        QVERIFY(form.flags().PrintOption);
+        QVERIFY(!platform.isBusy());
+    }
+
+    // The Print dialog opens on "Print &Selection" every time, so OK alone prints the selection even
+    // after an earlier "Print &All".
+    void eachOpeningStartsOnTheSelection()
+    {
+        ScriptedPlatform platform;
+        frmForm form(platform);
+        fill(form.table(), 4, 3, 0);
+        bool firstOnSelection = false;
+        bool secondOnSelection = false;
+        answerPrintDialog(platform, Choice::All, &firstOnSelection);
+        platform.expectPrinter(true);
+        answerPrintDialog(platform, Choice::Selection, &secondOnSelection);
+        platform.expectPrinter(true);
+
+        form.mnuFileItem_Click(6);
+        QCOMPARE(platform.printedLines().size(), 4 * 17);
+        platform.clearPrinted();
+        form.mnuFileItem_Click(6);
+
+        QVERIFY2(platform.clean(), qPrintable(platform.problems()));
+        QVERIFY(firstOnSelection);
+        QVERIFY(secondOnSelection);
+        QVERIFY(!form.flags().PrintOption);
+        // The second run prints the last data row, where the first left the current cell.
+        QCOMPARE(platform.printedLines().mid(1), columnLines(4));
+    }
+
+    // A failing printer never stops the listing: every step is still tried, the busy pointer goes back
+    // to normal, and the user is told the printout went wrong rather than left to think it succeeded.
+    void carriesOnWhenThePrinterFails_data()
+    {
+        QTest::addColumn<bool>("all");
+        QTest::newRow("selection") << false;
+        QTest::newRow("all rows") << true;
+    }
+
+    void carriesOnWhenThePrinterFails()
+    {
+        QFETCH(bool, all);
+        ScriptedPlatform platform;
+        frmForm form(platform);
+        fill(form.table(), 4, 1, 0);
+        platform.setPrinterFails(true);
+        choose(platform, all ? Choice::All : Choice::Selection);
+        platform.expectMessage(kPrinterFailedText, kTitle, quill::MessageIcon::Information);
+
+        form.mnuFileItem_Click(6);
+
+        QVERIFY2(platform.clean(), qPrintable(platform.problems()));
+        QCOMPARE(platform.printedLines().size(), (all ? 4 : 1) * 17);
+        QCOMPARE(platform.printOps().back().type, Op::Type::EndDocument);
+        QVERIFY(!platform.isBusy());
+        QVERIFY(!platform.busyAtLastPrompt());
+        QCOMPARE(form.table().row(), all ? 4 : 1);
+        QCOMPARE(form.table().col(), 15);
+    }
+};
+
+QTEST_MAIN(TestPrint)
+#include "tst_print.moc"

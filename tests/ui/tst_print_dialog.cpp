@@ -1,0 +1,133 @@
+// The Print dialog as the user meets it: what it holds when it opens, and the Enter and Esc keys.
+#include "ui/dialogs/frmPrint.h"
+
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QtTest>
+
+#include <algorithm>
+
+namespace {
+
+bool isCentred(const QWidget &window)
+{
+    const QRect screen = window.screen()->geometry();
+    const QRect frame = window.frameGeometry();
+    const QRect client = window.geometry();
+    const int slack = 1 + std::max({client.left() - frame.left(), client.top() - frame.top(),
+                                    frame.right() - client.right(), frame.bottom() - client.bottom()});
+    return qAbs(frame.center().x() - screen.center().x()) <= slack &&
+           qAbs(frame.center().y() - screen.center().y()) <= slack;
+}
+
+} // namespace
+
+class TestPrintDialog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void opensAsDefined()
+    {
+        modForm flags;
+        flags.PrintCancelled = true;
+        flags.PrintOption = true;
+        frmPrint dialog(flags);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Quillmarsh People - Print"));
+        QCOMPARE(dialog.size(), QSize(301, 100));
+        QCOMPARE(dialog.Frame1->title(), QStringLiteral("Print &Grid"));
+        QCOMPARE(dialog.OptPrint[0]->text(), QStringLiteral("Print &Selection"));
+        QCOMPARE(dialog.OptPrint[1]->text(), QStringLiteral("Print &All"));
+        QCOMPARE(dialog.cmdOK->text(), QStringLiteral("&OK"));
+        QCOMPARE(dialog.cmdCancel->text(), QStringLiteral("&Cancel"));
+        // Every opening starts on the selection, whatever was chosen before.
+        QVERIFY(dialog.OptPrint[0]->isChecked());
+        QVERIFY(!dialog.OptPrint[1]->isChecked());
+        QCOMPARE(QApplication::focusWidget(), dialog.cmdOK);
+        QVERIFY(!dialog.cmdOK->isDefault());
+        QVERIFY(!dialog.cmdCancel->isDefault());
+        QVERIFY(!(dialog.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        // Loading clears the cancel of an earlier opening and leaves the earlier choice alone.
+        QVERIFY(!flags.PrintCancelled);
+        QVERIFY(flags.PrintOption);
+
+        // Centred on the screen (to within the frame the window system draws round it).
+        QVERIFY(isCentred(dialog));
+
+        // The two options are one group.
+        dialog.OptPrint[1]->click();
+        QVERIFY(!dialog.OptPrint[0]->isChecked());
+    }
+
+    // Keys pressed in turn from the opening focus (OK), and what the user then sees.
+    void keys_data()
+    {
+        QTest::addColumn<QList<QKeySequence>>("keys");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<bool>("cancelled");
+        QTest::addColumn<bool>("all");
+
+        using K = QList<QKeySequence>;
+        const QKeySequence enter(Qt::Key_Return);
+        const QKeySequence tab(Qt::Key_Tab);
+        QTest::newRow("Enter on OK") << K{enter} << true << false << false;
+        QTest::newRow("keypad Enter on OK") << K{QKeySequence(Qt::Key_Enter)} << true << false << false;
+        QTest::newRow("Space on OK") << K{QKeySequence(Qt::Key_Space)} << true << false << false;
+        QTest::newRow("Esc does nothing") << K{QKeySequence(Qt::Key_Escape)} << false << false << false;
+        QTest::newRow("Enter on Cancel") << K{tab, enter} << true << true << false;
+        QTest::newRow("Enter on an option does nothing") << K{tab, tab, enter} << false << false << false;
+        QTest::newRow("Alt+A then Enter does nothing")
+            << K{QKeySequence(Qt::ALT | Qt::Key_A), enter} << false << false << false;
+        QTest::newRow("Alt+A then Alt+O prints all")
+            << K{QKeySequence(Qt::ALT | Qt::Key_A), QKeySequence(Qt::ALT | Qt::Key_O)} << true << false << true;
+        QTest::newRow("Alt+C cancels") << K{QKeySequence(Qt::ALT | Qt::Key_C)} << true << true << false;
+    }
+
+    void keys()
+    {
+        QFETCH(QList<QKeySequence>, keys);
+        QFETCH(bool, closed);
+        QFETCH(bool, cancelled);
+        QFETCH(bool, all);
+        modForm flags;
+        frmPrint dialog(flags);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+
+        for (const QKeySequence &key : keys) {
+            QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : &dialog;
+            QTest::keySequence(target, key);
+        }
+
+        QTRY_COMPARE(!dialog.isVisible(), closed);
+        QCOMPARE(flags.PrintCancelled, cancelled);
+        QCOMPARE(flags.PrintOption, all);
+        if (closed)
+            QCOMPARE(dialog.result(), cancelled ? int(QDialog::Rejected) : int(QDialog::Accepted));
+    }
+
+    // Closing from the title bar is a cancel, even after "Print &All" was chosen, and keeps the old choice.
+    void closeBoxCancels()
+    {
+        modForm flags;
+        frmPrint dialog(flags);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        dialog.OptPrint[1]->click();
+
+        dialog.close();
+
+        QVERIFY(!dialog.isVisible());
+        QVERIFY(flags.PrintCancelled);
+        QVERIFY(!flags.PrintOption);
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    }
+};
+
+QTEST_MAIN(TestPrintDialog)
+#include "tst_print_dialog.moc"

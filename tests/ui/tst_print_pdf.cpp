@@ -1,0 +1,272 @@
+// The real printing layer: File, Print into a PDF file through QPrinter and QPainter, read back.
+#include "support/ScriptedPlatform.h"
+#include "ui/QtPrintJob.h"
+#include "ui/dialogs/frmPrint.h"
+#include "ui/main/frmForm.h"
+
+#include <QPageSize>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// The scripted user, with the printer's operations going to a real print job on a PDF printer (as if
+// "Print to File (PDF)" had been chosen in the printer dialog). The operations are recorded as well.
+class PdfPlatform : public ScriptedPlatform
+{
+public:
+    explicit PdfPlatform(QPrinter &printer) : m_printer(printer) {}
+
+    bool choosePrinter() override
+    {
+        const bool chosen = ScriptedPlatform::choosePrinter();
+        if (chosen)
+            m_job = std::make_unique<quill::QtPrintJob>(m_printer);
+        return chosen;
+    }
+    bool setFontSize(int points) override
+    {
+        ScriptedPlatform::setFontSize(points);
+        return m_job && m_job->setFontSize(points);
+    }
+    bool printLine(const QString &text) override
+    {
+        ScriptedPlatform::printLine(text);
+        return m_job && m_job->printLine(text);
+    }
+    bool newPage() override
+    {
+        ScriptedPlatform::newPage();
+        return m_job && m_job->newPage();
+    }
+    bool endDocument() override
+    {
+        ScriptedPlatform::endDocument();
+        const bool ended = m_job && m_job->endDocument();
+        m_job.reset();
+        return ended;
+    }
+
+private:
+    QPrinter &m_printer;
+    std::unique_ptr<quill::QtPrintJob> m_job;
+};
+
+void fill(Table &table, int dataRows)
+{
+    table.setRows(dataRows + 2);
+    for (int c = 0; c < Table::kColumns; ++c) {
+        table.setCurrentCell(0, c);
+        table.setText(c == 0 ? QStringLiteral("Code") : QStringLiteral("Heading%1").arg(c));
+        for (int r = 1; r <= dataRows; ++r) {
+            table.setCurrentCell(r, c);
+            table.setText(c == 0 ? QStringLiteral("CODE%1").arg(r) : QStringLiteral("Value%1x%2").arg(r).arg(c));
+        }
+    }
+    table.setCurrentCell(1, 0);
+}
+
+void answerPrint(ScriptedPlatform &platform, bool all)
+{
+    platform.expectDialog("frmPrint", [all](QDialog &dialog) {
+        auto &print = static_cast<frmPrint &>(dialog);
+        if (all)
+            print.OptPrint[1]->click();
+        print.cmdOK->click();
+    });
+    platform.expectPrinter(true);
+}
+
+// The pages of a PDF file, counted from its page objects.
+int pageCount(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QString pdf = QString::fromLatin1(file.readAll());
+    static const QRegularExpression pageObject(QStringLiteral("/Type\\s*/Page(?![a-zA-Z])"));
+    int pages = 0;
+    auto matches = pageObject.globalMatch(pdf);
+    while (matches.hasNext()) {
+        matches.next();
+        ++pages;
+    }
+    return pages;
+}
+
+// The text of one page (0: every page) as a PDF text extractor reads it; empty when none is installed.
+QString pdfText(const QString &path, int page = 0)
+{
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (tool.isEmpty())
+        return QString();
+    QStringList args;
+    if (page > 0)
+        args << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l") << QString::number(page);
+    args << path << QStringLiteral("-");
+    QProcess process;
+    process.start(tool, args);
+    if (!process.waitForFinished(30000))
+        return QString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+bool haveTextExtractor()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
+}
+
+// "Code" followed by the record's code, with any spacing between them.
+bool hasRecord(const QString &text, int r)
+{
+    return text.contains(QRegularExpression(QStringLiteral("Code\\s+CODE%1\\b").arg(r)));
+}
+
+} // namespace
+
+class TestPrintPdf : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Three records to a page; a page break right after the last record leaves no empty sheet.
+    void printsEveryRowIntoAPdf_data()
+    {
+        QTest::addColumn<int>("records");
+        QTest::addColumn<int>("pages");
+
+        QTest::newRow("3 records: one page") << 3 << 1;
+        QTest::newRow("4 records: two pages") << 4 << 2;
+        QTest::newRow("7 records: three pages") << 7 << 3;
+    }
+
+    void printsEveryRowIntoAPdf()
+    {
+        QFETCH(int, records);
+        QFETCH(int, pages);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("listing.pdf"));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        PdfPlatform platform(printer);
+        frmForm form(platform);
+        fill(form.table(), records);
+        answerPrint(platform, true);
+
+        form.mnuFileItem_Click(6);
+
+        QVERIFY2(platform.clean(), qPrintable(platform.problems()));
+        QVERIFY(QFileInfo::exists(path));
+        QCOMPARE(pageCount(path), pages);
+
+        if (!haveTextExtractor())
+            QSKIP("pdftotext (poppler-utils) is not installed: the page texts cannot be read back");
+        for (int page = 1; page <= pages; ++page) {
+            const QString text = pdfText(path, page);
+            for (int r = 1; r <= records; ++r)
+                QCOMPARE(hasRecord(text, r), (r - 1) / 3 + 1 == page);
+        }
+        const QString all = pdfText(path);
+        QVERIFY(all.contains(QRegularExpression(QStringLiteral("Heading15\\s+Value%1x15").arg(records))));
+        QVERIFY(!all.contains(QRegularExpression(QStringLiteral("Code\\s+Code"))));
+    }
+
+    // On paper too small for one record of 17 lines, the record runs on over as many pages as it needs.
+    void continuesOnANewPageWhenThePaperIsSmall()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("small.pdf"));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        printer.setPageSize(QPageSize(QSizeF(80, 60), QPageSize::Millimeter, QStringLiteral("small")));
+        PdfPlatform platform(printer);
+        frmForm form(platform);
+        fill(form.table(), 2);
+        form.table().setCurrentCell(2, 0);
+        answerPrint(platform, false);
+
+        form.mnuFileItem_Click(6);
+
+        QVERIFY2(platform.clean(), qPrintable(platform.problems()));
+        QVERIFY(pageCount(path) >= 2);
+        if (!haveTextExtractor())
+            QSKIP("pdftotext (poppler-utils) is not installed: the page texts cannot be read back");
+        const QString text = pdfText(path);
+        QVERIFY(hasRecord(text, 2));
+        for (int c = 1; c < Table::kColumns; ++c)
+            QVERIFY2(text.contains(QStringLiteral("Value2x%1").arg(c)), qPrintable(QString::number(c)));
+        QVERIFY(!hasRecord(text, 1));
+    }
+
+    // A printer that cannot start (here, a PDF in a folder that does not exist): every step is still
+    // tried, nothing is left behind, and the user hears that the printout failed.
+    void reportsAPrinterThatCannotStart()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("missing/folder/listing.pdf"));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        PdfPlatform platform(printer);
+        frmForm form(platform);
+        fill(form.table(), 4);
+        answerPrint(platform, true);
+        platform.expectMessage(
+            QStringLiteral("The printer reported an error. The printout may be incomplete or missing."),
+            QStringLiteral(" Quillmarsh Infromation Technology Printing."), quill::MessageIcon::Information);
+        // The printer is asked to start once, not again for every line.
+        QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
+
+        form.mnuFileItem_Click(6);
+
+        QVERIFY2(platform.clean(), qPrintable(platform.problems()));
+        QCOMPARE(platform.printedLines().size(), 4 * 17);
+        QVERIFY(!QFileInfo::exists(path));
+        QVERIFY(!platform.isBusy());
+        QCOMPARE(form.table().row(), 4);
+    }
+
+    // The job on its own: a job with nothing printed ends without a file; the page count follows the
+    // lines actually printed.
+    void jobBeginsWithTheFirstLine()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("job.pdf"));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        {
+            quill::QtPrintJob job(printer);
+            QVERIFY(job.setFontSize(12));
+            QVERIFY(job.endDocument());
+            QVERIFY(!QFileInfo::exists(path));
+        }
+        quill::QtPrintJob job(printer);
+        QVERIFY(job.setFontSize(12));
+        QVERIFY(job.printLine(QStringLiteral("first page")));
+        QVERIFY(job.newPage());
+        QCOMPARE(job.pages(), 1);
+        QVERIFY(job.printLine(QString()));
+        QVERIFY(job.printLine(QStringLiteral("second page")));
+        QCOMPARE(job.pages(), 2);
+        QVERIFY(job.endDocument());
+        QCOMPARE(pageCount(path), 2);
+    }
+};
+
+QTEST_MAIN(TestPrintPdf)
+#include "tst_print_pdf.moc"
