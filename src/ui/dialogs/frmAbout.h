@@ -1,0 +1,58 @@
+#pragma once
+
+#include "ui/dialogs/FormDialog.h"
+
+#include <QColor>
+
+#include <array>
+
+class QLabel;
+class QPushButton;
+
+// A line shape of the About dialog: a straight line in one colour and width, drawn between two points
+// given in the dialog's coordinates. It only draws.
+class LineShape : public QWidget
+{
+    Q_OBJECT
+
+public:
+    LineShape(QPoint from, QPoint to, int widthPixels, const QColor &colour, QWidget *parent);
+
+    QPoint from() const { return m_from; }
+    QPoint to() const { return m_to; }
+    int lineWidth() const { return m_width; }
+    QColor colour() const { return m_colour; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QPoint m_from;
+    QPoint m_to;
+    int m_width;
+    QColor m_colour;
+};
+
+// The About box behind Help, About: the banner, the product's name, its version, where it comes from,
+// and the legal warning. OK is both the default and the cancel button, so Enter and Esc close it.
+class frmAbout : public FormDialog
+{
+    Q_OBJECT
+
+public:
+    explicit frmAbout(QWidget *parent = nullptr);
+
+    void cmdOK_Click();
+
+    // --- Controls ------------------------------------------------------------------------------------
+    QLabel *PicQuillmarsh = nullptr;
+    QLabel *lblTitle = nullptr;
+    QLabel *lblVersion = nullptr;
+    QLabel *lblDescription = nullptr;
+    std::array<LineShape *, 2> Line1{};
+    QLabel *lblDisclaimer = nullptr;
+    QPushButton *cmdOK = nullptr;
+
+private:
+    void Form_Load();
+};

@@ -1,0 +1,169 @@
+// Help, About: the About box's contents, its keys, and that it opens modal and centred every time.
+#include "support/ScriptedPlatform.h"
+#include "ui/QtPlatform.h"
+#include "ui/dialogs/frmAbout.h"
+#include "ui/main/frmForm.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QtTest>
+
+#include <algorithm>
+
+namespace {
+
+bool isCentred(const QWidget &window)
+{
+    const QRect screen = window.screen()->geometry();
+    const QRect frame = window.frameGeometry();
+    const QRect client = window.geometry();
+    const int slack = 1 + std::max({client.left() - frame.left(), client.top() - frame.top(),
+                                    frame.right() - client.right(), frame.bottom() - client.bottom()});
+    return qAbs(frame.center().x() - screen.center().x()) <= slack &&
+           qAbs(frame.center().y() - screen.center().y()) <= slack;
+}
+
+// The height a label's text needs at the label's width and font. A single line needs only its ink: the
+// space kept below the baseline for letters such as "p" may be cut where no such letter is.
+int textHeight(const QLabel *label)
+{
+    const QFontMetrics metrics = label->fontMetrics();
+    if (!label->wordWrap() && !label->text().contains(QLatin1Char('\n')))
+        return metrics.ascent() + metrics.tightBoundingRect(label->text()).bottom() + 1;
+    const int flags = Qt::AlignLeft | Qt::AlignTop | (label->wordWrap() ? Qt::TextWordWrap : 0);
+    return metrics.boundingRect(QRect(0, 0, label->width(), 10000), flags, label->text()).height();
+}
+
+} // namespace
+
+class TestAbout : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void opensAsDefined()
+    {
+        frmAbout about;
+        about.show();
+        QVERIFY(QTest::qWaitForWindowActive(&about));
+
+        QCOMPARE(about.windowTitle(), QStringLiteral("About"));
+        QCOMPARE(about.size(), QSize(289, 406));
+        QVERIFY(!(about.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        QCOMPARE(about.lblVersion->text(), QStringLiteral("Version 1.0"));
+        QCOMPARE(about.lblTitle->text().count(QLatin1Char('\n')), 1);
+        QCOMPARE(about.cmdOK->text(), QStringLiteral("OK"));
+        QVERIFY(about.cmdOK->isDefault());
+        QCOMPARE(QApplication::focusWidget(), about.cmdOK);
+        QVERIFY(isCentred(about));
+        // The banner sits inside a two-pixel border.
+        QCOMPARE(about.PicQuillmarsh->size(), QSize(245, 69));
+        QCOMPARE(about.PicQuillmarsh->contentsRect().size(), QSize(241, 65));
+        // The etched separator: grey above white, across the dialog between description and warning.
+        QCOMPARE(about.Line1[1]->colour(), QColor(128, 128, 128));
+        QCOMPARE(about.Line1[0]->colour(), QColor(Qt::white));
+        QCOMPARE(about.Line1[1]->geometry().bottom() + 1, about.Line1[0]->geometry().top());
+        QVERIFY(about.Line1[0]->geometry().top() > about.lblDescription->geometry().bottom());
+        QVERIFY(about.Line1[0]->geometry().bottom() < about.lblDisclaimer->geometry().top());
+    }
+
+    // Each text fits its label: nothing is cut off at the bottom.
+    void textsFitTheirLabels_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("maxLines");
+
+        QTest::newRow("title, two lines") << QStringLiteral("lblTitle") << 2;
+        QTest::newRow("version") << QStringLiteral("lblVersion") << 1;
+        QTest::newRow("description, up to three lines") << QStringLiteral("lblDescription") << 3;
+        QTest::newRow("disclaimer") << QStringLiteral("lblDisclaimer") << 0;
+    }
+
+    void textsFitTheirLabels()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, maxLines);
+        frmAbout about;
+        const auto *label = about.findChild<QLabel *>(name);
+        QVERIFY(label);
+        QVERIFY(!label->text().trimmed().isEmpty());
+        const int needed = textHeight(label);
+        QVERIFY2(needed <= label->height(),
+                 qPrintable(QStringLiteral("%1 needs %2 pixels, has %3").arg(name).arg(needed).arg(label->height())));
+        if (maxLines > 0)
+            QVERIFY(needed / label->fontMetrics().lineSpacing() <= maxLines);
+    }
+
+    // Enter and Esc both press OK, wherever the focus is.
+    void keysClose_data()
+    {
+        QTest::addColumn<bool>("focusOnBanner");
+        QTest::addColumn<QKeySequence>("key");
+
+        QTest::newRow("Enter on OK") << false << QKeySequence(Qt::Key_Return);
+        QTest::newRow("Esc on OK") << false << QKeySequence(Qt::Key_Escape);
+        QTest::newRow("Enter on the banner") << true << QKeySequence(Qt::Key_Return);
+        QTest::newRow("Esc on the banner") << true << QKeySequence(Qt::Key_Escape);
+    }
+
+    void keysClose()
+    {
+        QFETCH(bool, focusOnBanner);
+        QFETCH(QKeySequence, key);
+        frmAbout about;
+        about.show();
+        QVERIFY(QTest::qWaitForWindowActive(&about));
+        if (focusOnBanner) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTRY_COMPARE(QApplication::focusWidget(), about.PicQuillmarsh);
+        }
+
+        QTest::keySequence(QApplication::focusWidget(), key);
+
+        QTRY_VERIFY(!about.isVisible());
+        QCOMPARE(about.result(), int(QDialog::Accepted));
+    }
+
+    // Help, About on the real desktop: the box is modal, and each opening is a new box, centred again
+    // even after the user moved the last one.
+    void opensModalAndCentredEveryTime()
+    {
+        quill::QtPlatform platform;
+        frmForm form(platform);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+
+        for (int opening = 0; opening < 2; ++opening) {
+            bool seen = false;
+            bool centred = false;
+            QTimer::singleShot(0, this, [&] {
+                QTRY_VERIFY(qobject_cast<frmAbout *>(QApplication::activeModalWidget()));
+                auto *about = qobject_cast<frmAbout *>(QApplication::activeModalWidget());
+                seen = true;
+                QTRY_VERIFY(about->isActiveWindow());
+                centred = isCentred(*about);
+                QCOMPARE(about->windowModality(), Qt::ApplicationModal);
+                about->move(10, 10);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            });
+            form.mnuHelpItem_Click(0);
+            QVERIFY(seen);
+            QVERIFY2(centred, qPrintable(QStringLiteral("opening %1").arg(opening + 1)));
+            QVERIFY(!QApplication::activeModalWidget());
+        }
+    }
+
+    void otherHelpItemsDoNothing()
+    {
+        ScriptedPlatform platform;
+        frmForm form(platform);
+        form.mnuHelpItem_Click(1);
+        QVERIFY2(platform.clean(), qPrintable(platform.problems()));
+        QVERIFY(platform.shown().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestAbout)
+#include "tst_about.moc"
