@@ -13,6 +13,7 @@ using quill::MessageIcon;
 using Button = frmForm::PictureButton;
 
 Q_DECLARE_METATYPE(frmForm::PictureButton)
+Q_DECLARE_METATYPE(Qt::MouseButton) // Qt 5 does not declare it itself
 
 namespace {
 
