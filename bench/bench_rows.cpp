@@ -3,6 +3,7 @@
 // Delete of a middle row, and a Search that finds the last row. The grid is shown, as in the program.
 // Prints the figures; never fails on a time. The first Add after loading also pays for the Table making
 // room for one more row, so it is shown apart from a second Add.
+#include "table/FormFile.h"
 #include "ui/Platform.h"
 #include "ui/dialogs/TextBox.h"
 #include "ui/dialogs/frmDetails.h"
@@ -12,6 +13,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <algorithm>
@@ -73,18 +76,29 @@ QString codeOf(int row)
     return QStringLiteral("C%1").arg(row, 6, 10, QLatin1Char('0'));
 }
 
+// The large Table is opened from a form file, as a user would have it: the rows are read the way Open
+// reads them (including the room Open leaves for rows added later).
 void loadLargeTable(frmForm &form)
 {
-    std::vector<Table::Row> rows(size_t(kDataRows) + 2);
-    rows[0][0] = Table::kCodeHeading;
-    for (int c = 1; c < Table::kColumns; ++c)
-        rows[0][size_t(c)] = QStringLiteral("Heading %1").arg(c);
-    for (int r = 1; r <= kDataRows; ++r) {
-        rows[size_t(r)][0] = codeOf(r);
-        rows[size_t(r)][1] = QStringLiteral("Person number %1").arg(r);
-        rows[size_t(r)][2] = QStringLiteral("Street %1").arg(r % 977);
+    static QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("large.fdb"));
+    if (!QFileInfo::exists(path)) {
+        std::vector<Table::Row> rows(size_t(kDataRows) + 2);
+        rows[0][0] = Table::kCodeHeading;
+        for (int c = 1; c < Table::kColumns; ++c)
+            rows[0][size_t(c)] = QStringLiteral("Heading %1").arg(c);
+        for (int r = 1; r <= kDataRows; ++r) {
+            rows[size_t(r)][0] = codeOf(r);
+            rows[size_t(r)][1] = QStringLiteral("Person number %1").arg(r);
+            rows[size_t(r)][2] = QStringLiteral("Street %1").arg(r % 977);
+        }
+        Table source;
+        source.replace(std::move(rows));
+        if (!FormFile::WriteTableFile(source, path).ok)
+            qFatal("cannot write %s", qPrintable(path));
     }
-    form.table().replace(std::move(rows));
+    if (!FormFile::ReadTableFile(form.table(), path).ok())
+        qFatal("cannot read %s", qPrintable(path));
 }
 
 struct Figure

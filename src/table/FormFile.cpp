@@ -230,7 +230,11 @@ ReadResult readRecords(QIODevice &device, std::vector<Table::Row> &rows)
             result.bytesLeftOut = std::max<qint64>(left, 0);
             return result;
         }
-        rows.reserve(size_t(left / kRecordLength) + 1); // and the trailing blank row
+        // Room for the trailing blank row and for rows the user adds later: without it the first Add
+        // after opening a large file would move every row to a new block. Memory reserved but not yet
+        // used is never touched, so it costs the system nothing until rows are added.
+        const size_t records = size_t(left / kRecordLength);
+        rows.reserve(records + 1 + records / 2 + 64);
     }
 
     std::unique_ptr<char[]> buffer(new char[size_t(kChunkBytes)]);

@@ -120,10 +120,25 @@ private slots:
         QTRY_COMPARE(m_view->currentIndex(), index);
         QVERIFY(m_view->selectionModel()->isSelected(index));
         QCOMPARE(m_view->selectionModel()->selectedIndexes().size(), 1);
-        // Scrolled into sight.
-        QVERIFY(m_view->viewport()->rect().intersects(m_view->visualRect(index)));
+        // The row is scrolled into sight; the sideways position stays where the user left it.
+        const QRect cell = m_view->visualRect(index);
+        QVERIFY(cell.top() >= 0 && cell.bottom() <= m_view->viewport()->height());
+        QCOMPARE(m_view->horizontalScrollBar()->value(), 0);
         QCOMPARE(m_table->row(), row);
         QCOMPARE(m_table->col(), col);
+    }
+
+    // A command that ends in the last column (Open, Add, Save) does not scroll the codes' details away;
+    // a sideways position the user chose is kept too.
+    void commandsKeepTheSidewaysPosition()
+    {
+        QScrollBar *sideways = m_view->horizontalScrollBar();
+        QVERIFY(sideways->maximum() > 0);
+        sideways->setValue(sideways->maximum() / 2);
+        const int chosen = sideways->value();
+        m_table->setCurrentCell(40, Table::kLastColumn);
+        QTRY_COMPARE(m_view->currentIndex(), modelIndex(40, Table::kLastColumn));
+        QCOMPARE(sideways->value(), chosen);
     }
 
     // Commands move the Table's current cell over and over; the view moves once, to where it ends.

@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStylePainter>
 #include <QStyledItemDelegate>
 
@@ -168,6 +169,8 @@ void GridView::showCurrentCell()
     if (m_tableChanging)
         return; // shown when the change is done
     ++m_showing;
+    // Taken before the view moves its current index, which scrolls by itself.
+    const int sideways = horizontalScrollBar()->value();
     QItemSelectionModel *selection = selectionModel();
     const int row = m_table.row();
     const int col = m_table.col();
@@ -178,14 +181,23 @@ void GridView::showCurrentCell()
         // The code column is the header: show the whole row.
         const QModelIndex index = m_model->index(TableModel::modelRow(row), 0);
         selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        scrollTo(index);
+        scrollToRow(index, sideways);
     } else {
         const QModelIndex index = m_model->index(TableModel::modelRow(row), TableModel::modelColumn(col));
         if (index != currentIndex() || !selection->isSelected(index) || selection->selectedIndexes().size() != 1)
             selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
-        scrollTo(index);
+        scrollToRow(index, sideways);
     }
     --m_showing;
+}
+
+// Commands leave the current cell in the last column (after Open, Add, Save...). Scrolling sideways to it
+// would hide the codes' details the user is reading, so a command's move brings the row into view and
+// keeps the sideways position; the user's own moves scroll the view as usual.
+void GridView::scrollToRow(const QModelIndex &index, int sideways)
+{
+    scrollTo(index);
+    horizontalScrollBar()->setValue(sideways);
 }
 
 void GridView::keyPressEvent(QKeyEvent *event)

@@ -36,6 +36,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void scrollToRow(const QModelIndex &index, int sideways);
     void applyDefinitionSettings();
     void scheduleShowCurrentCell();
     void paintCorner();
