@@ -164,6 +164,7 @@ private slots:
         Table table;
         fill(table, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
         TableModel model(table);
+        qRegisterMetaType<Qt::Orientation>(); // for the spy's arguments under Qt 5
         QSignalSpy dataSpy(&model, &QAbstractItemModel::dataChanged);
         QSignalSpy headerSpy(&model, &QAbstractItemModel::headerDataChanged);
 
