@@ -4,7 +4,8 @@
 #   build-qt5/   Qt 5.15 (the configuration of the 32-bit Windows build), warnings as errors
 #   build-asan/  Qt 6 under AddressSanitizer and UndefinedBehaviorSanitizer
 # Each configuration builds its test programs once and runs them in parallel; the real-window journey
-# (tests/e2e) and the install check run in every configuration. The time of each part is printed.
+# (tests/e2e) and the install check run in every configuration. The benchmarks are built (not run) in
+# the first configuration only. The time of each part is printed.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh
@@ -30,9 +31,9 @@ run_config() {
 }
 
 run_config "Qt 6" build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILL_QT_MAJOR=6
-run_config "Qt 5.15" build-qt5 -DCMAKE_BUILD_TYPE=Debug -DQUILL_QT_MAJOR=5
+run_config "Qt 5.15" build-qt5 -DCMAKE_BUILD_TYPE=Debug -DQUILL_QT_MAJOR=5 -DQUILL_BENCHMARKS=OFF
 ASAN_OPTIONS=detect_leaks=0 run_config "Qt 6 with ASan/UBSan" build-asan -DCMAKE_BUILD_TYPE=Debug \
-    -DQUILL_SANITIZE=ON -DQUILL_QT_MAJOR=6
+    -DQUILL_SANITIZE=ON -DQUILL_QT_MAJOR=6 -DQUILL_BENCHMARKS=OFF
 
 echo "== Timings =="
 printf '%s\n' "${timings[@]}"
