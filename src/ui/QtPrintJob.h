@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QPainter>
 
+class QFontMetrics;
 class QPrinter;
 class QString;
 
@@ -30,9 +31,13 @@ public:
     // Pages begun so far (0 before the first line).
     int pages() const { return m_pages; }
 
+    // Three records of 17 lines: what one page of the listing holds.
+    static constexpr int kLinesPerPage = 51;
+
 private:
     bool begin();
     bool startNextPage();
+    int lineStep(const QFontMetrics &metrics, int pageHeight) const;
 
     QPrinter &m_printer;
     QPainter m_painter;

@@ -6,6 +6,9 @@
 #include <QFontMetrics>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QtMath>
+
+#include <algorithm>
 
 namespace quill {
 
@@ -65,13 +68,27 @@ bool QtPrintJob::printLine(const QString &text)
         ok = startNextPage();
     const QFontMetrics metrics(m_font, m_painter.device());
     const int pageHeight = m_painter.device()->height();
+    const int step = lineStep(metrics, pageHeight);
     // Small paper: a line that would cross the bottom edge goes to the top of a new page.
-    if (m_y > 0 && m_y + metrics.height() > pageHeight)
+    if (m_y > 0 && m_y + step > pageHeight)
         ok = startNextPage() && ok;
     if (!text.isEmpty())
         m_painter.drawText(0, m_y + metrics.ascent(), text);
-    m_y += metrics.lineSpacing();
+    m_y += step;
     return ok;
+}
+
+// The listing puts three records of 17 lines on a page. Some faces at 12 points (Segoe UI, Nimbus Sans)
+// have so much line spacing that 51 lines overrun a Letter or A4 page, which would push every third
+// record onto a page of its own. Lines are therefore stepped by the font's line spacing or, where that is
+// too wide for the page, by what fits 51 lines on it, but never closer than 1.1 times the font's size,
+// so lines cannot overlap; only truly small paper runs on to a new page.
+int QtPrintJob::lineStep(const QFontMetrics &metrics, int pageHeight) const
+{
+    const int fitting = pageHeight / kLinesPerPage;
+    const qreal pixelsPerPoint = m_painter.device()->logicalDpiY() / 72.0;
+    const int closest = qCeil(m_font.pointSizeF() * pixelsPerPoint * 1.1);
+    return std::max(std::min(metrics.lineSpacing(), fitting), closest);
 }
 
 bool QtPrintJob::newPage()

@@ -4,6 +4,8 @@
 #include "ui/dialogs/frmPrint.h"
 #include "ui/main/frmForm.h"
 
+#include <QApplication>
+#include <QFontDatabase>
 #include <QPageSize>
 #include <QPrinter>
 #include <QProcess>
@@ -179,6 +181,60 @@ private slots:
         const QString all = pdfText(path);
         QVERIFY(all.contains(QRegularExpression(QStringLiteral("Heading15\\s+Value%1x15").arg(records))));
         QVERIFY(!all.contains(QRegularExpression(QStringLiteral("Code\\s+Code"))));
+    }
+
+    // Faces whose line spacing is wide at 12 points (Segoe UI on Windows, Nimbus Sans here) would put
+    // only two records on a Letter page; the listing still puts three on each page, on Letter and A4.
+    void threeRecordsToAPageWhateverTheFace_data()
+    {
+        QTest::addColumn<QString>("paper");
+        QTest::newRow("Letter") << QStringLiteral("Letter");
+        QTest::newRow("A4") << QStringLiteral("A4");
+    }
+
+    void threeRecordsToAPageWhateverTheFace()
+    {
+        QFETCH(QString, paper);
+        // The widest-spaced face installed, measured at the printer's 12 points.
+        QString widest;
+        qreal widestRatio = 0;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+        const QStringList families = QFontDatabase::families();
+#else
+        const QStringList families = QFontDatabase().families();
+#endif
+        for (const QString &family : families) {
+            QFont font(family);
+            font.setPointSize(12);
+            const QFontMetricsF metrics(font);
+            const qreal ratio = metrics.lineSpacing() / QFontInfo(font).pixelSize();
+            if (QFontInfo(font).family() == family && ratio > widestRatio) {
+                widestRatio = ratio;
+                widest = family;
+            }
+        }
+        if (widestRatio < 1.25)
+            QSKIP("no widely spaced face is installed");
+        const QFont saved = QApplication::font();
+        QApplication::setFont(QFont(widest));
+
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("wide.pdf"));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        printer.setPageSize(paper == QLatin1String("A4") ? QPageSize(QPageSize::A4) : QPageSize(QPageSize::Letter));
+        PdfPlatform platform(printer);
+        frmForm form(platform);
+        fill(form.table(), 6);
+        answerPrint(platform, true);
+
+        form.mnuFileItem_Click(6);
+        QApplication::setFont(saved);
+
+        QVERIFY2(platform.clean(), qPrintable(platform.problems()));
+        QCOMPARE(pageCount(path), 2);
     }
 
     // On paper too small for one record of 17 lines, the record runs on over as many pages as it needs.
