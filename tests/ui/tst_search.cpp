@@ -12,7 +12,7 @@ using quill::MessageIcon;
 
 namespace {
 
-const QStringList kCodes = {"ABC123", "XYZ", "abc", "DUP", "DUP", "ABCDEFGHIJKLMNOPQRST"};
+const QStringList kCodes = {"ABC123", "XYZ", "abc", "DUP", "DUP", "ABCDEFGHIJKLMNOPQRST", "Straße", "ÉLAN"};
 
 void load(frmForm &form, const QStringList &codes)
 {
@@ -54,6 +54,8 @@ private slots:
         QTest::newRow("two rows with one code: the upper one") << "dup" << 4;
         // The box takes the longest code the file holds, so a code of 20 characters can be found.
         QTest::newRow("code of 20 characters") << "abcdefghijklmnopqrst" << 6;
+        QTest::newRow("letters beyond A to Z, in lower case") << QStringLiteral("élan") << 8;
+        QTest::newRow("a letter with no upper case of its own") << QStringLiteral("STRAßE") << 7;
     }
 
     void found()
@@ -99,6 +101,8 @@ private slots:
         QTest::newRow("a code with one character more") << "XYZW";
         QTest::newRow("no such code") << "QQQ";
         QTest::newRow("inner spaces count") << "X YZ";
+        // Letter by letter, "ß" has no upper case of its own: it never stands for "SS".
+        QTest::newRow("ss for ß") << "STRASSE";
     }
 
     void notFound()

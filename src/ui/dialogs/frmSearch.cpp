@@ -43,6 +43,31 @@ frmSearch::frmSearch(frmForm &form)
     Form_Load();
 }
 
+namespace {
+
+// Upper case letter by letter: a letter with no single upper-case twin (such as "ß") stays as it is, so
+// "straße" never matches "STRASSE".
+QString foldCase(const QString &text)
+{
+    QString folded = text;
+    for (QChar &ch : folded)
+        ch = ch.toUpper();
+    return folded;
+}
+
+// Whether the cell, folded, equals the folded key, without building a folded copy of every cell.
+bool equalsFolded(const QString &cell, const QString &foldedKey)
+{
+    if (cell.size() != foldedKey.size())
+        return false;
+    for (int i = 0; i < cell.size(); ++i)
+        if (cell.at(i).toUpper() != foldedKey.at(i))
+            return false;
+    return true;
+}
+
+} // namespace
+
 void frmSearch::Form_Load()
 {
     centreOnScreen();
@@ -50,7 +75,7 @@ void frmSearch::Form_Load()
 
 void frmSearch::cmdOK_Click()
 {
-    const QString key = TextBox::trimSpaces(txtPeopleCode->text()).toUpper();
+    const QString key = foldCase(TextBox::trimSpaces(txtPeopleCode->text()));
     Table &grid = m_form.table();
     grid.setCol(0);
     grid.setRow(Table::kHeadingRow);
@@ -71,7 +96,7 @@ bool frmSearch::findAndOpen(const QString &key)
     do {
         platform.setBusy(true);
         grid.setRow(grid.row() + 1);
-        if (grid.text().toUpper() == key) {
+        if (equalsFolded(grid.text(), key)) {
             platform.setBusy(false);
             // The Details dialog opens on this row; the Search dialog stays open beneath it until it
             // closes.
