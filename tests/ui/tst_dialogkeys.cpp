@@ -264,10 +264,14 @@ private slots:
         ScriptedPlatform platform;
         frmForm form(platform);
         load(form, {"A1"});
+        form.table().setCurrentCell(1, 3);
         auto dialog = make(which, form);
         QVERIFY(showAndActivate(*dialog));
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("A1"));
         dialog->close();
+        // The close moved nothing: the Search dialog in particular searched nothing.
+        QCOMPARE(form.table().row(), 1);
+        QCOMPARE(form.table().col(), 3);
         QVERIFY2(platform.clean(), qPrintable(platform.problems())); // no search, no question
         QVERIFY(dialog->isHidden());
         QCOMPARE(dialog->result(), int(QDialog::Rejected));

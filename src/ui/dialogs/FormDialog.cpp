@@ -2,6 +2,7 @@
 
 #include "ui/definitions/Twips.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -30,15 +31,45 @@ void FormDialog::place(QWidget *widget, const QRect &twips)
     place(widget, twips.left(), twips.top(), twips.width(), twips.height());
 }
 
+namespace {
+
+QMargins frameMarginsOf(const QWidget *window)
+{
+    const QRect frame = window->frameGeometry();
+    const QRect client = window->geometry();
+    return QMargins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                    frame.bottom() - client.bottom());
+}
+
+} // namespace
+
+// The frame round the client area: the dialog's own once the window system has framed it; before its
+// first show, that of another framed window of the program, which the window system decorates alike.
+QMargins FormDialog::expectedFrameMargins() const
+{
+    const QMargins own = frameMarginsOf(this);
+    if (!own.isNull())
+        return own;
+    const auto windows = QApplication::topLevelWidgets();
+    for (const QWidget *window : windows) {
+        if (window == this || !window->isVisible() || !window->isWindow())
+            continue;
+        const QMargins margins = frameMarginsOf(window);
+        if (!margins.isNull())
+            return margins;
+    }
+    return QMargins();
+}
+
 void FormDialog::centreOnScreen()
 {
     QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
     const QRect available = screen->geometry();
-    // The outer size is the frame's when the window system has given us one; before the first show it
-    // is the client size, which the window system then frames around the same centre.
-    const QSize outer = frameGeometry().size().expandedTo(size());
+    // The centring uses the outer size, border and title bar included; move() places the frame.
+    const QMargins frame = expectedFrameMargins();
+    const QSize outer = size().grownBy(frame);
     move(available.left() + (available.width() - outer.width()) / 2,
          available.top() + (available.height() - outer.height()) / 2);
 }

@@ -19,6 +19,7 @@ public:
 
     // left = (screen width - outer width) / 2, top = (screen height - outer height) / 2.
     void centreOnScreen();
+    QMargins expectedFrameMargins() const;
 
     // Places a child by its definition in twips, relative to its parent's client area.
     static void place(QWidget *widget, int left, int top, int width, int height);

@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 
 #include <algorithm>
@@ -57,6 +58,11 @@ frmAbout::frmAbout(QWidget *parent)
     : FormDialog(QString::fromLatin1(AboutDefinition::kCaption), AboutDefinition::kClientWidth,
                  AboutDefinition::kClientHeight, QIcon(), parent)
 {
+    // The About box has no icon in its title bar; without one of its own it would show the program's.
+    QPixmap blank(16, 16);
+    blank.fill(Qt::transparent);
+    setWindowIcon(QIcon(blank));
+
     using namespace AboutDefinition;
 
     // Created in tab order: OK first, so it has the focus when the dialog opens.

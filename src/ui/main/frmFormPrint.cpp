@@ -66,14 +66,14 @@ private:
 
 void frmForm::PrintTable()
 {
-    // Step 1: the current cell must be a non-blank cell of a data row (or of the trailing row, which
+    // The current cell must be a non-blank cell of a data row (or of the trailing row, which
     // is always blank).
     if (m_table.row() <= 0 || isBlank(m_table.text())) {
         m_platform.message(kNothingToPrintText, kPrintingTitle, quill::MessageIcon::None);
         return;
     }
 
-    // Steps 2 and 3: the choice between the selection and every row. Only OK goes on; Cancel and the
+    // The choice between the selection and every row. Only OK goes on; Cancel and the
     // title bar's close button both cancel (the dialog sets PrintCancelled).
     {
         frmPrint dialog(m_flags);
@@ -82,11 +82,11 @@ void frmForm::PrintTable()
             return;
     }
 
-    // Step 4: the printer.
+    // The printer.
     if (!m_platform.choosePrinter())
         return;
 
-    // Step 5: the heading snapshot and the row the user selected.
+    // The heading snapshot and the row the user selected.
     const int selectedRow = m_table.row();
     Headings headings;
     for (int c = 0; c < Table::kColumns; ++c)
@@ -96,7 +96,7 @@ void frmForm::PrintTable()
     {
         quill::BusyPointer busy(m_platform);
         if (m_flags.PrintOption) {
-            // Step 6: every data row in grid order, three records to a page. The heading row and the
+            // Every data row in grid order, three records to a page. The heading row and the
             // trailing blank row are never printed.
             const int lastDataRow = m_table.rows() - 2;
             int recordsOnPage = 0;
@@ -111,13 +111,13 @@ void frmForm::PrintTable()
             }
             m_table.setCurrentCell(std::max(lastDataRow, 1), Table::kLastColumn);
         } else {
-            // Step 7: the selected row, after a line holding one space.
+            // The selected row, after a line holding one space.
             listing.setFontSize(kPrintFontPoints);
             listing.line(QStringLiteral(" "));
             listing.columns(m_table.rowAt(selectedRow));
             m_table.setCurrentCell(selectedRow, Table::kLastColumn);
         }
-        // Step 8: the job goes to the printer.
+        // The job goes to the printer.
         listing.endDocument();
     }
 
