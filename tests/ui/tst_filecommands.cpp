@@ -7,7 +7,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QTableView>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <QtTest>
 
 #ifdef Q_OS_UNIX
@@ -174,6 +177,8 @@ private slots:
     void laterSaveGoesToTheFileNamedBefore();
     void dialogsStartFromTheCurrentFileName();
     void roundTripOfAnEmptyTable();
+    void titleShowsThePathAsItIs();
+    void newAndOpenKeepTheColumnWidths();
 
     void commandLine_data();
     void commandLine();
@@ -716,6 +721,44 @@ void TestFileCommands::roundTripOfAnEmptyTable()
     QCOMPARE(form.windowTitle(), titleFor(path));
     QVERIFY(!form.flags().FileChanged);
     QCOMPARE(fileBytes(path), expected);
+}
+
+// A path may hold "[*]", which Qt's titles otherwise take for their unsaved-changes mark and hide.
+void TestFileCommands::titleShowsThePathAsItIs()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a[*]b.fdb");
+    ScriptedPlatform platform;
+    frmForm form(platform);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    platform.expectSaveFile(path);
+    form.mnuFileItem_Click(ItemSaveAs);
+    QVERIFY2(platform.clean(), qPrintable(platform.problems()));
+    QVERIFY(QFileInfo::exists(path));
+    QTRY_COMPARE(form.windowHandle()->title(), titleFor(path));
+}
+
+// The form file does not carry the column widths: New and Open leave them as the user set them.
+void TestFileCommands::newAndOpenKeepTheColumnWidths()
+{
+    Files files;
+    files.create();
+    ScriptedPlatform platform;
+    frmForm form(platform);
+    QHeaderView *headings = form.Grid->horizontalHeader();
+    headings->resizeSection(2, 77);
+    const int codeWidth = form.Grid->verticalHeader()->width();
+
+    form.mnuFileItem_Click(ItemNew);
+    QCOMPARE(headings->sectionSize(2), 77);
+    platform.expectOpenFile(files.path("B.fdb"));
+    form.mnuFileItem_Click(ItemOpen);
+    QVERIFY2(platform.clean(), qPrintable(platform.problems()));
+    QCOMPARE(form.table().rows(), 4);
+    QCOMPARE(headings->sectionSize(2), 77);
+    QCOMPARE(headings->sectionSize(3), headings->sectionSize(1));
+    QCOMPARE(form.Grid->verticalHeader()->width(), codeWidth);
 }
 
 // quillform path/to/file.fdb: opened as Open would; a path that fails the checks is explained, and the

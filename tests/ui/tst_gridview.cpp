@@ -178,7 +178,7 @@ private slots:
             QVERIFY(!m_view->currentIndex().isValid());
             QVERIFY(m_view->selectionModel()->selectedIndexes().isEmpty());
         } else {
-            QCOMPARE(m_view->currentIndex().row(), row - 1);
+            QVERIFY(!m_view->currentIndex().isValid());
             QVERIFY(m_view->selectionModel()->isRowSelected(row - 1, QModelIndex()));
         }
         // Taking the focus does not make the view pick a cell of its own either.
@@ -187,6 +187,18 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(m_table->row(), row);
         QCOMPARE(m_table->col(), col);
+    }
+
+    // With a code current (as after a search that found nothing), a click on a detail of that same row
+    // still moves the Table's current cell to the cell clicked.
+    void clickOnTheRowOfTheCurrentCode()
+    {
+        m_table->setCurrentCell(12, 0);
+        QTRY_VERIFY(m_view->selectionModel()->isRowSelected(11, QModelIndex()));
+        const QModelIndex first = modelIndex(12, 1);
+        QTest::mouseClick(m_view->viewport(), Qt::LeftButton, Qt::NoModifier, m_view->visualRect(first).center());
+        QCOMPARE(m_table->row(), 12);
+        QCOMPARE(m_table->col(), 1);
     }
 
     // Whole-Table operations leave the current cell where the Table says, and the view shows that.

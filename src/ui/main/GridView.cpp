@@ -178,9 +178,11 @@ void GridView::showCurrentCell()
         // The heading row has no cell in the view.
         selection->clear();
     } else if (col <= 0) {
-        // The code column is the header: show the whole row.
+        // The code column is the header: show the whole row, with no cell of it current, so that a click
+        // on any of its cells is a move the Table hears of.
         const QModelIndex index = m_model->index(TableModel::modelRow(row), 0);
-        selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        selection->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+        selection->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         scrollToRow(index, sideways);
     } else {
         const QModelIndex index = m_model->index(TableModel::modelRow(row), TableModel::modelColumn(col));

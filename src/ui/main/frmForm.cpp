@@ -239,7 +239,11 @@ void frmForm::setFileName(const QString &path)
 
 void frmForm::setTitleFor(const QString &path)
 {
-    setWindowTitle(path.isEmpty() ? kUntitledTitle : kTitlePrefix + path);
+    // "[*]" in a title is Qt's mark for unsaved changes; a path may hold those characters, and the title
+    // shows the path as it is, so they are doubled (Qt's escape for them).
+    QString escaped = path;
+    escaped.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+    setWindowTitle(path.isEmpty() ? kUntitledTitle : kTitlePrefix + escaped);
 }
 
 PictureBox *frmForm::upPicture(PictureButton button) const
