@@ -93,7 +93,9 @@ int pageCount(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return -1;
-    const QString pdf = QString::fromLatin1(file.readAll());
+    // With its size given: Qt 5's fromLatin1(QByteArray) stops at the first NUL, and a PDF has them.
+    const QByteArray bytes = file.readAll();
+    const QString pdf = QString::fromLatin1(bytes.constData(), bytes.size());
     static const QRegularExpression pageObject(QStringLiteral("/Type\\s*/Page(?![a-zA-Z])"));
     int pages = 0;
     auto matches = pageObject.globalMatch(pdf);
