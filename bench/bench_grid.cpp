@@ -40,7 +40,10 @@ double peakMB()
 // Realistic rows: a short code and fifteen details of a few words each.
 std::vector<Table::Row> makeRows(int dataRows)
 {
-    std::vector<Table::Row> rows(size_t(dataRows) + 2);
+    // With the room Open leaves for rows added later, as a Table opened from a file has it.
+    std::vector<Table::Row> rows;
+    rows.reserve(size_t(dataRows) + 2 + size_t(dataRows) / 2 + 64);
+    rows.resize(size_t(dataRows) + 2);
     rows[0][0] = Table::kCodeHeading;
     for (int c = 1; c < Table::kColumns; ++c)
         rows[0][size_t(c)] = QStringLiteral("Heading %1").arg(c);
