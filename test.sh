@@ -14,20 +14,25 @@ export QT_QPA_PLATFORM=offscreen
 
 started=$SECONDS
 timings=()
+failures=()
 
-# run_config <title> <build folder> <cmake options...>
+# run_config <title> <build folder> <cmake options...>: builds and tests one configuration. A failure is
+# recorded and the next configuration still runs, so one run shows every configuration's state.
 run_config() {
     local title="$1" dir="$2"
     shift 2
-    local t0=$SECONDS
+    local t0=$SECONDS t1 status=0
     echo "== $title: build =="
-    cmake -S . -B "$dir" -DQUILL_WERROR=ON "$@" >/dev/null
-    cmake --build "$dir" --parallel "$jobs"
-    local t1=$SECONDS
-    echo "== $title: test =="
-    ctest --test-dir "$dir" --output-on-failure --parallel "$jobs"
-    local t2=$SECONDS
-    timings+=("$(printf '%-34s build %4ds  test %4ds' "$title" $((t1 - t0)) $((t2 - t1)))")
+    if cmake -S . -B "$dir" -DQUILL_WERROR=ON "$@" >/dev/null && cmake --build "$dir" --parallel "$jobs"; then
+        t1=$SECONDS
+        echo "== $title: test =="
+        ctest --test-dir "$dir" --output-on-failure --parallel "$jobs" || status=$?
+        [ "$status" -eq 0 ] || failures+=("$title: tests failed")
+    else
+        t1=$SECONDS
+        failures+=("$title: build failed")
+    fi
+    timings+=("$(printf '%-24s build %4ds  test %4ds' "$title" $((t1 - t0)) $((SECONDS - t1)))")
 }
 
 run_config "Qt 6" build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILL_QT_MAJOR=6
@@ -38,3 +43,9 @@ ASAN_OPTIONS=detect_leaks=0 run_config "Qt 6 with ASan/UBSan" build-asan -DCMAKE
 echo "== Timings =="
 printf '%s\n' "${timings[@]}"
 echo "total $((SECONDS - started))s"
+if [ ${#failures[@]} -gt 0 ]; then
+    echo "== FAILED =="
+    printf '%s\n' "${failures[@]}"
+    exit 1
+fi
+echo "== All configurations passed =="
