@@ -11,6 +11,8 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Quillmarsh Form"));
     QApplication::setApplicationVersion(QStringLiteral("1.0"));
     QApplication::setWindowIcon(Bitmaps::folderIcon());
+    // Lets desktops match the window to the installed desktop entry (quillform.desktop).
+    QGuiApplication::setDesktopFileName(QStringLiteral("quillform"));
 
     quill::QtPlatform platform;
     frmForm form(platform);

@@ -59,10 +59,10 @@ constexpr const char *kCmdOKCaption = "OK";
 
 // The product's name, on two lines.
 constexpr const char *kTitle = "Quillmarsh Information\nTechnology Form";
-constexpr const char *kDescription = "Made by Quillmarsh Information Technology. For help, contact the "
-                                     "supplier of your copy.";
-constexpr const char *kDisclaimer = "Caution: this program is protected by law. Copying or passing on the "
-                                    "program, or any part of it, without permission may be prosecuted and "
-                                    "can lead to civil and criminal penalties.";
+constexpr const char *kDescription = "Made by Quillmarsh Information Technology. For help, ask your "
+                                     "supplier.";
+constexpr const char *kDisclaimer = "Caution: this program is protected by law. Copying or passing on any "
+                                    "part of it without permission may be prosecuted and lead to civil and "
+                                    "criminal penalties.";
 
 } // namespace AboutDefinition
