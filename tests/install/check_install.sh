@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and checks that the files stand where the freedesktop
-# specifications look for them: the program in bin/, the desktop entry in share/applications (accepted
+# standards look for them: the program in bin/, the desktop entry in share/applications (accepted
 # by desktop-file-validate), the MIME type in share/mime/packages (well-formed, accepted by
 # update-mime-database, mapping *.fdb to our own type) and the icon in the hicolor theme.
 # Usage: check_install.sh <cmake> <build folder> <application id> <MIME type>
