@@ -1,3 +1,4 @@
+#include "support/TestFiles.h"
 #include "table/CodePage.h"
 #include "table/DetailRecord.h"
 #include "table/FormFile.h"
@@ -11,17 +12,14 @@
 #include <cstring>
 
 #ifdef Q_OS_UNIX
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #endif
 
 using FormFile::ReadResult;
 using Status = FormFile::ReadResult::Status;
+using namespace TestFiles;
 
 namespace {
-
-constexpr int kRecord = 3846;
 
 // n empty values (Qt 5's QList has no size constructor).
 template <typename T>
@@ -31,35 +29,6 @@ QList<T> blanks(int n)
     for (int i = 0; i < n; ++i)
         list.append(T());
     return list;
-}
-
-// The expected bytes, built from the record layout alone: a 20-byte code, fifteen 255-byte details,
-// the end byte.
-QByteArray padded(const QByteArray &text, int width)
-{
-    QByteArray field = text.left(width);
-    return field + QByteArray(width - field.size(), ' ');
-}
-
-QByteArray record(const QList<QByteArray> &cells, char end = 13)
-{
-    QByteArray bytes = padded(cells.value(0), 20);
-    for (int c = 1; c < 16; ++c)
-        bytes += padded(cells.value(c), 255);
-    return bytes + end;
-}
-
-QByteArray readAllBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), qint64(bytes.size()));
 }
 
 // A Table as the program builds it: New, then rows added one after the other.
@@ -146,33 +115,6 @@ private:
     qint64 m_pos = 0;
 };
 
-#ifdef Q_OS_UNIX
-// Caps the size of any file this process writes, as a full disk would; a write past it fails with
-// EFBIG instead of killing the process.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        m_ok = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    bool ok() const { return m_ok; }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-    bool m_ok = false;
-};
-#endif
 
 } // namespace
 
@@ -309,7 +251,7 @@ void TestFormFile::emptyTableIsOneHeadingRecord()
     const FormFile::WriteResult result = FormFile::WriteTableFile(table, path("new.fdb"));
     QVERIFY2(result.ok, qPrintable(result.error));
 
-    const QByteArray bytes = readAllBytes(path("new.fdb"));
+    const QByteArray bytes = readBytes(path("new.fdb"));
     QCOMPARE(bytes.size(), kRecord);
     QCOMPARE(bytes.left(20), QByteArray("Code                "));
     QCOMPARE(bytes.mid(20, 3825), QByteArray(3825, ' '));
@@ -350,7 +292,7 @@ void TestFormFile::writesEveryRowButTheTrailingOne()
             bytes << CodePage::encode(cell);
         expected += record(bytes);
     }
-    const QByteArray bytes = readAllBytes(path("t.fdb"));
+    const QByteArray bytes = readBytes(path("t.fdb"));
     QCOMPARE(bytes.size(), (dataRows.size() + 1) * kRecord);
     QVERIFY(bytes == expected);
     QCOMPARE(table.row(), table.rows() - 1);
@@ -362,11 +304,11 @@ void TestFormFile::replacesALongerOldFileCompletely()
     Table table;
     fill(table, manyRows(10));
     QVERIFY(FormFile::WriteTableFile(table, path("t.fdb")).ok);
-    QCOMPARE(readAllBytes(path("t.fdb")).size(), 11 * kRecord);
+    QCOMPARE(readBytes(path("t.fdb")).size(), 11 * kRecord);
 
     fill(table, manyRows(3));
     QVERIFY(FormFile::WriteTableFile(table, path("t.fdb")).ok);
-    QCOMPARE(readAllBytes(path("t.fdb")).size(), 4 * kRecord);
+    QCOMPARE(readBytes(path("t.fdb")).size(), 4 * kRecord);
     QCOMPARE(folderEntries(), QStringList{"t.fdb"});
 }
 
@@ -452,7 +394,7 @@ void TestFormFile::shortWritesAreCompleted()
     QVERIFY(FormFile::WriteTableFile(table, device).ok);
 
     QVERIFY(FormFile::WriteTableFile(table, path("t.fdb")).ok);
-    QVERIFY(device.written() == readAllBytes(path("t.fdb")));
+    QVERIFY(device.written() == readBytes(path("t.fdb")));
 }
 
 void TestFormFile::fullDiskKeepsTheOldFile_data()
@@ -475,7 +417,7 @@ void TestFormFile::fullDiskKeepsTheOldFile()
     Table table;
     fill(table, {{"OLD", "kept"}});
     QVERIFY(FormFile::WriteTableFile(table, path("t.fdb")).ok);
-    const QByteArray old = readAllBytes(path("t.fdb"));
+    const QByteArray old = readBytes(path("t.fdb"));
 
     fill(table, manyRows(600));
     table.setCurrentCell(2, 4);
@@ -487,14 +429,14 @@ void TestFormFile::fullDiskKeepsTheOldFile()
     }
     QVERIFY(!result.ok);
     QVERIFY(!result.error.isEmpty());
-    QVERIFY(readAllBytes(path("t.fdb")) == old);
+    QVERIFY(readBytes(path("t.fdb")) == old);
     QCOMPARE(folderEntries(), QStringList{"t.fdb"});
     QCOMPARE(table.row(), 2);
     QCOMPARE(table.col(), 4);
 
     // With room again the same Table is written.
     QVERIFY(FormFile::WriteTableFile(table, path("t.fdb")).ok);
-    QCOMPARE(readAllBytes(path("t.fdb")).size(), 601 * kRecord);
+    QCOMPARE(readBytes(path("t.fdb")).size(), 601 * kRecord);
 #endif
 }
 
@@ -617,7 +559,7 @@ void TestFormFile::openAndSaveKeepsTheBytes()
         }
         expected += record(moved, 13);
     }
-    QVERIFY(readAllBytes(path("out.fdb")) == expected);
+    QVERIFY(readBytes(path("out.fdb")) == expected);
 }
 
 void TestFormFile::everyByteValueRoundTrips()
@@ -639,7 +581,7 @@ void TestFormFile::everyByteValueRoundTrips()
     QCOMPARE(text.at(1 + 0xDF - 128), QChar(0x00DF));
 
     QVERIFY(FormFile::WriteTableFile(table, path("out.fdb")).ok);
-    QVERIFY(readAllBytes(path("out.fdb")) == original);
+    QVERIFY(readBytes(path("out.fdb")) == original);
 }
 
 void TestFormFile::shortFilesAreNotLoaded_data()

@@ -1,29 +1,18 @@
 // Help, About: the About box's contents, its keys, and that it opens modal and centred every time.
 #include "support/ScriptedPlatform.h"
+#include "support/TestWindows.h"
 #include "ui/QtPlatform.h"
 #include "ui/dialogs/frmAbout.h"
 #include "ui/main/frmForm.h"
 
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 #include <QtTest>
 
-#include <algorithm>
-
 namespace {
 
-bool isCentred(const QWidget &window)
-{
-    const QRect screen = window.screen()->geometry();
-    const QRect frame = window.frameGeometry();
-    const QRect client = window.geometry();
-    const int slack = 1 + std::max({client.left() - frame.left(), client.top() - frame.top(),
-                                    frame.right() - client.right(), frame.bottom() - client.bottom()});
-    return qAbs(frame.center().x() - screen.center().x()) <= slack &&
-           qAbs(frame.center().y() - screen.center().y()) <= slack;
-}
+using TestWindows::isCentred;
 
 // The height a label's text needs at the label's width and font. A single line needs only its ink: the
 // space kept below the baseline for letters such as "p" may be cut where no such letter is.
@@ -58,8 +47,7 @@ private slots:
     void opensAsDefined()
     {
         frmAbout about;
-        about.show();
-        QVERIFY(QTest::qWaitForWindowActive(&about));
+        QVERIFY(TestWindows::showActive(about));
 
         QCOMPARE(about.windowTitle(), QStringLiteral("About"));
         QCOMPARE(about.size(), QSize(289, 406));
@@ -125,8 +113,7 @@ private slots:
         QFETCH(bool, focusOnBanner);
         QFETCH(QKeySequence, key);
         frmAbout about;
-        about.show();
-        QVERIFY(QTest::qWaitForWindowActive(&about));
+        QVERIFY(TestWindows::showActive(about));
         if (focusOnBanner) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QTRY_COMPARE(QApplication::focusWidget(), about.PicQuillmarsh);
@@ -144,8 +131,7 @@ private slots:
     {
         quill::QtPlatform platform;
         frmForm form(platform);
-        form.show();
-        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QVERIFY(TestWindows::showActive(form));
 
         for (int opening = 0; opening < 2; ++opening) {
             bool seen = false;

@@ -1,5 +1,6 @@
 // DeleteDetails: when a row may be removed, the refusal and the question, and which row is current after.
 #include "support/ScriptedPlatform.h"
+#include "support/TestTables.h"
 #include "ui/main/frmForm.h"
 
 #include <QtTest>
@@ -15,25 +16,15 @@ const QString kRefused = QStringLiteral("A datial must be selected from the grid
 const QString kQuestion = QStringLiteral("Delete the existing detail?");
 const QString kTitle = QStringLiteral("Delete");
 
+// Codes with their lower-case form as the detail under "Name".
 void load(frmForm &form, const QStringList &codes)
 {
-    std::vector<Table::Row> rows(size_t(codes.size()) + 2);
-    rows[0][0] = Table::kCodeHeading;
-    rows[0][1] = QStringLiteral("Name");
-    for (int r = 0; r < codes.size(); ++r) {
-        rows[size_t(r) + 1][0] = codes[r];
-        rows[size_t(r) + 1][1] = codes[r].toLower();
-    }
-    form.table().replace(std::move(rows));
+    TestTables::load(
+        form.table(), codes, [&codes](int r, int c) { return c == 1 ? codes[r - 1].toLower() : QString(); },
+        {QStringLiteral("Name")});
 }
 
-QStringList codes(const Table &table)
-{
-    QStringList list;
-    for (int r = 1; r < table.trailingRow(); ++r)
-        list << table.cell(r, 0);
-    return list;
-}
+using TestTables::dataCodes;
 
 } // namespace
 
@@ -69,7 +60,7 @@ private slots:
         form.DeleteDetails();
 
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
-        QCOMPARE(codes(form.table()), before);
+        QCOMPARE(dataCodes(form.table()), before);
         QCOMPARE(form.table().row(), currentRow);
         QVERIFY(!form.flags().FileChanged);
     }
@@ -110,7 +101,7 @@ private slots:
 
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
         const Table &table = form.table();
-        QCOMPARE(codes(table), after);
+        QCOMPARE(dataCodes(table), after);
         QCOMPARE(table.rows(), after.size() + 2);
         QCOMPARE(form.flags().FileChanged, changed);
         // Every row keeps its own texts; the heading row and the trailing blank row stay.

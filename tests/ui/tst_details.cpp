@@ -1,6 +1,7 @@
 // New, Edit and the Details dialog's Add and Cancel, driven through the platform seam: the user's
 // answers are scripted and every message is checked.
 #include "support/ScriptedPlatform.h"
+#include "support/TestTables.h"
 #include "ui/dialogs/TextBox.h"
 #include "ui/dialogs/frmDetails.h"
 #include "ui/main/frmForm.h"
@@ -20,25 +21,12 @@ const QString kOverwrite =
 // "<code>-<column>", then the trailing blank row.
 void load(frmForm &form, const QStringList &codes)
 {
-    std::vector<Table::Row> rows(size_t(codes.size()) + 2);
-    rows[0][0] = Table::kCodeHeading;
-    for (int c = 1; c < Table::kColumns; ++c)
-        rows[0][size_t(c)] = QStringLiteral("H%1").arg(c);
-    for (int r = 0; r < codes.size(); ++r) {
-        rows[size_t(r) + 1][0] = codes[r];
-        for (int c = 1; c < Table::kColumns; ++c)
-            rows[size_t(r) + 1][size_t(c)] = QStringLiteral("%1-%2").arg(codes[r]).arg(c);
-    }
-    form.table().replace(std::move(rows));
+    TestTables::load(
+        form.table(), codes, [&codes](int r, int c) { return QStringLiteral("%1-%2").arg(codes[r - 1]).arg(c); },
+        TestTables::numbered(QStringLiteral("H"), 15));
 }
 
-QStringList codes(const Table &table)
-{
-    QStringList list;
-    for (int r = 1; r < table.trailingRow(); ++r)
-        list << table.cell(r, 0);
-    return list;
-}
+using TestTables::dataCodes;
 
 frmDetails &details(QDialog &dialog)
 {
@@ -109,7 +97,7 @@ private slots:
 
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
         const Table &table = form.table();
-        QCOMPARE(codes(table), after);
+        QCOMPARE(dataCodes(table), after);
         QCOMPARE(table.rows(), after.size() + 2);
         // The whole row is written, trimmed; empty boxes empty their cells.
         QCOMPARE(table.cell(writtenRow, 1), QStringLiteral("first"));
@@ -156,7 +144,7 @@ private slots:
 
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
         QVERIFY(stayedOpen);
-        QCOMPARE(codes(form.table()), QStringList{"A"});
+        QCOMPARE(dataCodes(form.table()), QStringList{"A"});
         QCOMPARE(form.table().cell(1, 3), QStringLiteral("A-3"));
         QVERIFY(!form.flags().FileChanged);
     }
@@ -188,7 +176,7 @@ private slots:
         QCOMPARE(rowAfterNo, 2); // the matching row
         QVERIFY(!changedAfterNo);
         QCOMPARE(boxAfterNo, QStringLiteral("new two"));
-        QCOMPARE(codes(form.table()), (QStringList{"A", "B", "C"}));
+        QCOMPARE(dataCodes(form.table()), (QStringList{"A", "B", "C"}));
         QCOMPARE(form.table().cell(2, 2), QStringLiteral("new two"));
         QCOMPARE(form.table().cell(2, 1), QString());
         QVERIFY(form.flags().FileChanged);
@@ -282,7 +270,7 @@ private slots:
         form.EditDetails();
 
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
-        QCOMPARE(codes(form.table()), (QStringList{"A", "B", "A2"}));
+        QCOMPARE(dataCodes(form.table()), (QStringList{"A", "B", "A2"}));
         QVERIFY(form.table().rowAt(1) == opened);
         QCOMPARE(form.table().cell(3, 5), QStringLiteral("A-5"));
         QCOMPARE(form.table().row(), 3);

@@ -2,6 +2,8 @@
 // the longest texts and the characters the form file cannot store, typed and pasted. Ends with the whole
 // keyboard journey: Ctrl+N, type, Enter; Ctrl+C, type a code, Enter; Ctrl+D.
 #include "support/ScriptedPlatform.h"
+#include "support/TestTables.h"
+#include "support/TestWindows.h"
 #include "ui/dialogs/TextBox.h"
 #include "ui/dialogs/frmDetails.h"
 #include "ui/dialogs/frmLabels.h"
@@ -23,11 +25,7 @@ namespace {
 
 void load(frmForm &form, const QStringList &codes)
 {
-    std::vector<Table::Row> rows(size_t(codes.size()) + 2);
-    rows[0][0] = Table::kCodeHeading;
-    for (int r = 0; r < codes.size(); ++r)
-        rows[size_t(r) + 1][0] = codes[r];
-    form.table().replace(std::move(rows));
+    TestTables::load(form.table(), codes);
 }
 
 // One of the three dialogs, made as its command makes it, and the box the tests type into.
@@ -54,12 +52,7 @@ QPushButton *cancelButton(FormDialog &dialog)
     return dialog.findChild<QPushButton *>(QStringLiteral("cmdCancel"));
 }
 
-bool showAndActivate(QWidget &window)
-{
-    window.show();
-    window.activateWindow();
-    return QTest::qWaitForWindowActive(&window);
-}
+using TestWindows::showActive;
 
 // Types `text` a character at a time as key presses carrying that character, as a keyboard layout or
 // input method delivers them (QTest::keyClicks handles ASCII only). A character outside the basic plane
@@ -123,7 +116,7 @@ private slots:
         ScriptedPlatform platform;
         frmForm form(platform);
         auto dialog = make(which, form);
-        QVERIFY(showAndActivate(*dialog));
+        QVERIFY(showActive(*dialog));
         QVERIFY(QApplication::focusWidget());
         QCOMPARE(QApplication::focusWidget()->objectName(), focus);
     }
@@ -149,7 +142,7 @@ private slots:
         ScriptedPlatform platform;
         frmForm form(platform);
         auto dialog = make(which, form);
-        QVERIFY(showAndActivate(*dialog));
+        QVERIFY(showActive(*dialog));
         QStringList visited;
         for (int i = 0; i <= order.size(); ++i) {
             visited << QApplication::focusWidget()->objectName();
@@ -181,7 +174,7 @@ private slots:
         auto dialog = make(which, form);
         if (auto *details = qobject_cast<frmDetails *>(dialog.get()))
             details->lblDetails[3]->setText(form.table().cell(0, 3)); // as NewDetails labels it
-        QVERIFY(showAndActivate(*dialog));
+        QVERIFY(showActive(*dialog));
         cancelButton(*dialog)->setFocus();
         QTest::keyClick(cancelButton(*dialog), Qt::Key(key), Qt::AltModifier);
         QCOMPARE(QApplication::focusWidget()->objectName(), focus);
@@ -202,7 +195,7 @@ private slots:
         frmForm form(platform);
         load(form, {"A1"});
         auto dialog = make(which, form);
-        QVERIFY(showAndActivate(*dialog));
+        QVERIFY(showActive(*dialog));
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("NEW"));
         if (which == QLatin1String("Search"))
             platform.expectMessage(QStringLiteral("No Person Found"), QStringLiteral("Person Search."),
@@ -227,7 +220,7 @@ private slots:
         ScriptedPlatform platform;
         frmForm form(platform);
         auto dialog = make(which, form);
-        QVERIFY(showAndActivate(*dialog));
+        QVERIFY(showActive(*dialog));
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("NEW"));
         cancelButton(*dialog)->setFocus();
         QTest::keyClick(cancelButton(*dialog), Qt::Key_Return);
@@ -246,7 +239,7 @@ private slots:
         ScriptedPlatform platform;
         frmForm form(platform);
         auto dialog = make(which, form);
-        QVERIFY(showAndActivate(*dialog));
+        QVERIFY(showActive(*dialog));
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("typed"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         cancelButton(*dialog)->setFocus();
@@ -266,7 +259,7 @@ private slots:
         load(form, {"A1"});
         form.table().setCurrentCell(1, 3);
         auto dialog = make(which, form);
-        QVERIFY(showAndActivate(*dialog));
+        QVERIFY(showActive(*dialog));
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("A1"));
         dialog->close();
         // The close moved nothing: the Search dialog in particular searched nothing.
@@ -299,7 +292,7 @@ private slots:
         ScriptedPlatform platform;
         frmForm form(platform);
         auto dialog = make(which, form);
-        QVERIFY(showAndActivate(*dialog));
+        QVERIFY(showActive(*dialog));
         TextBox *target = box(*dialog, index);
         target->setFocus();
 
@@ -336,7 +329,7 @@ private slots:
         ScriptedPlatform platform;
         frmForm form(platform);
         frmDetails dialog(form);
-        QVERIFY(showAndActivate(dialog));
+        QVERIFY(showActive(dialog));
         TextBox *target = dialog.txtDetails[1];
         target->setFocus();
 
@@ -358,7 +351,7 @@ private slots:
         ScriptedPlatform platform;
         frmForm form(platform);
         frmLabels dialog(form);
-        QVERIFY(showAndActivate(dialog));
+        QVERIFY(showActive(dialog));
         TextBox *target = dialog.txtDetails[2];
         target->setText(QString(27, QLatin1Char('h')));
         QCOMPARE(target->text().size(), 27);
@@ -383,7 +376,7 @@ private slots:
     {
         OnScreenPlatform platform;
         frmForm form(platform);
-        QVERIFY(showAndActivate(form));
+        QVERIFY(showActive(form));
 
         // Ctrl+N, type a code and a detail, Enter.
         whenModal([](QWidget *modal) {
@@ -402,7 +395,7 @@ private slots:
 
         // Ctrl+C, type the code in lower case, Enter: the Details dialog opens on the row; Enter there
         // offers to overwrite it.
-        QVERIFY(showAndActivate(form));
+        QVERIFY(showActive(form));
         whenModal([](QWidget *search) {
             QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("p100"));
             whenModal(
@@ -423,7 +416,7 @@ private slots:
         QCOMPARE(form.table().row(), 1);
 
         // Ctrl+D on the row just written.
-        QVERIFY(showAndActivate(form));
+        QVERIFY(showActive(form));
         platform.expectQuestion(QStringLiteral("Delete the existing detail?"), QStringLiteral("Delete"),
                                 Answer::Yes);
         QTest::keyClick(&form, Qt::Key_D, Qt::ControlModifier);

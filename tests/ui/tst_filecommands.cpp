@@ -2,6 +2,7 @@
 // folder. Every case checks the file name, the title, FileChanged, the Table and the current cell, and
 // the bytes of every file the command could have touched.
 #include "support/ScriptedPlatform.h"
+#include "support/TestFiles.h"
 #include "ui/main/frmForm.h"
 
 #include <QDir>
@@ -13,13 +14,9 @@
 #include <QWindow>
 #include <QtTest>
 
-#ifdef Q_OS_UNIX
-#include <csignal>
-#include <sys/resource.h>
-#endif
-
 using quill::Answer;
 using quill::MessageIcon;
+using namespace TestFiles;
 
 namespace {
 
@@ -32,21 +29,13 @@ const QString kOverwriteTitle = QStringLiteral("Over Write?");
 const QString kSaveFailed = QStringLiteral("Save Failed");
 const QString kOpenFailed = QStringLiteral("Open Failed");
 const QString kIncomplete = QStringLiteral("Incomplete Form File");
-constexpr int kRecord = 3846;
-
-QByteArray field(const QString &text, int width)
-{
-    return text.left(width).toLatin1().leftJustified(width, ' ');
-}
-
-// One record as the form file holds it, written out here by hand so the test does not lean on the writer.
+// One record as the form file holds it, written out by hand so the test does not lean on the writer.
 QByteArray record(const QString &code, const QStringList &details = {})
 {
-    QByteArray bytes = field(code, 20);
-    for (int c = 0; c < 15; ++c)
-        bytes += field(c < details.size() ? details.at(c) : QString(), 255);
-    bytes += char(13);
-    return bytes;
+    QList<QByteArray> cells{code.toLatin1()};
+    for (const QString &detail : details)
+        cells << detail.toLatin1();
+    return TestFiles::record(cells);
 }
 
 // The bytes a Table should be saved as: every row but the trailing blank row.
@@ -64,17 +53,7 @@ QByteArray tableBytes(const Table &table)
 
 QByteArray fileBytes(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArrayLiteral("<missing>");
-    return file.readAll();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
-    QCOMPARE(file.write(bytes), qint64(bytes.size()));
+    return readBytes(path, QByteArrayLiteral("<missing>"));
 }
 
 QString titleFor(const QString &path)
@@ -397,33 +376,6 @@ void TestFileCommands::failedWriteKeepsEverything()
     QCOMPARE(QDir(files.dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(), 6);
 }
 
-#ifdef Q_OS_UNIX
-// While it lives, no file this process writes may grow beyond `bytes`: a write past it fails as it would
-// on a full disk, for root as for anyone.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        m_ok = getrlimit(RLIMIT_FSIZE, &m_old) == 0;
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        m_ok = m_ok && setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    bool ok() const { return m_ok; }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-    bool m_ok = false;
-};
-#endif
 
 // The disk fills part-way through writing over an existing file: the old file is still there, whole.
 void TestFileCommands::writeThatStopsPartWayKeepsTheOldFile_data()

@@ -1,3 +1,4 @@
+#include "support/TestTables.h"
 #include "table/Table.h"
 #include "ui/main/GridView.h"
 #include "ui/main/TableModel.h"
@@ -9,17 +10,11 @@
 
 namespace {
 
-// A Table of n data rows with codes R1..Rn and the trailing blank row.
+// A Table of n data rows with codes R1..Rn, details "<row>.<column>", and the trailing blank row.
 void fill(Table &table, int n)
 {
-    std::vector<Table::Row> rows(size_t(n) + 2);
-    rows[0][0] = Table::kCodeHeading;
-    for (int r = 1; r <= n; ++r) {
-        rows[size_t(r)][0] = QStringLiteral("R%1").arg(r);
-        for (int c = 1; c < Table::kColumns; ++c)
-            rows[size_t(r)][size_t(c)] = QStringLiteral("%1.%2").arg(r).arg(c);
-    }
-    table.replace(std::move(rows));
+    TestTables::load(table, TestTables::numbered(QStringLiteral("R"), n),
+                     [](int r, int c) { return QStringLiteral("%1.%2").arg(r).arg(c); });
 }
 
 struct Cell {

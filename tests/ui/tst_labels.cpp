@@ -1,5 +1,6 @@
 // EditLabels and the Labels dialog: the fifteen headings go into the boxes and come back exactly as typed.
 #include "support/ScriptedPlatform.h"
+#include "support/TestTables.h"
 #include "ui/dialogs/TextBox.h"
 #include "ui/dialogs/frmLabels.h"
 #include "ui/main/frmForm.h"
@@ -9,14 +10,10 @@
 
 namespace {
 
+// The headings and one data row, A1.
 void loadHeadings(frmForm &form, const QStringList &headings)
 {
-    std::vector<Table::Row> rows(3);
-    rows[0][0] = Table::kCodeHeading;
-    for (int c = 1; c < Table::kColumns && c <= headings.size(); ++c)
-        rows[0][size_t(c)] = headings[c - 1];
-    rows[1][0] = QStringLiteral("A1");
-    form.table().replace(std::move(rows));
+    TestTables::load(form.table(), {QStringLiteral("A1")}, {}, headings);
 }
 
 QStringList headings(const Table &table)
@@ -29,10 +26,7 @@ QStringList headings(const Table &table)
 
 QStringList numbered()
 {
-    QStringList list;
-    for (int c = 1; c < Table::kColumns; ++c)
-        list << QStringLiteral("Heading %1").arg(c);
-    return list;
+    return TestTables::numbered(QStringLiteral("Heading "), 15);
 }
 
 frmLabels &labels(QDialog &dialog)

@@ -1,4 +1,5 @@
 #include "support/ScriptedPlatform.h"
+#include "support/TestWindows.h"
 #include "ui/definitions/Bitmaps.h"
 #include "ui/definitions/Twips.h"
 #include "ui/main/PictureBox.h"
@@ -141,8 +142,7 @@ private slots:
         QFETCH(int, key);
         ScriptedPlatform platform; // whatever the command asks is answered the safe way
         frmForm form(platform);
-        form.show();
-        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QVERIFY(TestWindows::showActive(form));
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(form.Grid));
         // A data row with text in the current cell, so that a copy would have something to copy.
         form.table().setCurrentCell(1, 1);

@@ -1,6 +1,7 @@
 // File, Print: the selection check, the Print dialog's choice, the printer choice and the listing as the
 // printer receives it, recorded line by line.
 #include "support/ScriptedPlatform.h"
+#include "support/TestTables.h"
 #include "ui/dialogs/frmPrint.h"
 #include "ui/main/frmForm.h"
 
@@ -32,15 +33,7 @@ QString value(int r, int c)
 // A Table of `dataRows` data rows with every heading and cell filled, the given cell current.
 void fill(Table &table, int dataRows, int row = 1, int col = 0)
 {
-    table.setRows(dataRows + 2);
-    for (int c = 0; c < Table::kColumns; ++c) {
-        table.setCurrentCell(0, c);
-        table.setText(heading(c));
-        for (int r = 1; r <= dataRows; ++r) {
-            table.setCurrentCell(r, c);
-            table.setText(value(r, c));
-        }
-    }
+    TestTables::fillByTyping(table, dataRows, [](int r, int c) { return r == 0 ? heading(c) : value(r, c); });
     table.setCurrentCell(row, col);
 }
 

@@ -1,28 +1,13 @@
 // The Print dialog as the user meets it: what it holds when it opens, and the Enter and Esc keys.
+#include "support/TestWindows.h"
 #include "ui/dialogs/frmPrint.h"
 
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QtTest>
 
-#include <algorithm>
-
-namespace {
-
-bool isCentred(const QWidget &window)
-{
-    const QRect screen = window.screen()->geometry();
-    const QRect frame = window.frameGeometry();
-    const QRect client = window.geometry();
-    const int slack = 1 + std::max({client.left() - frame.left(), client.top() - frame.top(),
-                                    frame.right() - client.right(), frame.bottom() - client.bottom()});
-    return qAbs(frame.center().x() - screen.center().x()) <= slack &&
-           qAbs(frame.center().y() - screen.center().y()) <= slack;
-}
-
-} // namespace
+using TestWindows::isCentred;
 
 class TestPrintDialog : public QObject
 {
@@ -35,8 +20,7 @@ private slots:
         flags.PrintCancelled = true;
         flags.PrintOption = true;
         frmPrint dialog(flags);
-        dialog.show();
-        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QVERIFY(TestWindows::showActive(dialog));
 
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Quillmarsh People - Print"));
         QCOMPARE(dialog.size(), QSize(301, 100));
@@ -96,8 +80,7 @@ private slots:
         QFETCH(bool, all);
         modForm flags;
         frmPrint dialog(flags);
-        dialog.show();
-        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QVERIFY(TestWindows::showActive(dialog));
 
         for (const QKeySequence &key : keys) {
             QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : &dialog;
@@ -116,8 +99,7 @@ private slots:
     {
         modForm flags;
         frmPrint dialog(flags);
-        dialog.show();
-        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QVERIFY(TestWindows::showActive(dialog));
         dialog.OptPrint[1]->click();
 
         dialog.close();

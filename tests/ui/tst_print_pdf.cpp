@@ -1,5 +1,7 @@
 // The real printing layer: File, Print into a PDF file through QPrinter and QPainter, read back.
 #include "support/ScriptedPlatform.h"
+#include "support/TestPdf.h"
+#include "support/TestTables.h"
 #include "ui/QtPrintJob.h"
 #include "ui/dialogs/frmPrint.h"
 #include "ui/main/frmForm.h"
@@ -8,11 +10,9 @@
 #include <QFontDatabase>
 #include <QPageSize>
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -62,17 +62,17 @@ private:
     std::unique_ptr<quill::QtPrintJob> m_job;
 };
 
+// Headings "Code", "Heading1".., codes "CODE1".., details "Value<row>x<column>".
+QString pdfCell(int r, int c)
+{
+    if (r == 0)
+        return c == 0 ? QStringLiteral("Code") : QStringLiteral("Heading%1").arg(c);
+    return c == 0 ? QStringLiteral("CODE%1").arg(r) : QStringLiteral("Value%1x%2").arg(r).arg(c);
+}
+
 void fill(Table &table, int dataRows)
 {
-    table.setRows(dataRows + 2);
-    for (int c = 0; c < Table::kColumns; ++c) {
-        table.setCurrentCell(0, c);
-        table.setText(c == 0 ? QStringLiteral("Code") : QStringLiteral("Heading%1").arg(c));
-        for (int r = 1; r <= dataRows; ++r) {
-            table.setCurrentCell(r, c);
-            table.setText(c == 0 ? QStringLiteral("CODE%1").arg(r) : QStringLiteral("Value%1x%2").arg(r).arg(c));
-        }
-    }
+    TestTables::fillByTyping(table, dataRows, pdfCell);
     table.setCurrentCell(1, 0);
 }
 
@@ -85,47 +85,6 @@ void answerPrint(ScriptedPlatform &platform, bool all)
         print.cmdOK->click();
     });
     platform.expectPrinter(true);
-}
-
-// The pages of a PDF file, counted from its page objects.
-int pageCount(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    // With its size given: Qt 5's fromLatin1(QByteArray) stops at the first NUL, and a PDF has them.
-    const QByteArray bytes = file.readAll();
-    const QString pdf = QString::fromLatin1(bytes.constData(), bytes.size());
-    static const QRegularExpression pageObject(QStringLiteral("/Type\\s*/Page(?![a-zA-Z])"));
-    int pages = 0;
-    auto matches = pageObject.globalMatch(pdf);
-    while (matches.hasNext()) {
-        matches.next();
-        ++pages;
-    }
-    return pages;
-}
-
-// The text of one page (0: every page) as a PDF text extractor reads it; empty when none is installed.
-QString pdfText(const QString &path, int page = 0)
-{
-    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    if (tool.isEmpty())
-        return QString();
-    QStringList args;
-    if (page > 0)
-        args << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l") << QString::number(page);
-    args << path << QStringLiteral("-");
-    QProcess process;
-    process.start(tool, args);
-    if (!process.waitForFinished(30000))
-        return QString();
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-bool haveTextExtractor()
-{
-    return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
 }
 
 // "Code" followed by the record's code, with any spacing between them.
@@ -171,16 +130,16 @@ private slots:
 
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
         QVERIFY(QFileInfo::exists(path));
-        QCOMPARE(pageCount(path), pages);
+        QCOMPARE(TestPdf::pageCount(path), pages);
 
-        if (!haveTextExtractor())
+        if (!TestPdf::haveTextExtractor())
             QSKIP("pdftotext (poppler-utils) is not installed: the page texts cannot be read back");
         for (int page = 1; page <= pages; ++page) {
-            const QString text = pdfText(path, page);
+            const QString text = TestPdf::text(path, page);
             for (int r = 1; r <= records; ++r)
                 QCOMPARE(hasRecord(text, r), (r - 1) / 3 + 1 == page);
         }
-        const QString all = pdfText(path);
+        const QString all = TestPdf::text(path);
         QVERIFY(all.contains(QRegularExpression(QStringLiteral("Heading15\\s+Value%1x15").arg(records))));
         QVERIFY(!all.contains(QRegularExpression(QStringLiteral("Code\\s+Code"))));
     }
@@ -236,7 +195,7 @@ private slots:
         QApplication::setFont(saved);
 
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
-        QCOMPARE(pageCount(path), 2);
+        QCOMPARE(TestPdf::pageCount(path), 2);
     }
 
     // On paper too small for one record of 17 lines, the record runs on over as many pages as it needs.
@@ -258,10 +217,10 @@ private slots:
         form.mnuFileItem_Click(6);
 
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
-        QVERIFY(pageCount(path) >= 2);
-        if (!haveTextExtractor())
+        QVERIFY(TestPdf::pageCount(path) >= 2);
+        if (!TestPdf::haveTextExtractor())
             QSKIP("pdftotext (poppler-utils) is not installed: the page texts cannot be read back");
-        const QString text = pdfText(path);
+        const QString text = TestPdf::text(path);
         QVERIFY(hasRecord(text, 2));
         for (int c = 1; c < Table::kColumns; ++c)
             QVERIFY2(text.contains(QStringLiteral("Value2x%1").arg(c)), qPrintable(QString::number(c)));
@@ -322,7 +281,7 @@ private slots:
         QVERIFY(job.printLine(QStringLiteral("second page")));
         QCOMPARE(job.pages(), 2);
         QVERIFY(job.endDocument());
-        QCOMPARE(pageCount(path), 2);
+        QCOMPARE(TestPdf::pageCount(path), 2);
     }
 };
 

@@ -1,5 +1,8 @@
 // File, Print on the real desktop: the Print dialog, then Qt's printer dialog with "Print to File (PDF)",
 // driven by keys as a user would, and the PDF it writes read back.
+#include "support/TestPdf.h"
+#include "support/TestTables.h"
+#include "support/TestWindows.h"
 #include "ui/QtPlatform.h"
 #include "ui/dialogs/frmPrint.h"
 #include "ui/main/frmForm.h"
@@ -14,28 +17,12 @@
 
 namespace {
 
-void fill(Table &table, int dataRows)
+// Headings "Code", "Heading1".., codes "CODE1".., details "Value<row>x<column>".
+QString pdfCell(int r, int c)
 {
-    table.setRows(dataRows + 2);
-    for (int c = 0; c < Table::kColumns; ++c) {
-        table.setCurrentCell(0, c);
-        table.setText(c == 0 ? QStringLiteral("Code") : QStringLiteral("Heading%1").arg(c));
-        for (int r = 1; r <= dataRows; ++r) {
-            table.setCurrentCell(r, c);
-            table.setText(c == 0 ? QStringLiteral("CODE%1").arg(r) : QStringLiteral("Value%1x%2").arg(r).arg(c));
-        }
-    }
-}
-
-int pageCount(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    // With its size given: Qt 5's fromLatin1(QByteArray) stops at the first NUL, and a PDF has them.
-    const QByteArray bytes = file.readAll();
-    const QString pdf = QString::fromLatin1(bytes.constData(), bytes.size());
-    return int(pdf.count(QRegularExpression(QStringLiteral("/Type\\s*/Page(?![a-zA-Z])"))));
+    if (r == 0)
+        return c == 0 ? QStringLiteral("Code") : QStringLiteral("Heading%1").arg(c);
+    return c == 0 ? QStringLiteral("CODE%1").arg(r) : QStringLiteral("Value%1x%2").arg(r).arg(c);
 }
 
 // Runs `act` on the next modal dialog of the given class once it is active and has the focus, without
@@ -89,10 +76,9 @@ private slots:
         QFile::remove(pdf);
         quill::QtPlatform platform;
         frmForm form(platform);
-        fill(form.table(), 4);
+        TestTables::fillByTyping(form.table(), 4, pdfCell);
         form.table().setCurrentCell(2, 3);
-        form.show();
-        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QVERIFY(TestWindows::showActive(form));
 
         bool sawPrint = false;
         bool sawPrinter = false;
@@ -131,7 +117,7 @@ private slots:
         QVERIFY(!platform.isBusy());
         QCOMPARE(QFileInfo::exists(pdf), printerChosen);
         if (printerChosen) {
-            QCOMPARE(pageCount(pdf), 2);
+            QCOMPARE(TestPdf::pageCount(pdf), 2);
             QCOMPARE(form.table().row(), 4);
             QCOMPARE(form.table().col(), 15);
         } else {

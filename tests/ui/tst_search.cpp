@@ -1,5 +1,6 @@
 // The Search dialog: which row a key finds, what a miss shows, and where the current cell ends.
 #include "support/ScriptedPlatform.h"
+#include "support/TestTables.h"
 #include "ui/dialogs/TextBox.h"
 #include "ui/dialogs/frmDetails.h"
 #include "ui/dialogs/frmSearch.h"
@@ -16,13 +17,8 @@ const QStringList kCodes = {"ABC123", "XYZ", "abc", "DUP", "DUP", "ABCDEFGHIJKLM
 
 void load(frmForm &form, const QStringList &codes)
 {
-    std::vector<Table::Row> rows(size_t(codes.size()) + 2);
-    rows[0][0] = Table::kCodeHeading;
-    for (int r = 0; r < codes.size(); ++r) {
-        rows[size_t(r) + 1][0] = codes[r];
-        rows[size_t(r) + 1][1] = QStringLiteral("row %1").arg(r + 1);
-    }
-    form.table().replace(std::move(rows));
+    TestTables::load(form.table(), codes,
+                     [](int r, int c) { return c == 1 ? QStringLiteral("row %1").arg(r) : QString(); });
 }
 
 frmSearch &search(QDialog &dialog)

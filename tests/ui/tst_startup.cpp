@@ -1,4 +1,5 @@
 #include "support/ScriptedPlatform.h"
+#include "support/TestWindows.h"
 #include "ui/definitions/Twips.h"
 #include "ui/main/frmForm.h"
 
@@ -57,8 +58,7 @@ private slots:
     {
         ScriptedPlatform platform;
         frmForm form(platform);
-        form.show();
-        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QVERIFY(TestWindows::showActive(form));
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(form.Grid));
         QCOMPARE(form.centralWidget()->size(), Twips::size(9285, 6450));
         // Taking the focus does not move the Table's current cell off the heading row.

@@ -1,6 +1,7 @@
 // The Table menu, the picture buttons and the grid double-click: which input leads to which action, the
 // pressed look, and the busy-pointer guard of the picture buttons.
 #include "support/ScriptedPlatform.h"
+#include "support/TestTables.h"
 #include "ui/dialogs/TextBox.h"
 #include "ui/dialogs/frmDetails.h"
 #include "ui/main/PictureBox.h"
@@ -22,13 +23,9 @@ const QString kDeleteQuestion = QStringLiteral("Delete the existing detail?");
 
 void load(frmForm &form)
 {
-    std::vector<Table::Row> rows(4);
-    rows[0][0] = Table::kCodeHeading;
-    rows[1][0] = QStringLiteral("A1");
-    rows[1][1] = QStringLiteral("first");
-    rows[2][0] = QStringLiteral("B2");
-    rows[2][1] = QStringLiteral("second");
-    form.table().replace(std::move(rows));
+    TestTables::load(form.table(), {QStringLiteral("A1"), QStringLiteral("B2")}, [](int r, int c) {
+        return c == 1 ? (r == 1 ? QStringLiteral("first") : QStringLiteral("second")) : QString();
+    });
 }
 
 // Expects what an action shows and closes it again: the dialog of that class cancelled, or for Delete

@@ -1,3 +1,4 @@
+#include "support/TestTables.h"
 #include "table/Table.h"
 #include "ui/main/TableModel.h"
 
@@ -6,28 +7,13 @@
 
 namespace {
 
-Table::Row makeRow(const QString &code)
-{
-    Table::Row row;
-    row[0] = code;
-    for (int c = 1; c < Table::kColumns; ++c)
-        row[size_t(c)] = QStringLiteral("%1-%2").arg(code).arg(c);
-    return row;
-}
-
-// A Table of a heading row, the given codes and the trailing blank row.
+// A Table of a heading row ("Label 1".."Label 15"), the given codes (details "<code>-<column>") and the
+// trailing blank row.
 void fill(Table &table, const QStringList &codes)
 {
-    std::vector<Table::Row> rows;
-    Table::Row heading;
-    heading[0] = Table::kCodeHeading;
-    for (int c = 1; c < Table::kColumns; ++c)
-        heading[size_t(c)] = QStringLiteral("Label %1").arg(c);
-    rows.push_back(heading);
-    for (const QString &code : codes)
-        rows.push_back(makeRow(code));
-    rows.emplace_back();
-    table.replace(std::move(rows));
+    TestTables::load(
+        table, codes, [&codes](int r, int c) { return QStringLiteral("%1-%2").arg(codes[r - 1]).arg(c); },
+        TestTables::numbered(QStringLiteral("Label "), 15));
 }
 
 QStringList modelCodes(const TableModel &model)

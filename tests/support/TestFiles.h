@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+#endif
+
+// Files and form-file bytes for tests.
+namespace TestFiles {
+
+constexpr int kRecord = 3846; // one record: a 20-byte code, fifteen 255-byte details, the end byte
+
+// One record built from the layout alone (cells cut or padded with spaces), so tests do not lean on the writer.
+QByteArray record(const QList<QByteArray> &cells, char end = 13);
+
+// The whole file, or `ifMissing` when it cannot be read.
+QByteArray readBytes(const QString &path, const QByteArray &ifMissing = QByteArray());
+
+// Writes the file whole (a failed check when it cannot).
+void writeBytes(const QString &path, const QByteArray &bytes);
+
+#ifdef Q_OS_UNIX
+// While alive, files this process writes may grow to `bytes` only (writes beyond fail as on a full disk).
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+    bool ok() const { return m_ok; }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+    bool m_ok = false;
+};
+#endif
+
+} // namespace TestFiles
