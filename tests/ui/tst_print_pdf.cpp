@@ -21,11 +21,17 @@
 namespace {
 
 // The scripted user, with the printer's operations going to a real print job on a PDF printer (as if
-// "Print to File (PDF)" had been chosen in the printer dialog). The operations are recorded as well.
+// "Print to File (PDF)" had been chosen in the printer dialog) that writes `path`. The operations are
+// recorded as well.
 class PdfPlatform : public ScriptedPlatform
 {
 public:
-    explicit PdfPlatform(QPrinter &printer) : m_printer(printer) {}
+    explicit PdfPlatform(const QString &path) : m_printer(QPrinter::HighResolution)
+    {
+        m_printer.setOutputFormat(QPrinter::PdfFormat);
+        m_printer.setOutputFileName(path);
+    }
+    QPrinter &printer() { return m_printer; }
 
     bool choosePrinter() override
     {
@@ -58,7 +64,7 @@ public:
     }
 
 private:
-    QPrinter &m_printer;
+    QPrinter m_printer;
     std::unique_ptr<quill::QtPrintJob> m_job;
 };
 
@@ -118,10 +124,7 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString path = dir.filePath(QStringLiteral("listing.pdf"));
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(path);
-        PdfPlatform platform(printer);
+        PdfPlatform platform(path);
         frmForm form(platform);
         fill(form.table(), records);
         answerPrint(platform, true);
@@ -182,11 +185,9 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString path = dir.filePath(QStringLiteral("wide.pdf"));
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(path);
-        printer.setPageSize(paper == QLatin1String("A4") ? QPageSize(QPageSize::A4) : QPageSize(QPageSize::Letter));
-        PdfPlatform platform(printer);
+        PdfPlatform platform(path);
+        platform.printer().setPageSize(paper == QLatin1String("A4") ? QPageSize(QPageSize::A4)
+                                                                    : QPageSize(QPageSize::Letter));
         frmForm form(platform);
         fill(form.table(), 6);
         answerPrint(platform, true);
@@ -204,11 +205,8 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString path = dir.filePath(QStringLiteral("small.pdf"));
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(path);
-        printer.setPageSize(QPageSize(QSizeF(80, 60), QPageSize::Millimeter, QStringLiteral("small")));
-        PdfPlatform platform(printer);
+        PdfPlatform platform(path);
+        platform.printer().setPageSize(QPageSize(QSizeF(80, 60), QPageSize::Millimeter, QStringLiteral("small")));
         frmForm form(platform);
         fill(form.table(), 2);
         form.table().setCurrentCell(2, 0);
@@ -234,10 +232,7 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString path = dir.filePath(QStringLiteral("missing/folder/listing.pdf"));
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(path);
-        PdfPlatform platform(printer);
+        PdfPlatform platform(path);
         frmForm form(platform);
         fill(form.table(), 4);
         answerPrint(platform, true);
