@@ -26,6 +26,14 @@ void FormDialog::place(QWidget *widget, int left, int top, int width, int height
     widget->setGeometry(Twips::rect(left, top, width, height));
 }
 
+QPushButton *FormDialog::addButton(const char *caption, const char *name, const QRect &twips)
+{
+    auto *button = new QPushButton(QString::fromLatin1(caption), this);
+    button->setObjectName(QString::fromLatin1(name));
+    place(button, twips);
+    return button;
+}
+
 void FormDialog::place(QWidget *widget, const QRect &twips)
 {
     place(widget, twips.left(), twips.top(), twips.width(), twips.height());

@@ -66,9 +66,7 @@ frmAbout::frmAbout(QWidget *parent)
     using namespace AboutDefinition;
 
     // Created in tab order: OK first, so it has the focus when the dialog opens.
-    cmdOK = new QPushButton(QString::fromLatin1(kCmdOKCaption), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    place(cmdOK, kCmdOK);
+    cmdOK = addButton(kCmdOKCaption, "cmdOK", kCmdOK);
     cmdOK->setDefault(true);
     setCancelButton(cmdOK);
 

@@ -39,13 +39,9 @@ frmDetails::frmDetails(frmForm &form)
     }
     lblDetails[0]->setText(QString::fromLatin1(kCodeCaption));
 
-    cmdAdd = new QPushButton(QString::fromLatin1(kCmdAddCaption), this);
-    cmdAdd->setObjectName(QStringLiteral("cmdAdd"));
-    place(cmdAdd, kCmdAdd);
+    cmdAdd = addButton(kCmdAddCaption, "cmdAdd", kCmdAdd);
     cmdAdd->setDefault(true);
-    cmdCancel = new QPushButton(QString::fromLatin1(kCmdCancelCaption), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    place(cmdCancel, kCmdCancel);
+    cmdCancel = addButton(kCmdCancelCaption, "cmdCancel", kCmdCancel);
     connect(cmdAdd, &QPushButton::clicked, this, &frmDetails::cmdAdd_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmDetails::cmdCancel_Click);
 

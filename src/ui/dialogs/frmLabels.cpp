@@ -28,13 +28,9 @@ frmLabels::frmLabels(frmForm &form)
         txtDetails[size_t(i)] = box;
     }
 
-    cmdOK = new QPushButton(QString::fromLatin1(kCmdOKCaption), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    place(cmdOK, kCmdOK);
+    cmdOK = addButton(kCmdOKCaption, "cmdOK", kCmdOK);
     cmdOK->setDefault(true);
-    cmdCancel = new QPushButton(QString::fromLatin1(kCmdCancelCaption), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    place(cmdCancel, kCmdCancel);
+    cmdCancel = addButton(kCmdCancelCaption, "cmdCancel", kCmdCancel);
     connect(cmdOK, &QPushButton::clicked, this, &frmLabels::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmLabels::cmdCancel_Click);
 

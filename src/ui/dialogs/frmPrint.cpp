@@ -16,12 +16,8 @@ frmPrint::frmPrint(modForm &flags, QWidget *parent)
     using namespace PrintDefinition;
 
     // Created in tab order: OK, Cancel, then the frame with its two option buttons.
-    cmdOK = new QPushButton(QString::fromLatin1(kCmdOKCaption), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    place(cmdOK, kCmdOK);
-    cmdCancel = new QPushButton(QString::fromLatin1(kCmdCancelCaption), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    place(cmdCancel, kCmdCancel);
+    cmdOK = addButton(kCmdOKCaption, "cmdOK", kCmdOK);
+    cmdCancel = addButton(kCmdCancelCaption, "cmdCancel", kCmdCancel);
     // Neither button is the default: Enter presses only the button that has the focus (keyPressEvent).
     for (QPushButton *button : {cmdOK, cmdCancel}) {
         button->setAutoDefault(false);

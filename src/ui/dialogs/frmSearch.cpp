@@ -29,13 +29,9 @@ frmSearch::frmSearch(frmForm &form)
     place(txtPeopleCode, kTxtPeopleCode);
     label->setBuddy(txtPeopleCode);
 
-    cmdOK = new QPushButton(QString::fromLatin1(kCmdOKCaption), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    place(cmdOK, kCmdOK);
+    cmdOK = addButton(kCmdOKCaption, "cmdOK", kCmdOK);
     cmdOK->setDefault(true);
-    cmdCancel = new QPushButton(QString::fromLatin1(kCmdCancelCaption), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    place(cmdCancel, kCmdCancel);
+    cmdCancel = addButton(kCmdCancelCaption, "cmdCancel", kCmdCancel);
     connect(cmdOK, &QPushButton::clicked, this, &frmSearch::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmSearch::cmdCancel_Click);
 
