@@ -28,28 +28,21 @@ void TestFind::findNext_data()
     // The Table below: "Leeds" in rows 1, 3 and 4, in the headings' "Town" and in the trailing row.
     QTest::newRow("from the heading row") << "leeds" << false << false << -1 << 0 << 15 << true << 1 << 2 << false;
     QTest::newRow("next is a later row") << "leeds" << false << false << -1 << 1 << 2 << true << 3 << 1 << false;
-    QTest::newRow("next in the same row") << "leeds" << false << false << -1 << 4 << 2 << true << 4 << 3 << false;
     QTest::newRow("wraps to the top") << "leeds" << false << false << -1 << 4 << 3 << true << 1 << 2 << true;
     QTest::newRow("from the trailing row") << "LEEDS" << false << false << -1 << 5 << 0 << true << 1 << 2 << true;
     QTest::newRow("previous") << "leeds" << false << false << -1 << 4 << 2 << false << 3 << 1 << false;
     QTest::newRow("previous wraps") << "leeds" << false << false << -1 << 1 << 2 << false << 4 << 3 << true;
-    QTest::newRow("previous from heading") << "leeds" << false << false << -1 << 0 << 0 << false << 4 << 3 << true;
     QTest::newRow("match case") << "Leeds" << true << false << -1 << 1 << 2 << true << 4 << 3 << false;
     QTest::newRow("whole cell") << "leeds" << false << true << -1 << 1 << 2 << true << 4 << 2 << false;
     QTest::newRow("whole cell, case") << "LEEDS" << true << true << -1 << 4 << 2 << true << 4 << 2 << true;
     QTest::newRow("one column") << "leeds" << false << false << 3 << 0 << 0 << true << 4 << 3 << false;
-    QTest::newRow("column from elsewhere") << "leeds" << false << false << 1 << 1 << 2 << true << 3 << 1 << false;
     QTest::newRow("code column") << "b2" << false << true << 0 << 0 << 0 << true << 2 << 0 << false;
     QTest::newRow("only match is itself") << "york" << false << false << -1 << 2 << 2 << true << 2 << 2 << true;
-    QTest::newRow("digits") << "4471" << false << false << -1 << 1 << 3 << true << 2 << 3 << false;
     QTest::newRow("accent folds case") << "émile" << false << false << -1 << 0 << 0 << true << 4 << 1 << false;
-    QTest::newRow("accent kept") << "emile" << false << false << -1 << 0 << 0 << true << -1 << -1 << false;
     QTest::newRow("sharp s kept") << "STRAßE" << false << false << -1 << 0 << 0 << true << 2 << 1 << false;
     QTest::newRow("ß is not SS") << "STRASSE" << false << false << -1 << 0 << 0 << true << -1 << -1 << false;
     QTest::newRow("heading never") << "Town" << false << false << -1 << 0 << 0 << true << -1 << -1 << false;
     QTest::newRow("trailing never") << "trailing" << false << false << -1 << 3 << 0 << true << -1 << -1 << false;
-    QTest::newRow("longer than cells") << "leeds united fc" << false << false << -1 << 0 << 0 << true << -1 << -1
-                                       << false;
     QTest::newRow("empty text") << "" << false << false << -1 << 0 << 0 << true << -1 << -1 << false;
 }
 

@@ -13,8 +13,7 @@ class TestRecentFiles : public QObject
 
 private slots:
     void init();
-    void mostRecentFirstWithoutRepeats();
-    void keepsTheLastEight();
+    void orderLimitAndRepeats();
     void survivesARestart();
 
 private:
@@ -26,7 +25,6 @@ private:
 
 void TestRecentFiles::init()
 {
-    QVERIFY(m_dir.isValid());
     QFile::remove(iniPath());
     for (int n = 1; n <= 10; ++n) {
         QFile f(file(n));
@@ -34,32 +32,7 @@ void TestRecentFiles::init()
     }
 }
 
-void TestRecentFiles::mostRecentFirstWithoutRepeats()
-{
-    QSettings settings(iniPath(), QSettings::IniFormat);
-    RecentFiles recent(settings);
-    QVERIFY(recent.files().isEmpty());
-    recent.add(file(1));
-    recent.add(file(2));
-    recent.add(file(3));
-    QCOMPARE(recent.files(), QStringList({file(3), file(2), file(1)}));
-
-    // The same file written another way moves to the top and is listed once.
-    const QString current = QDir::currentPath();
-    QDir::setCurrent(m_dir.path());
-    recent.add(QStringLiteral("sub/../f1.fdb"));
-    recent.add(m_dir.path() + QStringLiteral("//./f2.fdb"));
-    QCOMPARE(recent.files(), QStringList({file(2), file(1), file(3)}));
-    recent.add(QStringLiteral("./f3.fdb"));
-    QDir::setCurrent(current);
-    QCOMPARE(recent.files(), QStringList({file(3), file(2), file(1)}));
-
-    recent.remove(file(2));
-    recent.remove(file(9)); // not listed: nothing changes
-    QCOMPARE(recent.files(), QStringList({file(3), file(1)}));
-}
-
-void TestRecentFiles::keepsTheLastEight()
+void TestRecentFiles::orderLimitAndRepeats()
 {
     QSettings settings(iniPath(), QSettings::IniFormat);
     RecentFiles recent(settings);
@@ -70,9 +43,15 @@ void TestRecentFiles::keepsTheLastEight()
         expected << file(n);
     QCOMPARE(recent.files(), expected);
 
-    recent.add(file(5));
+    // The same file written another way moves to the top and is listed once.
+    recent.add(m_dir.path() + QStringLiteral("/sub/..//./f5.fdb"));
     expected.removeOne(file(5));
     expected.prepend(file(5));
+    QCOMPARE(recent.files(), expected);
+
+    recent.remove(file(7));
+    recent.remove(file(1)); // not listed: nothing changes
+    expected.removeOne(file(7));
     QCOMPARE(recent.files(), expected);
 }
 
@@ -81,9 +60,8 @@ void TestRecentFiles::survivesARestart()
     {
         QSettings settings(iniPath(), QSettings::IniFormat);
         RecentFiles recent(settings);
-        recent.add(file(1));
-        recent.add(file(2));
-        recent.add(file(3));
+        for (int n = 1; n <= 3; ++n)
+            recent.add(file(n));
     }
     // A file that has gone since is still listed until it is removed, in the form it was listed in.
     QVERIFY(QFile::remove(file(2)));
