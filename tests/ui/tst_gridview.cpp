@@ -78,6 +78,33 @@ private slots:
         QCOMPARE(m_table->col(), 3);
     }
 
+    // With a code current the view has no current index; the keys still move from the code's row.
+    void keysFromACode_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("rowStep");
+        QTest::addColumn<int>("col");
+        QTest::newRow("Right: the first detail") << int(Qt::Key_Right) << 0 << 1;
+        QTest::newRow("Left: nowhere") << int(Qt::Key_Left) << 0 << 0;
+        QTest::newRow("Home: the first detail") << int(Qt::Key_Home) << 0 << 1;
+        QTest::newRow("Page Down: among the codes") << int(Qt::Key_PageDown) << 1 << 0;
+        QTest::newRow("Page Up: among the codes") << int(Qt::Key_PageUp) << -1 << 0;
+    }
+
+    void keysFromACode()
+    {
+        QFETCH(int, key);
+        QFETCH(int, rowStep);
+        QFETCH(int, col);
+        m_table->setCurrentCell(25, 0);
+        QTRY_COMPARE(m_view->shownRow(), 25);
+        m_view->setFocus();
+        QTest::keyClick(m_view, Qt::Key(key));
+        QCOMPARE(m_table->col(), col);
+        QCOMPARE(m_table->row() > 25, rowStep > 0);
+        QCOMPARE(m_table->row() < 25, rowStep < 0);
+    }
+
     void clickOnACodeMakesItsRowCurrent()
     {
         QHeaderView *codes = m_view->verticalHeader();

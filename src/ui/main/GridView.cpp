@@ -279,10 +279,10 @@ QColor GridView::currentRowColour(const QPalette &palette)
 void GridView::moveRow(int step)
 {
     // Rows 1 to the trailing blank row; from the heading row only Down leads into them.
-    const int row = m_table.row() + step;
-    if (row < 1 || row >= m_table.rows())
+    const int last = m_table.rows() - 1;
+    if (last < 1 || (step < 0 && m_table.row() <= 1))
         return;
-    m_table.setCurrentCell(row, m_table.col());
+    m_table.setCurrentCell(std::clamp(m_table.row() + step, 1, last), m_table.col());
     showCurrentCell();
     if (currentIndex().isValid())
         scrollTo(currentIndex()); // the user's own move: scrolled to as usual
@@ -306,8 +306,8 @@ void GridView::keyPressEvent(QKeyEvent *event)
         QTableView::keyPressEvent(event);
         return;
     }
-    // A code is current: Right goes to the row's first detail, Left has nowhere to go, and the other keys
-    // move from the row's first cell rather than from the top of the grid.
+    // A code is current: Right goes to the row's first detail, Left has nowhere to go, the page keys stay
+    // among the codes, and the other keys move from the row's first cell rather than from the top.
     if (plain && event->key() == Qt::Key_Right) {
         m_table.setCurrentCell(row, 1);
         showCurrentCell();
@@ -316,14 +316,29 @@ void GridView::keyPressEvent(QKeyEvent *event)
     }
     if (plain && event->key() == Qt::Key_Left)
         return;
+    if (plain && (event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown)) {
+        const int page = std::max(1, viewport()->height() / verticalHeader()->defaultSectionSize());
+        moveRow(event->key() == Qt::Key_PageUp ? -page : page);
+        return;
+    }
     ++m_showing;
     selectionModel()->setCurrentIndex(
         m_model->index(TableModel::modelRow(row), TableModel::modelColumn(std::max(col, 1))),
         QItemSelectionModel::NoUpdate);
     --m_showing;
+    m_cursorMoved = false;
     QTableView::keyPressEvent(event);
-    if (m_table.row() == row && m_table.col() == col)
-        showCurrentCell(); // a key that moved nothing: the code stays current
+    if (m_cursorMoved && currentIndex().isValid())
+        m_table.setCurrentCell(TableModel::tableRow(currentIndex().row()),
+                               TableModel::tableColumn(currentIndex().column()));
+    else
+        showCurrentCell(); // a key that moves nothing: the code stays current
+}
+
+QModelIndex GridView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    m_cursorMoved = true;
+    return QTableView::moveCursor(cursorAction, modifiers);
 }
 
 void GridView::mouseDoubleClickEvent(QMouseEvent *event)

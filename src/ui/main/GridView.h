@@ -44,6 +44,7 @@ protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void focusInEvent(QFocusEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -59,6 +60,7 @@ private:
     TableModel *m_model = nullptr;
     QAbstractButton *m_corner = nullptr;
     bool m_showPending = false;
+    bool m_cursorMoved = false; // the view moved its cursor for a key
     int m_shownRow = 0;
     int m_shownCol = 0;
     // Above zero while the view's current cell is being moved to show the Table's, or while the Table
