@@ -314,18 +314,22 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("typedResult");
-        QTest::newRow("Latin letters") << QStringLiteral("Zoë Dupré") << QStringLiteral("Zoë Dupré");
-        QTest::newRow("euro sign and dashes") << QStringLiteral("5 € – “ok”") << QStringLiteral("5 € – “ok”");
-        QTest::newRow("Latin Extended-A") << QStringLiteral("Łódź") << QStringLiteral("ód");
-        QTest::newRow("Greek") << QStringLiteral("αβγ") << QString();
-        QTest::newRow("Chinese") << QStringLiteral("中文") << QString();
-        QTest::newRow("outside the basic plane") << QStringLiteral("a\U0001F600b") << QStringLiteral("ab");
+        QTest::addColumn<QString>("lastRefused"); // named in the note after typing and after pasting
+        QTest::newRow("Latin letters") << QStringLiteral("Zoë Dupré") << QStringLiteral("Zoë Dupré") << QString();
+        QTest::newRow("euro sign and dashes")
+            << QStringLiteral("5 € – “ok”") << QStringLiteral("5 € – “ok”") << QString();
+        QTest::newRow("Latin Extended-A") << QStringLiteral("Łódź") << QStringLiteral("ód") << QStringLiteral("ź");
+        QTest::newRow("Greek") << QStringLiteral("αβγ") << QString() << QStringLiteral("γ");
+        QTest::newRow("Chinese") << QStringLiteral("中文") << QString() << QStringLiteral("文");
+        QTest::newRow("outside the basic plane")
+            << QStringLiteral("a\U0001F600b") << QStringLiteral("ab") << QStringLiteral("\U0001F600");
     }
 
     void refusedCharacters()
     {
         QFETCH(QString, text);
         QFETCH(QString, typedResult);
+        QFETCH(QString, lastRefused);
         ScriptedPlatform platform;
         frmForm form(platform);
         frmDetails dialog(form);
@@ -336,6 +340,14 @@ private slots:
         // Typed one key at a time: the characters the code page lacks are refused, the others go in.
         typeText(target, text);
         QCOMPARE(target->text(), typedResult);
+        // The refusal is explained in a note beneath the box that names the character.
+        auto noteNames = [target](const QString &character) {
+            const QLabel *note = target->refusalNote();
+            return note ? note->isVisible() && note->text().contains(character) : character.isEmpty();
+        };
+        QVERIFY(noteNames(lastRefused));
+        if (target->refusalNote())
+            target->refusalNote()->hide();
 
         // Pasted: the whole paste is refused when it holds such a character, so nothing is half-changed.
         const bool storable = typedResult == text;
@@ -344,6 +356,40 @@ private slots:
         QApplication::clipboard()->setText(text);
         QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(target->text(), storable ? QStringLiteral("kept") + text : QStringLiteral("kept"));
+        QVERIFY(noteNames(lastRefused));
+    }
+
+    // The boxes hold one line: pasted tabs, line breaks and other control characters become spaces. Text
+    // the program puts in stays as it is.
+    void pastedControlCharactersBecomeSpaces_data()
+    {
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("tab") << QStringLiteral("a\tb") << QStringLiteral("a b");
+        QTest::newRow("Windows line break") << QStringLiteral("one\r\ntwo\r\n") << QStringLiteral("one two ");
+        QTest::newRow("line feed and carriage return") << QStringLiteral("x\ny\rz") << QStringLiteral("x y z");
+        QTest::newRow("bell and escape") << QStringLiteral("\abell\x1b") << QStringLiteral(" bell ");
+    }
+
+    void pastedControlCharactersBecomeSpaces()
+    {
+        QFETCH(QString, pasted);
+        QFETCH(QString, result);
+        ScriptedPlatform platform;
+        frmForm form(platform);
+        frmDetails dialog(form);
+        QVERIFY(showActive(dialog));
+        TextBox *target = dialog.txtDetails[2];
+        target->setFocus();
+        QApplication::clipboard()->setText(pasted);
+        QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(target->text(), result);
+        target->clear();
+        target->insert(pasted);
+        QCOMPARE(target->text(), result);
+        QVERIFY(!target->refusalNote());
+        target->setText(pasted);
+        QCOMPARE(target->text(), pasted);
     }
 
     void aLongerTextFromTheProgramCanShrinkButNotGrow()

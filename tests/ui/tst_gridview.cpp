@@ -17,10 +17,11 @@ void fill(Table &table, int n)
                      [](int r, int c) { return QStringLiteral("%1.%2").arg(r).arg(c); });
 }
 
-struct Cell {
-    int row;
-    int col;
-};
+// The colour of the grid drawn at a point of one of its parts.
+QColor colourAt(QWidget *view, QWidget *part, QPoint point)
+{
+    return view->grab().toImage().pixelColor(part->mapTo(view, point));
+}
 
 } // namespace
 
@@ -75,6 +76,33 @@ private slots:
         QTest::keyClick(m_view, Qt::Key_Right);
         QCOMPARE(m_table->row(), 4);
         QCOMPARE(m_table->col(), 3);
+    }
+
+    // With a code current the view has no current index; the keys still move from the code's row.
+    void keysFromACode_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("rowStep");
+        QTest::addColumn<int>("col");
+        QTest::newRow("Right: the first detail") << int(Qt::Key_Right) << 0 << 1;
+        QTest::newRow("Left: nowhere") << int(Qt::Key_Left) << 0 << 0;
+        QTest::newRow("Home: the first detail") << int(Qt::Key_Home) << 0 << 1;
+        QTest::newRow("Page Down: among the codes") << int(Qt::Key_PageDown) << 1 << 0;
+        QTest::newRow("Page Up: among the codes") << int(Qt::Key_PageUp) << -1 << 0;
+    }
+
+    void keysFromACode()
+    {
+        QFETCH(int, key);
+        QFETCH(int, rowStep);
+        QFETCH(int, col);
+        m_table->setCurrentCell(25, 0);
+        QTRY_COMPARE(m_view->shownRow(), 25);
+        m_view->setFocus();
+        QTest::keyClick(m_view, Qt::Key(key));
+        QCOMPARE(m_table->col(), col);
+        QCOMPARE(m_table->row() > 25, rowStep > 0);
+        QCOMPARE(m_table->row() < 25, rowStep < 0);
     }
 
     void clickOnACodeMakesItsRowCurrent()
@@ -264,6 +292,86 @@ private slots:
         QVERIFY(m_view->selectionModel()->selectedIndexes().isEmpty());
         QCOMPARE(m_table->row(), 0);
         QCOMPARE(m_table->col(), 0);
+    }
+
+    // The current row is marked whatever the current column, its code included: the current cell in the
+    // highlight, the rest of the row in a shade of it, other rows in the window colour. Commands leave the
+    // current cell in column 15, out of sight (Add, Open, Save, Print).
+    void currentRowIsMarked_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("col");
+        QTest::newRow("a code") << 12 << 0;
+        QTest::newRow("column 15, out of sight") << 40 << 15;
+        QTest::newRow("the first detail") << 7 << 1;
+    }
+
+    void currentRowIsMarked()
+    {
+        QFETCH(int, row);
+        QFETCH(int, col);
+        QPalette palette = m_view->palette();
+        palette.setColor(QPalette::Base, Qt::white);
+        palette.setColor(QPalette::Highlight, QColor(200, 0, 0));
+        m_view->setPalette(palette);
+        const QColor shade = GridView::currentRowColour(palette);
+        QVERIFY(shade != Qt::white && shade != QColor(200, 0, 0));
+        m_table->setCurrentCell(row, col);
+        QTRY_COMPARE(m_view->shownRow(), row);
+        QCoreApplication::processEvents();
+
+        QHeaderView *codes = m_view->verticalHeader();
+        const int y = codes->sectionViewportPosition(row - 1) + codes->sectionSize(row - 1) / 2;
+        const QPoint codePoint(codes->width() - 4, y);
+        QCOMPARE(colourAt(m_view, codes->viewport(), codePoint), col == 0 ? QColor(200, 0, 0) : shade);
+        const QRect first = m_view->visualRect(modelIndex(row, 1));
+        const QPoint cellPoint(first.right() - 4, first.center().y());
+        QCOMPARE(colourAt(m_view, m_view->viewport(), cellPoint), col == 1 ? QColor(200, 0, 0) : shade);
+        const QPoint nextRow = cellPoint + QPoint(0, first.height());
+        QCOMPARE(colourAt(m_view, m_view->viewport(), nextRow), QColor(Qt::white));
+    }
+
+    // "Code" is a header cell of its own: a black line divides it from the first heading and the codes.
+    void cornerIsDivided()
+    {
+        auto *corner = m_view->findChild<QAbstractButton *>(QString(), Qt::FindDirectChildrenOnly);
+        QVERIFY(corner);
+        const QImage image = corner->grab().toImage();
+        QCOMPARE(image.pixelColor(image.width() - 1, image.height() / 2), QColor(Qt::black));
+        QCOMPARE(image.pixelColor(image.width() / 2, image.height() - 1), QColor(Qt::black));
+    }
+
+    // A double-click anywhere in the grid runs Edit, on the row that is current.
+    void doubleClickAnywhere_data()
+    {
+        QTest::addColumn<int>("part");
+        QTest::newRow("a heading") << 0;
+        QTest::newRow("a code") << 1;
+        QTest::newRow("the empty area below the rows") << 2;
+        QTest::newRow("the corner") << 3;
+    }
+
+    void doubleClickAnywhere()
+    {
+        QFETCH(int, part);
+        fill(*m_table, 3);
+        m_table->setCurrentCell(2, 4);
+        QSignalSpy spy(m_view, &GridView::gridDoubleClicked);
+        QWidget *target = m_view->viewport();
+        QPoint point(20, m_view->viewport()->height() - 5);
+        if (part == 0) {
+            target = m_view->horizontalHeader()->viewport();
+            point = QPoint(20, target->height() / 2);
+        } else if (part == 1) {
+            target = m_view->verticalHeader()->viewport();
+            point = QPoint(5, m_view->verticalHeader()->sectionViewportPosition(1) + 3);
+        } else if (part == 3) {
+            target = m_view->findChild<QAbstractButton *>(QString(), Qt::FindDirectChildrenOnly);
+            point = target->rect().center();
+        }
+        QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, point);
+        QTest::mouseDClick(target, Qt::LeftButton, Qt::NoModifier, point);
+        QCOMPARE(spy.count(), 1);
     }
 
     // The grid only shows: typing or double-clicking never opens an editor.

@@ -2,12 +2,16 @@
 // pressed look, and the busy-pointer guard of the picture buttons.
 #include "support/ScriptedPlatform.h"
 #include "support/TestTables.h"
+#include "support/TestWindows.h"
 #include "ui/dialogs/TextBox.h"
 #include "ui/dialogs/frmDetails.h"
+#include "ui/dialogs/frmSearch.h"
 #include "ui/main/PictureBox.h"
 #include "ui/main/frmForm.h"
 
 #include <QAction>
+#include <QHeaderView>
+#include <QTableView>
 #include <QtTest>
 
 using quill::MessageIcon;
@@ -47,6 +51,14 @@ void expectAction(ScriptedPlatform &platform, const QString &action, QString *op
             *opened = static_cast<frmDetails &>(dialog).txtDetails[0]->text();
         QMetaObject::invokeMethod(&dialog, "reject");
     });
+}
+
+// Clicks the code of a Table row in the main window's grid.
+void clickCode(frmForm &form, int row)
+{
+    QHeaderView *codes = form.Grid->verticalHeader();
+    const int y = codes->sectionViewportPosition(row - 1) + codes->sectionSize(row - 1) / 2;
+    QTest::mouseClick(codes->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, y));
 }
 
 } // namespace
@@ -225,6 +237,69 @@ private slots:
         form.mnuGridItem_Click(1);
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
         QCOMPARE(opened, QString());
+    }
+
+    // However a command left the current cell (often a code, which has no cell in the view), Up and Down
+    // go to the neighbouring row, in the same column.
+    void arrowKeysGoToTheNeighbouringRow_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("col");
+        // Rows 1 to 5 hold A1 to E5; row 6 is the trailing blank row.
+        for (int key : {int(Qt::Key_Up), int(Qt::Key_Down)}) {
+            const bool up = key == Qt::Key_Up;
+            const char *name = up ? "Up" : "Down";
+            QTest::addRow("code clicked, %s", name) << "code" << key << (up ? 2 : 4) << 0;
+            QTest::addRow("No Person Found, %s", name) << "not found" << key << (up ? 5 : 6) << 0;
+            QTest::addRow("No at Over Write?, %s", name) << "no overwrite" << key << (up ? 1 : 3) << 0;
+            QTest::addRow("Cancel in Details, %s", name) << "cancel details" << key << (up ? 0 : 1) << 15;
+            QTest::addRow("Cancel in Search, %s", name) << "cancel search" << key << (up ? 2 : 4) << 0;
+        }
+    }
+
+    void arrowKeysGoToTheNeighbouringRow()
+    {
+        QFETCH(QString, before);
+        QFETCH(int, key);
+        QFETCH(int, row);
+        QFETCH(int, col);
+        ScriptedPlatform platform;
+        frmForm form(platform);
+        TestTables::load(form.table(), {"A1", "B2", "C3", "D4", "E5"});
+        QVERIFY(TestWindows::showActive(form));
+        clickCode(form, 3);
+        QCOMPARE(form.table().row(), 3);
+        if (before == QLatin1String("not found") || before == QLatin1String("cancel search")) {
+            const bool search = before == QLatin1String("not found");
+            platform.expectDialog("frmSearch", [search](QDialog &dialog) {
+                auto &d = static_cast<frmSearch &>(dialog);
+                d.txtPeopleCode->setText(QStringLiteral("ZZ"));
+                search ? d.cmdOK_Click() : d.cmdCancel_Click();
+            });
+            if (search)
+                platform.expectMessage(frmSearch::kNotFound, frmSearch::kNotFoundTitle, MessageIcon::Question);
+            form.ShowSearch();
+        } else if (before == QLatin1String("no overwrite")) {
+            platform.expectDialog("frmDetails", [](QDialog &dialog) {
+                auto &d = static_cast<frmDetails &>(dialog);
+                d.txtDetails[0]->setText(QStringLiteral("B2"));
+                d.cmdAdd_Click();
+                d.cmdCancel_Click();
+            });
+            platform.expectQuestion(frmDetails::kOverwriteQuestion, frmDetails::kOverwriteTitle, quill::Answer::No);
+            form.NewDetails();
+        } else if (before == QLatin1String("cancel details")) {
+            expectAction(platform, QStringLiteral("frmDetails"));
+            form.EditDetails();
+        }
+        QVERIFY2(platform.clean(), qPrintable(platform.problems()));
+        QCoreApplication::processEvents();
+
+        QTest::keyClick(form.Grid, Qt::Key(key));
+        QCOMPARE(form.table().row(), row);
+        QCOMPARE(form.table().col(), col);
     }
 
     void searchOpensWithoutTouchingTheGrid()

@@ -2,10 +2,15 @@
 
 #include <QLineEdit>
 
+class QLabel;
+class QTimer;
+
 // A single-line text box with a longest text, as the dialogs' boxes are defined. It refuses what the
 // user types or pastes beyond its longest text (a paste is cut to what fits) and refuses outright any
 // character the form file cannot store, so nothing the user typed is changed or lost when the Table is
-// saved. The limit counts characters.
+// saved. The limit counts characters. A refused character is named in a short note beneath the box, which
+// goes by itself. Tabs, line breaks and other control characters pasted or dropped into the box become
+// spaces: the box holds one line.
 //
 // A text the program puts in the box (setText) is kept whole even when it is longer than the longest
 // text, so that a heading read from a file reaches the Table again unchanged; the user can then shorten
@@ -25,8 +30,21 @@ public:
     // The program's trimming: leading and trailing space characters only (not tabs or other blanks).
     static QString trimSpaces(const QString &text);
 
+    // The note that names the characters last refused; hidden until a character is refused.
+    QLabel *refusalNote() const { return m_note; }
+
+protected:
+    void focusOutEvent(QFocusEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
 private:
+    class Validator;
+
     void followLength();
+    void showRefusal(const QString &refused);
 
     int m_longestText;
+    bool m_programText = false; // while setText() puts the program's text in
+    QLabel *m_note = nullptr;
+    QTimer *m_noteTimer = nullptr;
 };

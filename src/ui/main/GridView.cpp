@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStylePainter>
@@ -20,11 +21,16 @@ namespace {
 // One grid row in twips; at least the height of a line of the grid's font.
 constexpr int kRowHeight = 255;
 
-// Cells in the window colours on a grey beyond the last cell, with light grey lines between them.
+// Fixed cells are divided by black lines; the cells by light grey ones.
+const QColor kFixedLineColour = Qt::black;
+
+// Cells in the window colours on a grey beyond the last cell, with light grey lines between them. The
+// current cell is in the highlight colours and the rest of its row in a lighter shade, whatever the view's
+// selection holds: the code column has no cells in the view, and its row must show as current too.
 class GridDelegate : public QStyledItemDelegate
 {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit GridDelegate(GridView *view) : QStyledItemDelegate(view), m_view(view) {}
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
@@ -41,15 +47,29 @@ protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
-        option->backgroundBrush = option->palette.brush(QPalette::Base);
+        option->state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+        QPalette &palette = option->palette;
+        option->backgroundBrush = palette.brush(QPalette::Base);
+        if (TableModel::tableRow(index.row()) != m_view->shownRow())
+            return;
+        if (TableModel::tableColumn(index.column()) == m_view->shownCol()) {
+            option->backgroundBrush = palette.brush(QPalette::Highlight);
+            palette.setColor(QPalette::Text, palette.color(QPalette::HighlightedText));
+        } else {
+            option->backgroundBrush = GridView::currentRowColour(palette);
+        }
     }
+
+private:
+    GridView *m_view;
 };
 
-// A heading bar that shows the grid's grey beyond its last heading, as the cells' area does.
+// A heading bar that shows the grid's grey beyond its last heading, as the cells' area does. Among the
+// codes, the current row's code is marked as its cells are.
 class GridHeader : public QHeaderView
 {
 public:
-    using QHeaderView::QHeaderView;
+    GridHeader(Qt::Orientation orientation, GridView *view) : QHeaderView(orientation, view), m_view(view) {}
 
 protected:
     void paintEvent(QPaintEvent *event) override
@@ -66,6 +86,33 @@ protected:
             painter.fillRect(beyond, MainWindowDefinition::beyondLastCellColour());
         }
     }
+
+    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override
+    {
+        if (orientation() != Qt::Vertical || TableModel::tableRow(logicalIndex) != m_view->shownRow()) {
+            QHeaderView::paintSection(painter, rect, logicalIndex);
+            return;
+        }
+        QStyleOption state;
+        state.initFrom(this);
+        const bool codeIsCurrent = m_view->shownCol() == 0;
+        painter->save();
+        painter->fillRect(rect, codeIsCurrent ? state.palette.color(QPalette::Highlight)
+                                              : GridView::currentRowColour(state.palette));
+        painter->setPen(state.palette.color(codeIsCurrent ? QPalette::HighlightedText : QPalette::Text));
+        const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
+        const QRect textRect = rect.adjusted(margin, 0, -margin, 0);
+        const QString text = model()->headerData(logicalIndex, Qt::Vertical).toString();
+        painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
+                          painter->fontMetrics().elidedText(text, Qt::ElideRight, textRect.width()));
+        painter->setPen(kFixedLineColour);
+        painter->drawLine(rect.topRight(), rect.bottomRight());
+        painter->drawLine(rect.bottomLeft(), rect.bottomRight());
+        painter->restore();
+    }
+
+private:
+    GridView *m_view;
 };
 
 void paintBeyondCells(QWidget *area)
@@ -109,8 +156,11 @@ GridView::GridView(Table &table, QWidget *parent) : QTableView(parent), m_table(
         if (!m_showing && !m_tableChanging && TableModel::tableRow(section) < m_table.rows())
             m_table.setCurrentCell(TableModel::tableRow(section), 0);
     });
+    // A double-click on a cell; the headers, the corner and the empty area report theirs through
+    // eventFilter() and mouseDoubleClickEvent().
     connect(this, &QAbstractItemView::doubleClicked, this, &GridView::gridDoubleClicked);
-    connect(verticalHeader(), &QHeaderView::sectionDoubleClicked, this, &GridView::gridDoubleClicked);
+    horizontalHeader()->viewport()->installEventFilter(this);
+    verticalHeader()->viewport()->installEventFilter(this);
 
     applyDefinitionSettings();
 }
@@ -174,6 +224,7 @@ void GridView::showCurrentCell()
     QItemSelectionModel *selection = selectionModel();
     const int row = m_table.row();
     const int col = m_table.col();
+    markShown(row > 0 && row < m_table.rows() ? row : 0, col);
     if (row <= 0 || row >= m_table.rows()) {
         // The heading row has no cell in the view.
         selection->clear();
@@ -202,6 +253,41 @@ void GridView::scrollToRow(const QModelIndex &index, int sideways)
     horizontalScrollBar()->setValue(sideways);
 }
 
+void GridView::markShown(int row, int col)
+{
+    if (row == m_shownRow && col == m_shownCol)
+        return;
+    m_shownRow = row;
+    m_shownCol = col;
+    viewport()->update();
+    verticalHeader()->viewport()->update();
+}
+
+QColor GridView::currentRowColour(const QPalette &palette)
+{
+    // A third of the way from the window colour to the highlight: clearly marked, the text still readable.
+    const QColor base = palette.color(QPalette::Base);
+    const QColor highlight = palette.color(QPalette::Highlight);
+    auto mix = [](int from, int to) { return from + (to - from) / 3; };
+    return QColor(mix(base.red(), highlight.red()), mix(base.green(), highlight.green()),
+                  mix(base.blue(), highlight.blue()));
+}
+
+// Up and Down go from the Table's current row to its neighbour in the same column. The view cannot do
+// that by itself while the current cell is a code or a heading: it then has no current index, and would
+// start again at the first row.
+void GridView::moveRow(int step)
+{
+    // Rows 1 to the trailing blank row; from the heading row only Down leads into them.
+    const int last = m_table.rows() - 1;
+    if (last < 1 || (step < 0 && m_table.row() <= 1))
+        return;
+    m_table.setCurrentCell(std::clamp(m_table.row() + step, 1, last), m_table.col());
+    showCurrentCell();
+    if (currentIndex().isValid())
+        scrollTo(currentIndex()); // the user's own move: scrolled to as usual
+}
+
 void GridView::keyPressEvent(QKeyEvent *event)
 {
     // Ctrl+C is the Table menu's Search, never a copy to the clipboard.
@@ -209,7 +295,63 @@ void GridView::keyPressEvent(QKeyEvent *event)
         event->ignore();
         return;
     }
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)) {
+        moveRow(event->key() == Qt::Key_Up ? -1 : 1);
+        return;
+    }
+    const int row = m_table.row();
+    const int col = m_table.col();
+    if (currentIndex().isValid() || row <= 0 || row >= m_table.rows() || m_tableChanging) {
+        QTableView::keyPressEvent(event);
+        return;
+    }
+    // A code is current: Right goes to the row's first detail, Left has nowhere to go, the page keys stay
+    // among the codes, and the other keys move from the row's first cell rather than from the top.
+    if (plain && event->key() == Qt::Key_Right) {
+        m_table.setCurrentCell(row, 1);
+        showCurrentCell();
+        scrollTo(currentIndex());
+        return;
+    }
+    if (plain && event->key() == Qt::Key_Left)
+        return;
+    if (plain && (event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown)) {
+        const int page = std::max(1, viewport()->height() / verticalHeader()->defaultSectionSize());
+        moveRow(event->key() == Qt::Key_PageUp ? -page : page);
+        return;
+    }
+    ++m_showing;
+    selectionModel()->setCurrentIndex(
+        m_model->index(TableModel::modelRow(row), TableModel::modelColumn(std::max(col, 1))),
+        QItemSelectionModel::NoUpdate);
+    --m_showing;
+    m_cursorMoved = false;
     QTableView::keyPressEvent(event);
+    if (m_cursorMoved && currentIndex().isValid())
+        m_table.setCurrentCell(TableModel::tableRow(currentIndex().row()),
+                               TableModel::tableColumn(currentIndex().column()));
+    else
+        showCurrentCell(); // a key that moves nothing: the code stays current
+}
+
+QModelIndex GridView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    m_cursorMoved = true;
+    return QTableView::moveCursor(cursorAction, modifiers);
+}
+
+void GridView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QTableView::mouseDoubleClickEvent(event);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    const QPoint position = event->position().toPoint();
+#else
+    const QPoint position = event->pos();
+#endif
+    // Beyond the last row or column: Edit, on the current row, as a double-click on a cell does.
+    if (event->button() == Qt::LeftButton && !indexAt(position).isValid())
+        emit gridDoubleClicked();
 }
 
 void GridView::focusInEvent(QFocusEvent *event)
@@ -228,10 +370,16 @@ bool GridView::eventFilter(QObject *watched, QEvent *event)
         paintCorner();
         return true;
     }
+    const bool gridPart =
+        watched == m_corner || watched == horizontalHeader()->viewport() || watched == verticalHeader()->viewport();
+    if (gridPart && event->type() == QEvent::MouseButtonDblClick &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+        emit gridDoubleClicked();
     return QTableView::eventFilter(watched, event);
 }
 
-// The corner drawn as a heading with the text of cell (0, 0).
+// The corner drawn as a heading cell of its own with the text of cell (0, 0), divided from the first
+// heading and from the codes by the fixed cells' black lines.
 void GridView::paintCorner()
 {
     QStylePainter painter(m_corner);
@@ -245,4 +393,10 @@ void GridView::paintCorner()
     option.text = m_table.cell(0, 0);
     option.textAlignment = Qt::AlignLeft | Qt::AlignVCenter;
     painter.drawControl(QStyle::CE_Header, option);
+    // The header's drawing can leave the painter clipped to nothing.
+    painter.setClipping(false);
+    const QRect r = m_corner->rect();
+    painter.setPen(kFixedLineColour);
+    painter.drawLine(r.topRight(), r.bottomRight());
+    painter.drawLine(r.bottomLeft(), r.bottomRight());
 }

@@ -13,6 +13,10 @@ class TableModel;
 // The grid's current cell is the Table's current cell. A click or a key that moves the view's current
 // cell moves the Table's; when the Table's current cell moves (commands move it very often while they
 // work), the view shows it once, when control returns to the event loop.
+//
+// The row the view shows as current is always marked, whatever the current column: the current cell in
+// the highlight colour, the rest of its row and its code in a lighter shade of it. Up and Down move from
+// that row to its neighbour, also while the current cell is a code, which has no cell in the view.
 class GridView : public QTableView
 {
     Q_OBJECT
@@ -25,13 +29,22 @@ public:
     // Shows the Table's current cell now rather than when control returns to the event loop.
     void showCurrentCell();
 
+    // The Table cell the view shows as current; row 0 when it shows none.
+    int shownRow() const { return m_shownRow; }
+    int shownCol() const { return m_shownCol; }
+
+    // The shade of the current row's other cells and of its code when the code is not the current cell.
+    static QColor currentRowColour(const QPalette &palette);
+
 signals:
-    // A double-click on a cell or on a row's code.
+    // A double-click anywhere in the grid: a cell, a code, a heading, the corner or the empty area.
     void gridDoubleClicked();
 
 protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void focusInEvent(QFocusEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -40,11 +53,16 @@ private:
     void applyDefinitionSettings();
     void scheduleShowCurrentCell();
     void paintCorner();
+    void moveRow(int step);
+    void markShown(int row, int col);
 
     Table &m_table;
     TableModel *m_model = nullptr;
     QAbstractButton *m_corner = nullptr;
     bool m_showPending = false;
+    bool m_cursorMoved = false; // the view moved its cursor for a key
+    int m_shownRow = 0;
+    int m_shownCol = 0;
     // Above zero while the view's current cell is being moved to show the Table's, or while the Table
     // changes its rows: the view's own moves then are not the user's and must not move the Table.
     int m_showing = 0;
