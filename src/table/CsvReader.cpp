@@ -124,7 +124,7 @@ Result parse(const QByteArray &bytes)
             return malformed(1, tr("the file is marked as UTF-8 but is not valid UTF-8."));
         text = QString::fromUtf8(bytes.constData() + 3, int(bytes.size()) - 3);
     } else if (isUtf8(bytes.constData(), bytes.size())) {
-        text = QString::fromUtf8(bytes);
+        text = QString::fromUtf8(bytes.constData(), int(bytes.size())); // Qt 5 would stop at a NUL byte otherwise
     } else {
         data.encoding = Csv::Encoding::Windows1252;
         text = CodePage::decode(bytes.constData(), int(bytes.size()));

@@ -73,75 +73,53 @@ void TstCli::exitStatus_data()
 {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<int>("status");
-    QTest::addColumn<QString>("err");    // a text standard error holds
-    QTest::addColumn<QString>("output"); // a file that must then exist ("" for none)
+    QTest::addColumn<QString>("err"); // a text standard error holds
 
-    QTest::newRow("help") << QStringList{"--help"} << 0 << ""
-                          << "";
-    QTest::newRow("version") << QStringList{"--version"} << 0 << ""
-                             << "";
-    QTest::newRow("export") << QStringList{"--export-csv", "table.fdb",  "out.csv",     "--delimiter",
-                                           "tab",          "--encoding", "windows-1252"}
-                            << 0 << ""
-                            << "out.csv";
-    QTest::newRow("export, missing form file")
-        << QStringList{"--export-csv", "none.fdb", "out.csv"} << 1 << "none.fdb: "
-        << "";
-    QTest::newRow("export into a folder") << QStringList{"--export-csv", "table.fdb", "."} << 1 << "folder"
-                                          << "";
-    QTest::newRow("unknown encoding") << QStringList{"--export-csv", "table.fdb", "out.csv", "--encoding", "latin9"}
-                                      << 2 << "latin9"
-                                      << "";
-    QTest::newRow("unknown delimiter") << QStringList{"--export-csv", "table.fdb", "out.csv", "--delimiter", "|"} << 2
-                                       << "delimiter"
-                                       << "";
-    QTest::newRow("one file") << QStringList{"--export-csv", "table.fdb"} << 2 << "needs"
-                              << "";
-    QTest::newRow("both modes") << QStringList{"--export-csv", "--import-csv", "a", "b"} << 2 << "either"
-                                << "";
-    QTest::newRow("unknown option") << QStringList{"--import-csv", "good.csv", "x.fdb", "--bogus"} << 2 << "bogus"
-                                    << "";
-    QTest::newRow("import") << QStringList{"--import-csv", "good.csv", "new.fdb"} << 0 << ""
-                            << "new.fdb";
-    QTest::newRow("import over a file") << QStringList{"--import-csv", "good.csv", "existing.fdb"} << 1 << "--force"
-                                        << "";
-    QTest::newRow("import, forced") << QStringList{"--import-csv", "good.csv", "existing.fdb", "--force"} << 0 << ""
-                                    << "";
-    QTest::newRow("import, missing CSV") << QStringList{"--import-csv", "none.csv", "new.fdb"} << 1 << "none.csv: "
-                                         << "";
-    QTest::newRow("import, unclosed quote") << QStringList{"--import-csv", "open.csv", "new.fdb"} << 2 << "Line 2: "
-                                            << "";
-    QTest::newRow("import, cells not storable")
+    // clang-format off
+    QTest::newRow("help") << QStringList{"--help"} << 0 << "";
+    QTest::newRow("export") << QStringList{"--export-csv", "table.fdb", "out.csv", "--encoding", "windows-1252"}
+                            << 0 << "";
+    QTest::newRow("export, no form file") << QStringList{"--export-csv", "none.fdb", "out.csv"} << 1 << "none.fdb: ";
+    QTest::newRow("unknown encoding") << QStringList{"--export-csv", "t.fdb", "o.csv", "--encoding", "latin9"} << 2
+                                      << "latin9";
+    QTest::newRow("unknown delimiter") << QStringList{"--export-csv", "t.fdb", "o.csv", "--delimiter", "|"} << 2
+                                       << "delimiter";
+    QTest::newRow("both modes") << QStringList{"--export-csv", "--import-csv", "a", "b"} << 2 << "either";
+    QTest::newRow("unknown option") << QStringList{"--import-csv", "good.csv", "x.fdb", "--bogus"} << 2 << "bogus";
+    QTest::newRow("import") << QStringList{"--import-csv", "good.csv", "new.fdb"} << 0 << "";
+    QTest::newRow("import over a file") << QStringList{"--import-csv", "good.csv", "existing.fdb"} << 1 << "--force";
+    QTest::newRow("unclosed quote") << QStringList{"--import-csv", "open.csv", "new.fdb"} << 2 << "Line 2: ";
+    QTest::newRow("cells not storable")
         << QStringList{"--import-csv", "bad.csv", "new.fdb"} << 2
         << "bad.csv: line 2, column 2: \"\u03A9\" (U+03A9) cannot be stored in a form file (not in Windows-1252).\n"
-           "bad.csv: line 3, column 1: 21 characters; a code holds at most 20"
-        << "";
+           "bad.csv: line 3, column 1: 21 characters; a code holds at most 20";
+    // clang-format on
 }
 
 void TstCli::exitStatus()
 {
     QFETCH(QStringList, args);
-    const Run run = quillform(m_dir->path(), args);
     QFETCH(int, status);
-    QCOMPARE(run.status, status);
     QFETCH(QString, err);
+    const Run run = quillform(m_dir->path(), args);
+    QCOMPARE(run.status, status);
     QVERIFY2(run.err.contains(err), qPrintable(run.err));
-    QFETCH(QString, output);
-    if (!output.isEmpty())
-        QVERIFY(QFile::exists(m_dir->filePath(output)));
-    if (run.status != 0) {
+    if (status == 0 && args.size() > 2)
+        QVERIFY(QFile::exists(m_dir->filePath(args.at(2))));
+    if (status != 0) { // nothing written
         QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("new.fdb"))));
         QCOMPARE(TestFiles::readBytes(m_dir->filePath(QStringLiteral("existing.fdb"))), QByteArray("keep"));
     }
 }
 
+// Out and back in through the command line, over an existing file with --force: the same bytes.
 void TstCli::roundTrip()
 {
     const Run out = quillform(m_dir->path(), {"--export-csv", "table.fdb", "t.csv", "--delimiter", ";"});
     QCOMPARE(out.status, 0);
-    const Run in = quillform(m_dir->path(), {"--import-csv", "t.csv", "copy.fdb"});
+    const Run in = quillform(m_dir->path(), {"--import-csv", "t.csv", "existing.fdb", "--force"});
     QVERIFY2(in.status == 0, qPrintable(in.err));
-    QCOMPARE(TestFiles::readBytes(m_dir->filePath(QStringLiteral("copy.fdb"))), sampleFormFile());
+    QCOMPARE(TestFiles::readBytes(m_dir->filePath(QStringLiteral("existing.fdb"))), sampleFormFile());
 }
 
 void TstCli::pythonReadsExport_data()

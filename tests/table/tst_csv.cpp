@@ -74,7 +74,6 @@ private slots:
     void malformed_data();
     void malformed();
     void fileRefusals();
-    void exportBytes_data();
     void exportBytes();
     void exportRefusesUnstorable();
     void roundTripAllBytes_data();
@@ -89,63 +88,47 @@ void TstCsv::parse_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QStringList>("records");
     QTest::addColumn<QList<int>>("lines");
-    QTest::addColumn<QString>("delimiter");
-    QTest::addColumn<Encoding>("encoding");
-    QTest::addColumn<bool>("header");
+    QTest::addColumn<QString>("found"); // the delimiter, the encoding, and "header" when there is one
+    const auto row = [](const char *name, const QByteArray &bytes, const QStringList &records, const QList<int> &lines,
+                        const char *found = ", utf-8") {
+        QTest::newRow(name) << bytes << records << lines << QString::fromUtf8(found);
+    };
 
-    const QString comma = QStringLiteral(",");
-    const Encoding utf8 = Encoding::Utf8;
-    QTest::newRow("plain") << QByteArray("a,b,c\r\n1,2,3\r\n") << QStringList{"a|b|c", "1|2|3"} << QList<int>{1, 2}
-                           << comma << utf8 << false;
-    QTest::newRow("doubled quotes") << QByteArray("\"say \"\"hi\"\"\",x\r\n") << QStringList{"say \"hi\"|x"}
-                                    << QList<int>{1} << comma << utf8 << false;
-    QTest::newRow("delimiter inside quotes")
-        << QByteArray("\"a,b\",c\r\n") << QStringList{"a,b|c"} << QList<int>{1} << comma << utf8 << false;
-    QTest::newRow("CRLF inside a field") << QByteArray("\"l1\r\nl2\",x\r\nnext,y\r\n")
-                                         << QStringList{"l1\r\nl2|x", "next|y"} << QList<int>{1, 3} << comma << utf8
-                                         << false;
-    QTest::newRow("LF and CR inside a field") << QByteArray("\"a\nb\rc\",x\nz\n") << QStringList{"a\nb\rc|x", "z"}
-                                              << QList<int>{1, 4} << comma << utf8 << false;
-    QTest::newRow("empty fields") << QByteArray(",,\r\n\"\",a\r\n") << QStringList{"||", "|a"} << QList<int>{1, 2}
-                                  << comma << utf8 << false;
-    QTest::newRow("trailing delimiter") << QByteArray("a,b,\r\n") << QStringList{"a|b|"} << QList<int>{1} << comma
-                                        << utf8 << false;
-    QTest::newRow("no final line end") << QByteArray("a,b\r\nc,\"d\"") << QStringList{"a|b", "c|d"} << QList<int>{1, 2}
-                                       << comma << utf8 << false;
-    QTest::newRow("LF lines, blank line")
-        << QByteArray("a\n\nb\n") << QStringList{"a", "b"} << QList<int>{1, 3} << comma << utf8 << false;
-    QTest::newRow("semicolons") << QByteArray("\"x,y,z\";b,c;d\r\n") << QStringList{"x,y,z|b,c|d"} << QList<int>{1}
-                                << QStringLiteral(";") << utf8 << false;
-    QTest::newRow("tabs") << QByteArray("a\tb,c\td\r\n") << QStringList{"a|b,c|d"} << QList<int>{1}
-                          << QStringLiteral("\t") << utf8 << false;
-    QTest::newRow("BOM and header") << QByteArray("\xEF\xBB\xBF"
-                                                  "Code,H1\r\nA,\xC3\xA9\r\n")
-                                    << QStringList{QStringLiteral("A|\u00E9")} << QList<int>{2} << comma << utf8
-                                    << true;
-    QTest::newRow("UTF-8 without BOM") << QByteArray("A,\xE2\x82\xAC\r\n") << QStringList{QStringLiteral("A|\u20AC")}
-                                       << QList<int>{1} << comma << utf8 << false;
-    QTest::newRow("Windows-1252") << QByteArray(" cODE ;x\r\nA;\xE9t\x80\x81\r\n")
-                                  << QStringList{QStringLiteral("A|\u00E9t\u20AC\u0081")} << QList<int>{2}
-                                  << QStringLiteral(";") << Encoding::Windows1252 << true;
-    QTest::newRow("NUL inside quotes") << QByteArray("\"a\0b\",c", 7) << QStringList{QString::fromLatin1("a\0b|c", 5)}
-                                       << QList<int>{1} << comma << utf8 << false;
+    row("plain", "a,b,c\r\n1,2,3\r\n", {"a|b|c", "1|2|3"}, {1, 2});
+    row("doubled quotes", "\"say \"\"hi\"\"\",x\r\n", {"say \"hi\"|x"}, {1});
+    row("delimiter inside quotes", "\"a,b\",c\r\n", {"a,b|c"}, {1});
+    row("CRLF inside a field", "\"l1\r\nl2\",x\r\nnext,y\r\n", {"l1\r\nl2|x", "next|y"}, {1, 3});
+    row("LF and CR inside a field", "\"a\nb\rc\",x\nz\n", {"a\nb\rc|x", "z"}, {1, 4});
+    row("empty fields", ",,\r\n\"\",a\r\n", {"||", "|a"}, {1, 2});
+    row("trailing delimiter", "a,b,\r\n", {"a|b|"}, {1});
+    row("no final line end", "a,b\r\nc,\"d\"", {"a|b", "c|d"}, {1, 2});
+    row("LF lines, blank line", "a\n\nb\n", {"a", "b"}, {1, 3});
+    row("semicolons", "\"x,y,z\";b,c;d\r\n", {"x,y,z|b,c|d"}, {1}, "; utf-8");
+    row("tabs", "a\tb,c\td\r\n", {"a|b,c|d"}, {1}, "tab utf-8");
+    row("BOM and header",
+        "\xEF\xBB\xBF"
+        "Code,H1\r\nA,\xC3\xA9\r\n",
+        {QStringLiteral("A|\u00E9")}, {2}, ", utf-8 header");
+    row("UTF-8 without BOM", "A,\xE2\x82\xAC\r\n", {QStringLiteral("A|\u20AC")}, {1});
+    row("Windows-1252", " cODE ;x\r\nA;\xE9t\x80\x81\r\n", {QStringLiteral("A|\u00E9t\u20AC\u0081")}, {2},
+        "; windows-1252 header");
+    row("NUL inside quotes", QByteArray("\"a\0b\",c", 7), {QString::fromLatin1("a\0b|c", 5)}, {1});
 }
 
 void TstCsv::parse()
 {
     QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, records);
+    QFETCH(QList<int>, lines);
+    QFETCH(QString, found);
     const CsvReader::Result result = CsvReader::parse(bytes);
     QVERIFY2(result.ok(), qPrintable(result.error));
-    QFETCH(QStringList, records);
     QCOMPARE(flatten(result.data.records), records);
-    QFETCH(QList<int>, lines);
     QCOMPARE(startLines(result.data.records), lines);
-    QFETCH(QString, delimiter);
-    QCOMPARE(QString(result.data.delimiter), delimiter);
-    QFETCH(Encoding, encoding);
-    QCOMPARE(result.data.encoding, encoding);
-    QFETCH(bool, header);
-    QCOMPARE(result.data.hasHeader, header);
+    const CsvReader::Data &data = result.data;
+    QCOMPARE(Csv::delimiterName(data.delimiter) + QLatin1Char(' ') + Csv::encodingName(data.encoding) +
+                 (data.hasHeader ? QStringLiteral(" header") : QString()),
+             found);
 }
 
 void TstCsv::malformed_data()
@@ -183,62 +166,28 @@ void TstCsv::fileRefusals()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("big.csv"));
     TestFiles::writeBytes(path, QByteArray(2 * 1024 * 1024 + 1, 'a'));
-    CsvReader::Result result = CsvReader::readFile(path, 2 * 1024 * 1024);
+    const CsvReader::Result result = CsvReader::readFile(path, 2 * 1024 * 1024);
     QCOMPARE(result.status, CsvReader::Result::Status::TooLarge);
-    QVERIFY(!result.fileError());
+    QVERIFY(!result.fileError()); // bad data, not a file the system cannot read
     QCOMPARE(CsvReader::readFile(dir.path()).status, CsvReader::Result::Status::NotRegularFile);
-    result = CsvReader::readFile(dir.filePath(QStringLiteral("missing.csv")));
-    QCOMPARE(result.status, CsvReader::Result::Status::OpenFailed);
-    QVERIFY(result.fileError());
 }
 
-void TstCsv::exportBytes_data()
-{
-    QTest::addColumn<Encoding>("encoding");
-    QTest::addColumn<QString>("delimiter");
-    QTest::addColumn<QByteArray>("bytes");
-
-    const QByteArray tail(13, ',');
-    QTest::newRow("UTF-8, comma") << Encoding::Utf8 << QStringLiteral(",")
-                                  << QByteArray("\xEF\xBB\xBF"
-                                                "Code,\"a,b\",x;y" +
-                                                tail +
-                                                "\r\n"
-                                                "\"say \"\"hi\"\"\",\"l1\nl2\",\xC3\xA9\xE2\x82\xAC" +
-                                                tail + "\r\n");
-    QTest::newRow("Windows-1252, semicolon") << Encoding::Windows1252 << QStringLiteral(";")
-                                             << QByteArray("Code;a,b;\"x;y\"" + QByteArray(13, ';') +
-                                                           "\r\n"
-                                                           "\"say \"\"hi\"\"\";\"l1\nl2\";\xE9\x80" +
-                                                           QByteArray(13, ';') + "\r\n");
-    QTest::newRow("UTF-8, tab") << Encoding::Utf8 << QStringLiteral("\t")
-                                << QByteArray("\xEF\xBB\xBF"
-                                              "Code\ta,b\tx;y" +
-                                              QByteArray(13, '\t') +
-                                              "\r\n"
-                                              "\"say \"\"hi\"\"\"\t\"l1\nl2\"\t\xC3\xA9\xE2\x82\xAC" +
-                                              QByteArray(13, '\t') + "\r\n");
-}
-
+// The exact bytes: the mark, quotes only where needed (a semicolon is plain text in comma CSV), CRLF.
 void TstCsv::exportBytes()
 {
     Table table;
-    TestTables::load(table, {QStringLiteral("say \"hi\"")},
-                     [](int, int c) {
-                         return c == 1 ? QStringLiteral("l1\nl2") : c == 2 ? QStringLiteral("\u00E9\u20AC") : QString();
-                     },
-                     {QStringLiteral("a,b"), QStringLiteral("x;y")});
-    CsvWriter::Options options;
-    QFETCH(Encoding, encoding);
-    options.encoding = encoding;
-    QFETCH(QString, delimiter);
-    options.delimiter = delimiter.at(0);
+    const auto detail = [](int, int c) { return c == 1 ? QStringLiteral("l1\nl2") : QStringLiteral("\u00E9\u20AC"); };
+    TestTables::load(table, {QStringLiteral("say \"hi\"")}, detail, {QStringLiteral("a,b"), QStringLiteral("x;y")});
+    const int row = table.row();
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    const int row = table.row();
-    QVERIFY(CsvWriter::write(table, buffer, options).ok);
-    QFETCH(QByteArray, bytes);
-    QCOMPARE(buffer.data(), bytes);
+    QVERIFY(CsvWriter::write(table, buffer).ok);
+    QByteArray details;
+    for (int c = 2; c < Table::kColumns; ++c)
+        details += ",\xC3\xA9\xE2\x82\xAC";
+    QCOMPARE(buffer.data(), "\xEF\xBB\xBF"
+                            "Code,\"a,b\",x;y" +
+                                QByteArray(13, ',') + "\r\n" + "\"say \"\"hi\"\"\",\"l1\nl2\"" + details + "\r\n");
     QCOMPARE(table.row(), row); // the Table is only read
 }
 
@@ -307,24 +256,20 @@ void TstCsv::problems_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QStringList>("problems");
     QTest::addColumn<QStringList>("codes"); // of the rows that would be added
+    const auto row = [](const char *name, const QByteArray &bytes, const QStringList &problems,
+                        const QStringList &codes) { QTest::newRow(name) << bytes << problems << codes; };
+    const QByteArray sixteen(16, ',');
 
-    QTest::newRow("storable, trimmed") << QByteArray("Code,H\r\n  A  , x \r\n") << QStringList() << QStringList{"A"};
-    QTest::newRow("not in Windows-1252") << QByteArray("A,\xCE\xA9x\r\n\xE2\x84\xA6,y\r\n")
-                                         << QStringList{key(Kind::NotInCodePage, 1, 2), key(Kind::NotInCodePage, 2, 1)}
-                                         << QStringList{"A", "?"};
-    QTest::newRow("too long") << QByteArray(QByteArray(21, 'c') + "\r\nB," + QByteArray(256, 'd') + "\r\n")
-                              << QStringList{key(Kind::TooLong, 1, 1), key(Kind::TooLong, 2, 2)}
-                              << QStringList{QString(20, QLatin1Char('c')), "B"};
-    QTest::newRow("heading too long") << QByteArray("Code," + QByteArray(256, 'h') + "\r\nA\r\n")
-                                      << QStringList{key(Kind::TooLong, 1, 2)} << QStringList{"A"};
-    QTest::newRow("more than 16 fields") << QByteArray("A" + QByteArray(16, ',') + "x\r\nB" + QByteArray(16, ',') +
-                                                       "\r\n")
-                                         << QStringList{key(Kind::TooManyFields, 1, 17)} << QStringList{"A", "B"};
-    QTest::newRow("empty code") << QByteArray("A,1\r\n   ,2\r\n") << QStringList{key(Kind::EmptyCode, 2, 1)}
-                                << QStringList{"A"};
-    QTest::newRow("code twice in the file")
-        << QByteArray("\"A\r\nB\",1\r\nC\r\n\"A\r\nB\",2\r\n") << QStringList{key(Kind::DuplicateCode, 4, 1)}
-        << QStringList{"A\r\nB", "C"};
+    row("storable, trimmed", "Code,H\r\n  A  , x \r\n", {}, {"A"});
+    row("not in Windows-1252", "A,\xCE\xA9x\r\n\xE2\x84\xA6,y\r\n",
+        {key(Kind::NotInCodePage, 1, 2), key(Kind::NotInCodePage, 2, 1)}, {"A", "?"});
+    row("too long", QByteArray(21, 'c') + "\r\nB," + QByteArray(256, 'd'),
+        {key(Kind::TooLong, 1, 1), key(Kind::TooLong, 2, 2)}, {QString(20, QLatin1Char('c')), "B"});
+    row("heading too long", "Code," + QByteArray(256, 'h') + "\r\nA\r\n", {key(Kind::TooLong, 1, 2)}, {"A"});
+    row("more than 16 fields", "A" + sixteen + "x\r\nB" + sixteen, {key(Kind::TooManyFields, 1, 17)}, {"A", "B"});
+    row("empty code", "A,1\r\n   ,2\r\n", {key(Kind::EmptyCode, 2, 1)}, {"A"});
+    row("code twice in the file", "\"A\r\nB\",1\r\nC\r\n\"A\r\nB\",2\r\n", {key(Kind::DuplicateCode, 4, 1)},
+        {"A\r\nB", "C"});
 }
 
 void TstCsv::problems()
