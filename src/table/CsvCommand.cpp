@@ -24,10 +24,19 @@ int fail(QTextStream &err, int status, const QString &path, const QString &reaso
     return status;
 }
 
+// Both names lead to one file: writing the second would destroy the first before or while it is read.
+bool sameFile(const QString &a, const QString &b)
+{
+    const QString canonical = QFileInfo(a).canonicalFilePath();
+    return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
+}
+
 } // namespace
 
 int exportCsv(const QString &formPath, const QString &csvPath, const CsvWriter::Options &options, QTextStream &err)
 {
+    if (sameFile(formPath, csvPath))
+        return fail(err, kBadData, csvPath, tr("the CSV file would replace the form file it is made from."));
     Table table;
     const FormFile::ReadResult read = FormFile::ReadTableFile(table, formPath);
     if (!read.ok()) {
@@ -48,6 +57,8 @@ int exportCsv(const QString &formPath, const QString &csvPath, const CsvWriter::
 
 int importCsv(const QString &csvPath, const QString &formPath, bool force, QTextStream &err)
 {
+    if (sameFile(csvPath, formPath))
+        return fail(err, kBadData, formPath, tr("the form file would replace the CSV file it is made from."));
     if (!force && QFileInfo::exists(formPath))
         return fail(err, kFileError, formPath, tr("the file exists; add --force to replace it."));
 

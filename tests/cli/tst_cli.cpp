@@ -86,6 +86,8 @@ void TstCli::exitStatus_data()
                                        << "delimiter";
     QTest::newRow("both modes") << QStringList{"--export-csv", "--import-csv", "a", "b"} << 2 << "either";
     QTest::newRow("unknown option") << QStringList{"--import-csv", "good.csv", "x.fdb", "--bogus"} << 2 << "bogus";
+    QTest::newRow("export onto its source") << QStringList{"--export-csv", "existing.fdb", "./existing.fdb"} << 2
+                                            << "would replace";
     QTest::newRow("import") << QStringList{"--import-csv", "good.csv", "new.fdb"} << 0 << "";
     QTest::newRow("import over a file") << QStringList{"--import-csv", "good.csv", "existing.fdb"} << 1 << "--force";
     QTest::newRow("unclosed quote") << QStringList{"--import-csv", "open.csv", "new.fdb"} << 2 << "Line 2: ";
