@@ -1,0 +1,26 @@
+#pragma once
+
+#include "table/CsvWriter.h"
+
+#include <QString>
+
+class QTextStream;
+
+// The command line's CSV export and import: no window, messages to the stream given (standard error).
+namespace CsvCommand {
+
+enum ExitStatus {
+    kSuccess = 0,
+    kFileError = 1, // a file could not be read or written, or would be replaced without --force
+    kBadData = 2,   // the CSV is malformed or holds cells a form file cannot store; or a usage error
+};
+
+// Reads the form file and writes it as CSV.
+int exportCsv(const QString &formPath, const QString &csvPath, const CsvWriter::Options &options, QTextStream &err);
+
+// Reads the CSV and writes it as a new form file: the heading "Code" and the file's headings, then its
+// records in order. Refuses to replace an existing file unless `force`, and writes nothing when any cell
+// cannot be stored as it is (one line per such cell).
+int importCsv(const QString &csvPath, const QString &formPath, bool force, QTextStream &err);
+
+} // namespace CsvCommand

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "table/CsvReader.h"
+#include "table/Table.h"
+
+#include <QString>
+
+#include <vector>
+
+// What importing a read CSV file into a Table would do, worked out before anything changes, so that the
+// window can show it and the command line can refuse: the rows to add, the rows whose code the Table
+// already has, headings that differ from the Table's, and every cell that cannot be stored as it is.
+namespace CsvImport {
+
+struct Problem {
+    enum class Kind {
+        NotInCodePage, // characters Windows-1252 has no byte for: `text` lists them
+        TooLong,       // a code over 20 or a detail or heading over 255 characters: `text` is the cell
+        TooManyFields, // a field past the sixteenth that holds text: `text` is the field
+        EmptyCode,     // a data record without a code: the record is left out
+        DuplicateCode, // a code an earlier record already has (`otherLine`): the record is left out
+    };
+    Kind kind = Kind::NotInCodePage;
+    int line = 0;   // the line of the file the record starts on
+    int column = 0; // the field of the record, from 1 (1 is the code)
+    QString text;
+    int otherLine = 0;
+
+    // One line for the user: "line 12, column 3: ...".
+    QString message() const;
+};
+
+struct Row {
+    int line = 0;         // the line of the file the record starts on
+    Table::Row cells;     // trimmed of spaces; see Plan::problems for cells that are not as in the file
+    int existingRow = -1; // the Table's row with the same code, or -1 for a new row
+};
+
+struct Plan {
+    bool hasHeader = false;
+    Table::Row headings;              // the file's headings ("Code" first) when it has a header line
+    std::vector<int> changedHeadings; // columns 1 to 15 whose heading differs from the Table's
+    std::vector<Row> rows;            // in file order; records with problems that leave them out are not here
+    std::vector<Problem> problems;    // in file order
+    int newRows = 0;
+    int existingRows = 0;
+
+    // Every cell goes into the Table exactly as the file has it (spaces at either end aside).
+    bool storable() const { return problems.empty(); }
+};
+
+// A cell as the Table keeps it: trimmed of spaces at both ends (only the space character).
+QString trimSpaces(const QString &text);
+
+// The plan for the CSV `data` against `table`. The Table is only read. A cell with a problem is in
+// `rows` in the form a form file would hold it (cut to its field, '?' for a character Windows-1252
+// lacks), for a caller that lets the user go on after seeing the problems.
+Plan plan(const Table &table, const CsvReader::Data &data);
+
+enum class Existing { Overwrite, Skip };
+
+// The Table's rows after the import (heading row first, trailing blank row last), for Table::replace
+// or an undoable command: new rows appended in file order, rows with an existing code overwritten or
+// skipped, and the file's headings taken when `takeHeadings` (and the file has them).
+std::vector<Table::Row> resultRows(const Table &table, const Plan &plan, Existing existing, bool takeHeadings);
+
+} // namespace CsvImport

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "table/Csv.h"
+#include "table/Table.h"
+
+#include <QString>
+
+class QIODevice;
+
+// Writes the Table as CSV (RFC 4180): a header line with "Code" and the fifteen headings, then one line
+// per data row, sixteen fields on every line. A field holding the delimiter, a quote or any control
+// character (CR, LF, tab, NUL...) is quoted, quotes inside it doubled; lines end with CRLF. The Table
+// is only read: neither its cells nor its current cell move.
+namespace CsvWriter {
+
+struct Options {
+    Csv::Encoding encoding = Csv::Encoding::Utf8;
+    QChar delimiter = QLatin1Char(',');
+};
+
+struct Result {
+    bool ok = false;
+    QString error; // why not, for the message the user sees
+};
+
+// One line of fields, CRLF included, as text.
+QString line(const Table::Row &fields, QChar delimiter);
+
+// The whole CSV to an open device. With Windows-1252 a cell holding a character that code page lacks
+// stops the write with an error naming the cell: nothing is replaced on the way out.
+Result write(const Table &table, QIODevice &device, const Options &options = Options());
+
+// The same to a file, safely: a temporary file in the same folder replaces `path` only when complete,
+// so a failure leaves any old file as it was. A target that is not a regular file is refused.
+Result writeFile(const Table &table, const QString &path, const Options &options = Options());
+
+} // namespace CsvWriter
