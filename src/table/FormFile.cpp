@@ -216,7 +216,7 @@ quint64 memoryLimit()
     }
 #endif
 #ifdef Q_OS_LINUX
-    struct sysinfo info{};
+    struct sysinfo info = {};
     if (::sysinfo(&info) == 0 && info.mem_unit > 0)
         limit = std::min<quint64>(limit, (quint64(info.totalram) + quint64(info.totalswap)) * info.mem_unit);
 #endif

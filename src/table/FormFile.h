@@ -35,8 +35,8 @@ struct ReadResult
         OutOfMemory,    // memory ran out part-way: the Table is untouched
     };
     Status status = Status::OpenFailed;
-    QString error;          // the system's reason, when there is one
-    qint64 records = 0;     // whole records loaded (TooLarge: the records the file holds)
+    QString error;           // the system's reason, when there is one
+    qint64 records = 0;      // whole records loaded (TooLarge: the records the file holds)
     qint64 bytesLeftOut = 0; // an incomplete last record, not loaded
     bool ok() const { return status == Status::Loaded; }
 };

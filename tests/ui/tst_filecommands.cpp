@@ -349,6 +349,7 @@ void TestFileCommands::failedWriteKeepsEverything_data()
     QTest::newRow("Save, name is a folder") << int(ItemSave) << "folder.fdb" << false;
     QTest::newRow("Save As, folder is a file") << int(ItemSaveAs) << "plain.txt/x.fdb" << false;
     QTest::newRow("Save As, name is a folder") << int(ItemSaveAs) << "folder.fdb" << true;
+    QTest::newRow("Save As, path holding %1 %2 %3") << int(ItemSaveAs) << "plain.txt/%1 %2 %3.fdb" << false;
 }
 
 void TestFileCommands::failedWriteKeepsEverything()
@@ -422,8 +423,7 @@ void TestFileCommands::writeThatStopsPartWayKeepsTheOldFile()
     QVERIFY(before.size() > 2 * kRecord);
 
     script(platform, files, steps);
-    platform.expectMessageContaining({QDir::toNativeSeparators(files.path(target))}, kSaveFailed,
-                                     MessageIcon::Warning);
+    platform.expectMessageContaining({QDir::toNativeSeparators(files.path(target))}, kSaveFailed, MessageIcon::Warning);
     {
         FileSizeLimit limit(kRecord * 2);
         QVERIFY(limit.ok());
@@ -523,6 +523,7 @@ void TestFileCommands::openFailureLeavesTableAsItWas_data()
     QTest::newRow("folder named x.fdb") << "folder" << QStringList{"folder"};
     QTest::newRow("0-byte file") << "0" << QStringList{"0 bytes", "3846"};
     QTest::newRow("3845-byte file") << "3845" << QStringList{"3845 bytes", "3846"};
+    QTest::newRow("9 TB file, far too large for memory") << "huge" << QStringList{"2572960127 records", "too large"};
 }
 
 void TestFileCommands::openFailureLeavesTableAsItWas()
@@ -535,9 +536,11 @@ void TestFileCommands::openFailureLeavesTableAsItWas()
     const QString path = files.path("x.fdb");
     if (kind == QLatin1String("folder"))
         QVERIFY(QDir(files.dir.path()).mkdir("x.fdb"));
-    else
+    else if (kind == QLatin1String("huge") && !makeSparseFile(path, 9 * (qint64(1) << 40)))
+        QSKIP("the file system cannot hold a file that large");
+    else if (kind != QLatin1String("huge"))
         writeBytes(path, QByteArray(kind.toInt(), ' '));
-    const QByteArray fileBefore = fileBytes(path);
+    const QByteArray fileBefore = kind == QLatin1String("huge") ? QByteArray() : fileBytes(path);
 
     ScriptedPlatform platform;
     frmForm form(platform);
@@ -557,7 +560,8 @@ void TestFileCommands::openFailureLeavesTableAsItWas()
     QCOMPARE(form.fileName(), files.path("A.fdb"));
     QCOMPARE(form.windowTitle(), titleFor(files.path("A.fdb")));
     QVERIFY(form.flags().FileChanged);
-    QCOMPARE(fileBytes(path), fileBefore);
+    if (kind != QLatin1String("huge"))
+        QCOMPARE(fileBytes(path), fileBefore);
 }
 
 // The message counts the data rows opened (not the heading record), and shows the path as it is even

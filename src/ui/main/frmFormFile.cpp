@@ -25,14 +25,14 @@ const QString kOverwriteText = QStringLiteral("This file already exists. Replace
 const QString kOverwriteTitle = QStringLiteral("Over Write?");
 
 // The messages for failures and for a file that could only be opened in part. All their texts are here.
+// A message that holds a path fills all its places in one arg() call: a path may itself hold "%1", which
+// a second arg() call would fill.
 namespace FileMessage {
 
 const QString kSaveFailedTitle = QStringLiteral("Save Failed");
 const QString kOpenFailedTitle = QStringLiteral("Open Failed");
 const QString kIncompleteTitle = QStringLiteral("Incomplete Form File");
 
-// Every message that holds a path fills all its places in one arg() call: a path may itself hold "%1",
-// which a second arg() call would fill.
 QString withReason(const QString &text, const QString &reason)
 {
     return reason.isEmpty() ? text : text + QStringLiteral("\n\nReason: ") + reason;
@@ -61,7 +61,8 @@ QString notAFile()
 QString tooShort(qint64 size)
 {
     return QStringLiteral("It is not a form file: it holds %1 bytes, fewer than one record of %2 bytes.")
-        .arg(QString::number(size), QString::number(FormFile::kRecordLength));
+        .arg(size)
+        .arg(FormFile::kRecordLength);
 }
 
 QString tooLarge(qint64 records)
