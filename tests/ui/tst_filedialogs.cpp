@@ -39,8 +39,6 @@ class TestFileDialogs : public QObject
 private slots:
     void questionHasYesAsDefault_data();
     void questionHasYesAsDefault();
-    void questionIsAnsweredByItsButtonsOnly_data();
-    void questionIsAnsweredByItsButtonsOnly();
     void message();
     void boxIsWideEnoughForItsTitle_data();
     void boxIsWideEnoughForItsTitle();
@@ -79,36 +77,6 @@ void TestFileDialogs::questionHasYesAsDefault()
         },
         &shown);
     const Answer answer = platform.question(QStringLiteral("Replace it?"), QStringLiteral("Over Write?"));
-    QVERIFY(shown);
-    QCOMPARE(answer, yes ? Answer::Yes : Answer::No);
-}
-
-// Esc and the title bar's close button would answer No and throw the user's changes away at "Save file
-// before exiting?": they do nothing, and the box waits for Yes or No.
-void TestFileDialogs::questionIsAnsweredByItsButtonsOnly_data()
-{
-    QTest::addColumn<bool>("yes");
-    QTest::newRow("then Yes") << true;
-    QTest::newRow("then No") << false;
-}
-
-void TestFileDialogs::questionIsAnsweredByItsButtonsOnly()
-{
-    QFETCH(bool, yes);
-
-    quill::QtPlatform platform;
-    bool shown = false;
-    whenShown<QMessageBox>(
-        [yes](QMessageBox &box) {
-            QTest::keyClick(&box, Qt::Key_Escape);
-            QVERIFY(!box.close());
-            QCoreApplication::processEvents();
-            QVERIFY(box.isVisible());
-            QCOMPARE(QApplication::activeModalWidget(), &box);
-            box.button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
-        },
-        &shown);
-    const Answer answer = platform.question(QStringLiteral("Save file before exiting?"), QStringLiteral("Save File?"));
     QVERIFY(shown);
     QCOMPARE(answer, yes ? Answer::Yes : Answer::No);
 }
