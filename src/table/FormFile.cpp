@@ -3,19 +3,32 @@
 #include "table/DetailRecord.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryFile>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
+#include <new>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
+#ifdef Q_OS_LINUX
+#include <sys/sysinfo.h>
+#endif
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
 #endif
 
 namespace FormFile {
@@ -89,7 +102,7 @@ void endWrite(Table &table)
 }
 
 // The new file must be on the disk before it replaces the old one, or a crash could leave neither.
-bool syncToDisk(QSaveFile &file, QString *reason)
+bool syncToDisk(QFileDevice &file, QString *reason)
 {
 #ifdef Q_OS_UNIX
     const int fd = file.handle();
@@ -102,6 +115,128 @@ bool syncToDisk(QSaveFile &file, QString *reason)
     Q_UNUSED(reason);
 #endif
     return true;
+}
+
+// QSaveFile writes beside the file under the file's own name and a 7-character ending.
+constexpr int kSaveFileEnding = 7;
+
+// The longest name the folder takes: bytes on Unix, UTF-16 units on Windows.
+int longestName(const QString &folder)
+{
+#ifdef Q_OS_UNIX
+    const long longest = ::pathconf(QFile::encodeName(folder).constData(), _PC_NAME_MAX);
+    return longest > 0 && longest < INT_MAX ? int(longest) : 255;
+#else
+    Q_UNUSED(folder);
+    return 255;
+#endif
+}
+
+bool saveFileNameFits(const QFileInfo &target)
+{
+#ifdef Q_OS_UNIX
+    const int length = int(QFile::encodeName(target.fileName()).size());
+#else
+    const int length = int(target.fileName().size());
+#endif
+    return length + kSaveFileEnding <= longestName(target.absolutePath());
+}
+
+// Puts `from` in the place of `to` in one step, replacing any file of that name.
+bool replaceFile(const QString &from, const QString &to, QString *reason)
+{
+#ifdef Q_OS_WIN
+    const QString nativeFrom = QDir::toNativeSeparators(from);
+    const QString nativeTo = QDir::toNativeSeparators(to);
+    if (!::MoveFileExW(reinterpret_cast<const wchar_t *>(nativeFrom.utf16()),
+                       reinterpret_cast<const wchar_t *>(nativeTo.utf16()),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        *reason = qt_error_string(int(::GetLastError()));
+        return false;
+    }
+#else
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
+        *reason = systemError(errno);
+        return false;
+    }
+#endif
+    return true;
+}
+
+// The safe write for a file whose name leaves no room for QSaveFile's longer temporary name: the records go
+// to a file of a short name of its own in the same folder, which then takes the file's place. It gets
+// the old file's permissions, or those any new file gets.
+WriteResult writeThroughShortName(Table &table, const QString &path)
+{
+    WriteResult result;
+    QFileInfo target(path);
+    if (target.isSymLink() && target.exists()) // the file the link leads to is replaced, not the link
+        target = QFileInfo(target.canonicalFilePath());
+    const QString finalPath = target.absoluteFilePath();
+    QTemporaryFile file(target.absolutePath() + QStringLiteral("/.fdb-XXXXXX"));
+    if (!file.open()) {
+        result.error = reasonOf(file, "The file could not be created.");
+        return result;
+    }
+    if (target.exists()) {
+        file.setPermissions(target.permissions());
+    } else {
+#ifdef Q_OS_UNIX
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(file.handle(), 0666 & ~mask);
+#endif
+    }
+    if (!writeRecords(table, file) || !file.flush() || file.error() != QFileDevice::NoError) {
+        result.error = reasonOf(file, "The file could not be written.");
+        return result; // the temporary file is removed when `file` goes
+    }
+    if (!syncToDisk(file, &result.error))
+        return result;
+    const QString temporary = file.fileName();
+    file.close();
+    if (!replaceFile(temporary, finalPath, &result.error))
+        return result;
+    file.setAutoRemove(false);
+    result.ok = true;
+    endWrite(table);
+    return result;
+}
+
+// The most memory, in bytes, this process can hold: the smallest of its address space, its address-space
+// and data-size limits, and the system's memory and swap together. A 32-bit process on Windows gets 2 GB.
+quint64 memoryLimit()
+{
+    quint64 limit = std::numeric_limits<std::size_t>::max();
+#ifdef Q_OS_UNIX
+    for (const int resource : {int(RLIMIT_AS), int(RLIMIT_DATA)}) {
+        rlimit rl{};
+        if (::getrlimit(resource, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY)
+            limit = std::min<quint64>(limit, quint64(rl.rlim_cur));
+    }
+#endif
+#ifdef Q_OS_LINUX
+    struct sysinfo info = {};
+    if (::sysinfo(&info) == 0 && info.mem_unit > 0)
+        limit = std::min<quint64>(limit, (quint64(info.totalram) + quint64(info.totalswap)) * info.mem_unit);
+#endif
+#ifdef Q_OS_WIN
+    MEMORYSTATUSEX status{};
+    status.dwLength = sizeof(status);
+    if (::GlobalMemoryStatusEx(&status))
+        limit = std::min<quint64>(limit, std::min<quint64>(status.ullTotalVirtual, status.ullTotalPageFile));
+#endif
+    return limit;
+}
+
+// Whether `records` rows can be held at all: the Table counts its rows (and the trailing blank row) in an
+// int, and every row takes at least its own sixteen cells, however short their texts. Anything larger
+// cannot be a form file this program could open, and reading it would only run out of memory.
+bool recordsFit(qint64 records)
+{
+    if (records >= qint64(INT_MAX) - 1)
+        return false;
+    return quint64(records) * sizeof(Table::Row) <= memoryLimit();
 }
 
 // Opens `path` for reading only when it is a regular file: a FIFO would block the open or the first
@@ -194,6 +329,8 @@ WriteResult WriteTableFile(Table &table, const QString &path)
     // The records go to a new file beside the old one, which replaces it only when complete: a failure
     // at any step leaves the old file as it was. Every step is checked, because a full disk can make
     // a write short without the later steps noticing.
+    if (!saveFileNameFits(target))
+        return writeThroughShortName(table, path);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         result.error = reasonOf(file, "The file could not be created.");
@@ -217,10 +354,11 @@ WriteResult WriteTableFile(Table &table, const QString &path)
     return result;
 }
 
-ReadResult readRecords(QIODevice &device, std::vector<Table::Row> &rows)
+namespace {
+
+ReadResult readAllRecords(QIODevice &device, std::vector<Table::Row> &rows)
 {
     ReadResult result;
-    rows.clear();
     if (!device.isSequential()) {
         const qint64 left = device.size() - device.pos();
         if (left < kRecordLength) {
@@ -230,11 +368,22 @@ ReadResult readRecords(QIODevice &device, std::vector<Table::Row> &rows)
             result.bytesLeftOut = std::max<qint64>(left, 0);
             return result;
         }
+        const qint64 records = left / kRecordLength;
+        if (!recordsFit(records)) {
+            result.status = ReadResult::Status::TooLarge;
+            result.records = records;
+            return result;
+        }
         // Room for the trailing blank row and for rows the user adds later: without it the first Add
         // after opening a large file would move every row to a new block. Memory reserved but not yet
-        // used is never touched, so it costs the system nothing until rows are added.
-        const size_t records = size_t(left / kRecordLength);
-        rows.reserve(records + 1 + records / 2 + 64);
+        // used is never touched, so it costs the system nothing until rows are added; where the process
+        // may not reserve that much, the rows of the file are enough.
+        const size_t count = size_t(records);
+        try {
+            rows.reserve(count + 1 + count / 2 + 64);
+        } catch (const std::bad_alloc &) {
+            rows.reserve(count + 1);
+        }
     }
 
     std::unique_ptr<char[]> buffer(new char[size_t(kChunkBytes)]);
@@ -268,13 +417,36 @@ ReadResult readRecords(QIODevice &device, std::vector<Table::Row> &rows)
     return result;
 }
 
+} // namespace
+
+ReadResult readRecords(QIODevice &device, std::vector<Table::Row> &rows)
+{
+    rows.clear();
+    try {
+        return readAllRecords(device, rows);
+    } catch (const std::bad_alloc &) {
+        // A file far larger than it looked from its size, or a system short of memory: whatever was read
+        // is given back, and the caller's Table has not been touched.
+        std::vector<Table::Row>().swap(rows);
+        ReadResult result;
+        result.status = ReadResult::Status::OutOfMemory;
+        return result;
+    }
+}
+
 ReadResult ReadTableFile(Table &table, QIODevice &device)
 {
     std::vector<Table::Row> rows;
     ReadResult result = readRecords(device, rows);
     if (!result.ok())
         return result;
-    rows.emplace_back(); // the trailing blank row: an incomplete last record never reaches it
+    try {
+        rows.emplace_back(); // the trailing blank row: an incomplete last record never reaches it
+    } catch (const std::bad_alloc &) {
+        result = ReadResult();
+        result.status = ReadResult::Status::OutOfMemory;
+        return result;
+    }
     table.replace(std::move(rows));
     return result;
 }

@@ -31,16 +31,19 @@ struct ReadResult
         NotFormFile,    // shorter than one record: the Table is untouched
         OpenFailed,     // missing, no permission...: the Table is untouched
         ReadFailed,     // an I/O error part-way: the Table is untouched
+        TooLarge,       // more records than this process could hold: refused before reading
+        OutOfMemory,    // memory ran out part-way: the Table is untouched
     };
     Status status = Status::OpenFailed;
-    QString error;          // the system's reason, when there is one
-    qint64 records = 0;     // whole records loaded
+    QString error;           // the system's reason, when there is one
+    qint64 records = 0;      // whole records loaded (TooLarge: the records the file holds)
     qint64 bytesLeftOut = 0; // an incomplete last record, not loaded
     bool ok() const { return status == Status::Loaded; }
 };
 
 // Writes rows 0 to Rows-2 of the Table to `path` as records 1 to Rows-1, safely: the records go to a
-// temporary file in the same folder that replaces the old file only when it is complete. A failure
+// temporary file in the same folder that replaces the old file only when it is complete (a short name
+// when the file's own name leaves no room for a longer one). A failure
 // leaves any old file exactly as it was, and a target that exists but is not a regular file (a folder,
 // a FIFO, a device) is refused. After a write the current cell is on the trailing blank row, column 15;
 // after a failure it has not moved.
@@ -60,7 +63,9 @@ ReadResult ReadTableFile(Table &table, const QString &path);
 ReadResult ReadTableFile(Table &table, QIODevice &device);
 
 // Reads records from an open device into rows (heading row first, no trailing row). Fills `result` with
-// the counts and status; `rows` holds only whole records.
+// the counts and status; `rows` holds only whole records. A device too large for the memory this
+// process can use is refused before anything is read, and running out of memory part-way ends in
+// OutOfMemory with `rows` empty; neither ever throws.
 ReadResult readRecords(QIODevice &device, std::vector<Table::Row> &rows);
 
 } // namespace FormFile

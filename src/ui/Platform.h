@@ -9,7 +9,7 @@ class QWidget;
 
 namespace quill {
 
-enum class MessageIcon { None, Information, Question };
+enum class MessageIcon { None, Information, Question, Warning };
 enum class Answer { Yes, No };
 
 // Everything a command needs from the desktop that a test must be able to answer for the user: message
@@ -21,9 +21,11 @@ class Platform
 public:
     virtual ~Platform() = default;
 
-    // A modal message box with one OK button.
+    // A modal message box with one OK button; Warning is for a failure the user must know about. A box is
+    // always wide enough to show its whole title.
     virtual void message(const QString &text, const QString &title, MessageIcon icon) = 0;
-    // A modal Yes/No question with the question-mark icon; Yes is the default button.
+    // A modal Yes/No question with the question-mark icon; Yes is the default button. Only Yes or No
+    // answers it: Esc and the title bar's close button do nothing.
     virtual Answer question(const QString &text, const QString &title) = 0;
 
     // The Open and Save file choosers, starting from the current file name ("Form Files (*.fdb)",

@@ -1,12 +1,19 @@
 #include "ui/QtPlatform.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPrinter>
+
+#include <algorithm>
 
 namespace quill {
 
@@ -22,11 +29,75 @@ QMessageBox::Icon boxIcon(MessageIcon icon)
         return QMessageBox::Information;
     case MessageIcon::Question:
         return QMessageBox::Question;
+    case MessageIcon::Warning:
+        return QMessageBox::Warning;
     case MessageIcon::None:
         break;
     }
     return QMessageBox::NoIcon;
 }
+
+// The program's message box. It is always wide enough for its whole title: the window manager draws the
+// title in its own, often bold, font beside the window icon and up to three frame buttons, and QMessageBox
+// sizes itself for its text alone. A question (answersOnly) is answered by its buttons only: QMessageBox
+// would take Esc and the title bar's close button for No, which at "Save file before exiting?" throws the
+// user's changes away.
+class MessageBox : public QMessageBox
+{
+public:
+    MessageBox(Icon icon, const QString &title, const QString &text, StandardButtons buttons, bool answersOnly)
+        : QMessageBox(icon, title, text, buttons, QApplication::activeWindow()), m_answersOnly(answersOnly)
+    {
+        fitTitle();
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (m_answersOnly && event->matches(QKeySequence::Cancel)) {
+            event->accept();
+            return;
+        }
+        QMessageBox::keyPressEvent(event);
+    }
+
+    void closeEvent(QCloseEvent *event) override
+    {
+        // A button's answer closes the box without a close event; this is Esc's and the close button's.
+        if (m_answersOnly && !clickedButton()) {
+            event->ignore();
+            return;
+        }
+        QMessageBox::closeEvent(event);
+    }
+
+    void changeEvent(QEvent *event) override
+    {
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::WindowTitleChange)
+            fitTitle();
+        QMessageBox::changeEvent(event);
+    }
+
+private:
+    // The box takes its width from its layout's minimum, so the button row, which spans the whole box,
+    // carries the title's width: the title in bold, and a square of two lines' height for the icon and
+    // for each of three frame buttons.
+    void fitTitle()
+    {
+        auto *buttons = findChild<QDialogButtonBox *>();
+        if (!buttons || !layout())
+            return;
+        QFont titleFont = font();
+        titleFont.setBold(true);
+        const QFontMetrics metrics(titleFont);
+        const int frameRoom = 4 * 2 * metrics.height();
+        const QMargins margins = layout()->contentsMargins();
+        buttons->setMinimumWidth(
+            std::max(0, metrics.horizontalAdvance(windowTitle()) + frameRoom - margins.left() - margins.right()));
+    }
+
+    bool m_answersOnly;
+};
 
 std::optional<QString> runFileDialog(QFileDialog::AcceptMode mode, const QString &currentName)
 {
@@ -54,16 +125,16 @@ std::optional<QString> runFileDialog(QFileDialog::AcceptMode mode, const QString
 
 void QtPlatform::message(const QString &text, const QString &title, MessageIcon icon)
 {
-    QMessageBox box(boxIcon(icon), title, text, QMessageBox::Ok, QApplication::activeWindow());
+    MessageBox box(boxIcon(icon), title, text, QMessageBox::Ok, false);
     box.exec();
 }
 
 Answer QtPlatform::question(const QString &text, const QString &title)
 {
-    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No,
-                    QApplication::activeWindow());
+    MessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, true);
     box.setDefaultButton(QMessageBox::Yes);
-    return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
+    box.exec();
+    return box.clickedButton() == box.button(QMessageBox::Yes) ? Answer::Yes : Answer::No;
 }
 
 std::optional<QString> QtPlatform::chooseOpenFile(const QString &currentName)

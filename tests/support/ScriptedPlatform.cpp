@@ -15,6 +15,8 @@ QString iconName(MessageIcon icon)
         return QStringLiteral("information");
     case MessageIcon::Question:
         return QStringLiteral("question");
+    case MessageIcon::Warning:
+        return QStringLiteral("warning");
     case MessageIcon::None:
         break;
     }

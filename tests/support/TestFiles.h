@@ -22,7 +22,32 @@ QByteArray readBytes(const QString &path, const QByteArray &ifMissing = QByteArr
 // Writes the file whole (a failed check when it cannot).
 void writeBytes(const QString &path, const QByteArray &bytes);
 
+// A file of `bytes` bytes that takes no room on the disk (every byte 0); false when the file system
+// cannot hold a file that large.
+bool makeSparseFile(const QString &path, qint64 bytes);
+
 #ifdef Q_OS_UNIX
+// Creates an empty file under a name given as the system's own bytes, which need not be valid in its
+// encoding of names (Qt would turn such bytes into U+FFFD before they reach the system).
+bool createByNativeName(const QByteArray &nativePath);
+
+// While alive, this process may use `extraBytes` of address space more than it uses now, as a process
+// with little memory or a 32-bit address space would. Not available (ok() false) outside Linux and under
+// AddressSanitizer, whose shadow memory needs the address space this would take away.
+class AddressSpaceLimit
+{
+public:
+    explicit AddressSpaceLimit(qint64 extraBytes);
+    ~AddressSpaceLimit();
+    AddressSpaceLimit(const AddressSpaceLimit &) = delete;
+    AddressSpaceLimit &operator=(const AddressSpaceLimit &) = delete;
+    bool ok() const { return m_ok; }
+
+private:
+    rlimit m_old{};
+    bool m_ok = false;
+};
+
 // While alive, files this process writes may grow to `bytes` only (writes beyond fail as on a full disk).
 class FileSizeLimit
 {

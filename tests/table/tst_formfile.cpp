@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include <cstring>
+#include <memory>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -150,6 +151,8 @@ private slots:
     void shortWritesAreCompleted();
     void fullDiskKeepsTheOldFile_data();
     void fullDiskKeepsTheOldFile();
+    void longNamesSaveAgainAndAgain_data();
+    void longNamesSaveAgainAndAgain();
 
     // Reading.
     void readsRecordsIntoRows();
@@ -168,6 +171,9 @@ private slots:
     void missingFileIsReported();
     void readErrorLeavesTheTable_data();
     void readErrorLeavesTheTable();
+    void filesTooLargeForMemoryAreRefused_data();
+    void filesTooLargeForMemoryAreRefused();
+    void runningOutOfMemoryLeavesTheTable();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -438,6 +444,38 @@ void TestFormFile::fullDiskKeepsTheOldFile()
     QVERIFY(FormFile::WriteTableFile(table, path("t.fdb")).ok);
     QCOMPARE(readBytes(path("t.fdb")).size(), 601 * kRecord);
 #endif
+}
+
+// Every name the folder takes saves, and saves again over itself: the temporary file beside a name too
+// long for QSaveFile's longer temporary name gets a short name of its own.
+void TestFormFile::longNamesSaveAgainAndAgain_data()
+{
+    QTest::addColumn<int>("length");
+    for (int length = 247; length <= 255; ++length)
+        QTest::addRow("%d bytes", length) << length;
+}
+
+void TestFormFile::longNamesSaveAgainAndAgain()
+{
+    QFETCH(int, length);
+    const QString name = QString(length - 4, QLatin1Char('n')) + QStringLiteral(".fdb");
+    Table table;
+    QVERIFY(FormFile::WriteTableFile(table, path("short.fdb")).ok);
+    for (int rows = 1; rows <= 3; ++rows) {
+        fill(table, manyRows(rows));
+        const FormFile::WriteResult result = FormFile::WriteTableFile(table, path(name));
+        QVERIFY2(result.ok, qPrintable(result.error));
+        QByteArray expected = record({"Code"});
+        for (const QStringList &cells : manyRows(rows)) {
+            QList<QByteArray> bytes;
+            for (const QString &cell : cells)
+                bytes << cell.toLatin1();
+            expected += record(bytes);
+        }
+        QVERIFY(readBytes(path(name)) == expected);
+        QCOMPARE(folderEntries(), (QStringList{name, "short.fdb"}));
+        QCOMPARE(QFileInfo(path(name)).permissions(), QFileInfo(path("short.fdb")).permissions());
+    }
 }
 
 void TestFormFile::readsRecordsIntoRows()
@@ -726,6 +764,73 @@ void TestFormFile::readErrorLeavesTheTable()
     QCOMPARE(replaced.count(), 0);
     QCOMPARE(table.row(), 1);
     QCOMPARE(table.col(), 1);
+}
+
+// A file too large for memory (another program's database under the same ending, a damaged disk) is
+// refused before anything is read; the program never aborts. The files are sparse: they take no room.
+void TestFormFile::filesTooLargeForMemoryAreRefused_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<qint64>("addressSpace"); // more than the process uses now; 0: no limit
+
+    QTest::newRow("1 TB with 2 GB of address space left") << (qint64(1) << 40) << (qint64(2) << 30);
+    QTest::newRow("9 TB: more rows than a Table counts") << 9 * (qint64(1) << 40) << qint64(0);
+}
+
+void TestFormFile::filesTooLargeForMemoryAreRefused()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(qint64, size);
+    QFETCH(qint64, addressSpace);
+    if (!makeSparseFile(path("huge.fdb"), size))
+        QSKIP("the file system cannot hold a file that large");
+    Table table;
+    fillKnown(table);
+    const QList<QStringList> before = contents(table);
+
+    ReadResult result;
+    {
+        std::unique_ptr<AddressSpaceLimit> limit;
+        if (addressSpace > 0) {
+            limit = std::make_unique<AddressSpaceLimit>(addressSpace);
+            if (!limit->ok())
+                QSKIP("needs an address-space limit (Linux, not under AddressSanitizer)");
+        }
+        result = FormFile::ReadTableFile(table, path("huge.fdb"));
+    }
+    QCOMPARE(result.status, Status::TooLarge);
+    QCOMPARE(result.records, size / kRecord);
+    QCOMPARE(contents(table), before);
+#else
+    QSKIP("sparse files and address-space limits are tried on Unix");
+#endif
+}
+
+// Memory that runs out part-way ends in OutOfMemory with the Table as it was. The file passes the check
+// before reading, but its cells, every byte 0 where a form file has padding, need far more memory than
+// is left.
+void TestFormFile::runningOutOfMemoryLeavesTheTable()
+{
+#ifdef Q_OS_UNIX
+    QVERIFY(makeSparseFile(path("zeros.fdb"), qint64(100000) * kRecord));
+    Table table;
+    fillKnown(table);
+    const QList<QStringList> before = contents(table);
+
+    ReadResult result;
+    {
+        AddressSpaceLimit limit(qint64(256) << 20);
+        if (!limit.ok())
+            QSKIP("needs an address-space limit (Linux, not under AddressSanitizer)");
+        result = FormFile::ReadTableFile(table, path("zeros.fdb"));
+    }
+    QCOMPARE(result.status, Status::OutOfMemory);
+    QCOMPARE(contents(table), before);
+    QCOMPARE(table.row(), 1);
+    QCOMPARE(table.col(), 1);
+#else
+    QSKIP("address-space limits are tried on Linux");
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestFormFile)

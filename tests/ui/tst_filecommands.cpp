@@ -3,14 +3,18 @@
 // the bytes of every file the command could have touched.
 #include "support/ScriptedPlatform.h"
 #include "support/TestFiles.h"
+#include "ui/QtPlatform.h"
 #include "ui/main/frmForm.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWindow>
 #include <QtTest>
 
@@ -149,8 +153,13 @@ private slots:
     void failedSaveFirstStopsTheCommand();
     void openFailureLeavesTableAsItWas_data();
     void openFailureLeavesTableAsItWas();
+    void openWithIncompleteLastRecord_data();
     void openWithIncompleteLastRecord();
     void openWithoutReadPermission();
+    void nameTheProgramCannotRepresent_data();
+    void nameTheProgramCannotRepresent();
+    void saveFirstQuestionWaitsForYesOrNo_data();
+    void saveFirstQuestionWaitsForYesOrNo();
 
     void laterSaveGoesToTheFileNamedBefore_data();
     void laterSaveGoesToTheFileNamedBefore();
@@ -340,6 +349,7 @@ void TestFileCommands::failedWriteKeepsEverything_data()
     QTest::newRow("Save, name is a folder") << int(ItemSave) << "folder.fdb" << false;
     QTest::newRow("Save As, folder is a file") << int(ItemSaveAs) << "plain.txt/x.fdb" << false;
     QTest::newRow("Save As, name is a folder") << int(ItemSaveAs) << "folder.fdb" << true;
+    QTest::newRow("Save As, path holding %1 %2 %3") << int(ItemSaveAs) << "plain.txt/%1 %2 %3.fdb" << false;
 }
 
 void TestFileCommands::failedWriteKeepsEverything()
@@ -361,7 +371,7 @@ void TestFileCommands::failedWriteKeepsEverything()
     platform.expectSaveFile(path);
     if (asksOverwrite)
         platform.expectQuestion(kOverwriteText, kOverwriteTitle, Answer::Yes);
-    platform.expectMessageContaining({QDir::toNativeSeparators(path)}, kSaveFailed, MessageIcon::Information);
+    platform.expectMessageContaining({QDir::toNativeSeparators(path)}, kSaveFailed, MessageIcon::Warning);
     form.mnuFileItem_Click(item);
 
     QVERIFY2(platform.clean(), qPrintable(platform.problems()));
@@ -369,6 +379,9 @@ void TestFileCommands::failedWriteKeepsEverything()
     QVERIFY(!platform.isBusy());
     QVERIFY(form.flags().FileChanged);
     QCOMPARE(tableBytes(form.table()), before);
+    // The name that failed is not taken: the Table is still untitled.
+    QCOMPARE(form.fileName(), QString());
+    QCOMPARE(form.windowTitle(), titleFor(QString()));
     QCOMPARE(fileBytes(files.path("plain.txt")), QByteArray("not a folder"));
     QVERIFY(QFileInfo(files.path("folder.fdb")).isDir());
     QVERIFY(QDir(files.path("folder.fdb")).isEmpty());
@@ -410,8 +423,7 @@ void TestFileCommands::writeThatStopsPartWayKeepsTheOldFile()
     QVERIFY(before.size() > 2 * kRecord);
 
     script(platform, files, steps);
-    platform.expectMessageContaining({QDir::toNativeSeparators(files.path(target))}, kSaveFailed,
-                                     MessageIcon::Information);
+    platform.expectMessageContaining({QDir::toNativeSeparators(files.path(target))}, kSaveFailed, MessageIcon::Warning);
     {
         FileSizeLimit limit(kRecord * 2);
         QVERIFY(limit.ok());
@@ -427,11 +439,16 @@ void TestFileCommands::writeThatStopsPartWayKeepsTheOldFile()
     // No partly written file is left beside it.
     QCOMPARE(QDir(files.dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 4);
 
-    // The Table still names the file it was being saved to; with room again, Save writes it.
-    QCOMPARE(form.fileName(), files.path(target));
+    // The Table keeps the name it had: after a failed Save As that is not the file that failed. With room
+    // again, Save writes the file so named.
+    const QString named = files.path(item == ItemSaveAs ? QStringLiteral("A.fdb") : target);
+    QCOMPARE(form.fileName(), named);
+    QCOMPARE(form.windowTitle(), titleFor(named));
     form.mnuFileItem_Click(ItemSave);
     QVERIFY2(platform.clean(), qPrintable(platform.problems()));
-    QCOMPARE(fileBytes(files.path(target)), before);
+    QCOMPARE(fileBytes(named), before);
+    if (named != files.path(target))
+        QCOMPARE(fileBytes(files.path(target)), oldTarget);
 #else
     QSKIP("needs a per-process file size limit");
 #endif
@@ -470,7 +487,7 @@ void TestFileCommands::failedSaveFirstStopsTheCommand()
     writeBytes(files.path("work"), "in the way");
 
     platform.expectQuestion(kSaveFirstText, kSaveFirstTitle, Answer::Yes);
-    platform.expectMessageContaining({QDir::toNativeSeparators(path)}, kSaveFailed, MessageIcon::Information);
+    platform.expectMessageContaining({QDir::toNativeSeparators(path)}, kSaveFailed, MessageIcon::Warning);
     if (command == QLatin1String("close"))
         QVERIFY(!form.close());
     else
@@ -506,6 +523,7 @@ void TestFileCommands::openFailureLeavesTableAsItWas_data()
     QTest::newRow("folder named x.fdb") << "folder" << QStringList{"folder"};
     QTest::newRow("0-byte file") << "0" << QStringList{"0 bytes", "3846"};
     QTest::newRow("3845-byte file") << "3845" << QStringList{"3845 bytes", "3846"};
+    QTest::newRow("9 TB file, far too large for memory") << "huge" << QStringList{"2572960127 records", "too large"};
 }
 
 void TestFileCommands::openFailureLeavesTableAsItWas()
@@ -518,9 +536,11 @@ void TestFileCommands::openFailureLeavesTableAsItWas()
     const QString path = files.path("x.fdb");
     if (kind == QLatin1String("folder"))
         QVERIFY(QDir(files.dir.path()).mkdir("x.fdb"));
-    else
+    else if (kind == QLatin1String("huge") && !makeSparseFile(path, 9 * (qint64(1) << 40)))
+        QSKIP("the file system cannot hold a file that large");
+    else if (kind != QLatin1String("huge"))
         writeBytes(path, QByteArray(kind.toInt(), ' '));
-    const QByteArray fileBefore = fileBytes(path);
+    const QByteArray fileBefore = kind == QLatin1String("huge") ? QByteArray() : fileBytes(path);
 
     ScriptedPlatform platform;
     frmForm form(platform);
@@ -530,7 +550,7 @@ void TestFileCommands::openFailureLeavesTableAsItWas()
     platform.expectQuestion(kSaveFirstText, kSaveFirstTitle, Answer::No);
     platform.expectOpenFile(path);
     platform.expectMessageContaining(QStringList{QDir::toNativeSeparators(path)} + parts, kOpenFailed,
-                                     MessageIcon::Information);
+                                     MessageIcon::Warning);
     form.mnuFileItem_Click(ItemOpen);
 
     QVERIFY2(platform.clean(), qPrintable(platform.problems()));
@@ -540,35 +560,50 @@ void TestFileCommands::openFailureLeavesTableAsItWas()
     QCOMPARE(form.fileName(), files.path("A.fdb"));
     QCOMPARE(form.windowTitle(), titleFor(files.path("A.fdb")));
     QVERIFY(form.flags().FileChanged);
-    QCOMPARE(fileBytes(path), fileBefore);
+    if (kind != QLatin1String("huge"))
+        QCOMPARE(fileBytes(path), fileBefore);
+}
+
+// The message counts the data rows opened (not the heading record), and shows the path as it is even
+// when the path holds the message's own place markers.
+void TestFileCommands::openWithIncompleteLastRecord_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("plain path") << "forms";
+    QTest::newRow("path holding %1 %2 %3") << "forms %1 %2 %3";
 }
 
 void TestFileCommands::openWithIncompleteLastRecord()
 {
+    QFETCH(QString, folder);
+
     Files files;
     files.create();
-    const QString path = files.path("part.fdb");
-    const QByteArray whole = record("Code", {"Name"}) + record("P1", {"Paul"});
-    QCOMPARE(whole.size(), 2 * kRecord);
-    writeBytes(path, whole + record("P2", {"Pia"}).left(100));
+    QVERIFY(QDir(files.dir.path()).mkdir(folder));
+    const QString path = files.path(folder + "/part.fdb");
+    const QByteArray whole = record("Code", {"Name"}) + record("P1", {"Paul"}) + record("P2", {"Pia"});
+    QCOMPARE(whole.size(), 3 * kRecord);
+    writeBytes(path, whole + record("P3", {"Pat"}).left(100));
 
     ScriptedPlatform platform;
     frmForm form(platform);
     platform.expectOpenFile(path);
-    platform.expectMessageContaining({QDir::toNativeSeparators(path), "2 whole records", "100 bytes"}, kIncomplete,
-                                     MessageIcon::Information);
+    platform.expectMessage(QStringLiteral("The file\n") + QDir::toNativeSeparators(path) +
+                               QStringLiteral("\nends with an incomplete record. Its 2 whole records were opened; "
+                                              "the last 100 bytes of the file were left out."),
+                           kIncomplete, MessageIcon::Warning);
     form.mnuFileItem_Click(ItemOpen);
 
     QVERIFY2(platform.clean(), qPrintable(platform.problems()));
     QVERIFY(!platform.busyAtLastPrompt());
-    QCOMPARE(form.table().rows(), 3);
+    QCOMPARE(form.table().rows(), 4);
     QCOMPARE(tableBytes(form.table()), whole);
-    QCOMPARE(form.table().row(), 2);
+    QCOMPARE(form.table().row(), 3);
     QCOMPARE(form.table().col(), 15);
     QCOMPARE(form.fileName(), path);
     QCOMPARE(form.windowTitle(), titleFor(path));
     QVERIFY(!form.flags().FileChanged);
-    QCOMPARE(fileBytes(path).size(), 2 * kRecord + 100);
+    QCOMPARE(fileBytes(path).size(), 3 * kRecord + 100);
 }
 
 void TestFileCommands::openWithoutReadPermission()
@@ -585,11 +620,95 @@ void TestFileCommands::openWithoutReadPermission()
     frmForm form(platform);
     platform.expectOpenFile(path);
     platform.expectMessageContaining({QDir::toNativeSeparators(path), "cannot be opened"}, kOpenFailed,
-                                     MessageIcon::Information);
+                                     MessageIcon::Warning);
     form.mnuFileItem_Click(ItemOpen);
     QVERIFY2(platform.clean(), qPrintable(platform.problems()));
     QCOMPARE(form.fileName(), QString());
     QCOMPARE(form.table().rows(), 2);
+}
+
+// A file whose name holds bytes that are not valid in the system's encoding of names reaches the program,
+// from the command line or the Open dialog's listing, with U+FFFD in their place: the user is told the
+// name cannot be represented, not that no such file exists.
+void TestFileCommands::nameTheProgramCannotRepresent_data()
+{
+    QTest::addColumn<bool>("commandLine");
+    QTest::newRow("command line") << true;
+    QTest::newRow("Open dialog") << false;
+}
+
+void TestFileCommands::nameTheProgramCannotRepresent()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(bool, commandLine);
+
+    QTemporaryDir dir;
+    const QByteArray native = QFile::encodeName(dir.path()) + "/caf\xe9.fdb";
+    QVERIFY(createByNativeName(native));
+    const QString path = QFile::decodeName(native);
+    if (QFile::encodeName(path) == native)
+        QSKIP("this system's encoding of names represents every byte");
+
+    ScriptedPlatform platform;
+    frmForm form(platform);
+    if (!commandLine)
+        platform.expectOpenFile(path);
+    platform.expectMessageContaining({QDir::toNativeSeparators(path), "cannot name the file"}, kOpenFailed,
+                                     MessageIcon::Warning);
+    if (commandLine)
+        form.openAtStartup(path);
+    else
+        form.mnuFileItem_Click(ItemOpen);
+    QVERIFY2(platform.clean(), qPrintable(platform.problems()));
+    QVERIFY(!platform.shown().join(' ').contains("No file"));
+    QCOMPARE(form.fileName(), QString());
+    QCOMPARE(form.table().rows(), 2);
+#else
+    QSKIP("file names are UTF-16 here: every name can be represented");
+#endif
+}
+
+// The real question box at "Save file before exiting?": Esc and the close button leave it open and the
+// changed Table as it was; only Yes or No goes on.
+void TestFileCommands::saveFirstQuestionWaitsForYesOrNo_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("then Yes") << true;
+    QTest::newRow("then No") << false;
+}
+
+void TestFileCommands::saveFirstQuestionWaitsForYesOrNo()
+{
+    QFETCH(bool, yes);
+
+    Files files;
+    files.create();
+    quill::QtPlatform platform;
+    frmForm form(platform);
+    form.show();
+    form.openAtStartup(files.path("A.fdb"));
+    addRow(form, "K1", "Kate");
+    const QByteArray changed = tableBytes(form.table());
+    const QByteArray oldA = fileBytes(files.path("A.fdb"));
+
+    bool asked = false;
+    QTimer::singleShot(0, [&] {
+        QTRY_VERIFY(qobject_cast<QMessageBox *>(QApplication::activeModalWidget()) != nullptr);
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        asked = box->windowTitle() == kSaveFirstTitle;
+        QTest::keyClick(box, Qt::Key_Escape);
+        box->close();
+        QCoreApplication::processEvents();
+        QVERIFY(box->isVisible());
+        QCOMPARE(tableBytes(form.table()), changed);
+        QCOMPARE(form.fileName(), files.path("A.fdb"));
+        box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+    });
+    form.mnuFileItem_Click(ItemNew);
+
+    QVERIFY(asked);
+    QCOMPARE(tableBytes(form.table()), record("Code"));
+    QCOMPARE(fileBytes(files.path("A.fdb")), yes ? changed : oldA);
 }
 
 // After an Open that was rejected, or a Save As whose overwrite question was answered No, a plain Save
@@ -744,7 +863,7 @@ void TestFileCommands::commandLine()
     frmForm form(platform);
     if (!title.isEmpty())
         platform.expectMessageContaining(QStringList{QDir::toNativeSeparators(path)} + parts, title,
-                                         MessageIcon::Information);
+                                         MessageIcon::Warning);
     // A relative path, as a shell would pass it, names the file in the current folder.
     const QString oldCurrent = QDir::currentPath();
     QVERIFY(QDir::setCurrent(files.dir.path()));

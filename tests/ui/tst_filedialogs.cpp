@@ -40,6 +40,8 @@ private slots:
     void questionHasYesAsDefault_data();
     void questionHasYesAsDefault();
     void message();
+    void boxIsWideEnoughForItsTitle_data();
+    void boxIsWideEnoughForItsTitle();
     void saveChooserAddsTheSuffixAndAsksNothing();
     void openChooserStartsFromTheCurrentFile();
     void cancelledChooserGivesNoName();
@@ -87,14 +89,64 @@ void TestFileDialogs::message()
         [](QMessageBox &box) {
             QCOMPARE(box.windowTitle(), QStringLiteral("Save Failed"));
             QCOMPARE(box.text(), QStringLiteral("The Table could not be saved."));
-            QCOMPARE(box.icon(), QMessageBox::Information);
+            QCOMPARE(box.icon(), QMessageBox::Warning);
             QCOMPARE(int(box.standardButtons()), int(QMessageBox::Ok));
             box.button(QMessageBox::Ok)->click();
         },
         &shown);
     platform.message(QStringLiteral("The Table could not be saved."), QStringLiteral("Save Failed"),
-                     MessageIcon::Information);
+                     MessageIcon::Warning);
     QVERIFY(shown);
+}
+
+// The window manager draws a box's title in a bold font beside the window icon and the frame buttons; a
+// box sized for its short text alone would cut the title.
+void TestFileDialogs::boxIsWideEnoughForItsTitle_data()
+{
+    QTest::addColumn<int>("points");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("question");
+
+    const QString printing = QStringLiteral(" Quillmarsh Infromation Technology Printing.");
+    for (int points : {9, 11, 12}) {
+        QTest::addRow("No Person Found, %d pt", points) << points << QStringLiteral("No Person Found") << false;
+        QTest::addRow("print refusal, %d pt", points) << points << printing << false;
+        QTest::addRow("question, %d pt", points) << points << QStringLiteral("Over Write?") << true;
+    }
+}
+
+void TestFileDialogs::boxIsWideEnoughForItsTitle()
+{
+    QFETCH(int, points);
+    QFETCH(QString, title);
+    QFETCH(bool, question);
+
+    const QFont oldFont = QApplication::font();
+    QFont font = oldFont;
+    font.setPointSize(points);
+    QApplication::setFont(font);
+    quill::QtPlatform platform;
+    bool shown = false;
+    int width = 0;
+    whenShown<QMessageBox>(
+        [&width](QMessageBox &box) {
+            QTRY_VERIFY(box.isVisible());
+            width = box.width();
+            box.button(box.standardButtons() & QMessageBox::Yes ? QMessageBox::Yes : QMessageBox::Ok)->click();
+        },
+        &shown);
+    if (question)
+        platform.question(QStringLiteral("Go?"), title);
+    else
+        platform.message(QStringLiteral("Done."), title, MessageIcon::None);
+    QApplication::setFont(oldFont);
+    QVERIFY(shown);
+
+    // The title in bold, and at least a line's height for the icon and for each of three frame buttons.
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    QVERIFY2(width >= metrics.horizontalAdvance(title) + 4 * metrics.height(),
+             qPrintable(QStringLiteral("%1 px").arg(width)));
 }
 
 // A typed name without an ending gets ".fdb"; choosing a file that exists asks no question of its own

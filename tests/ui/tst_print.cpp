@@ -348,7 +348,7 @@ private slots:
         fill(form.table(), 4, 1, 0);
         platform.setPrinterFails(true);
         choose(platform, all ? Choice::All : Choice::Selection);
-        platform.expectMessage(kPrinterFailedText, kTitle, quill::MessageIcon::Information);
+        platform.expectMessage(kPrinterFailedText, kTitle, quill::MessageIcon::Warning);
 
         form.mnuFileItem_Click(6);
 

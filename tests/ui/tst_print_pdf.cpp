@@ -238,7 +238,7 @@ private slots:
         answerPrint(platform, true);
         platform.expectMessage(
             QStringLiteral("The printer reported an error. The printout may be incomplete or missing."),
-            QStringLiteral(" Quillmarsh Infromation Technology Printing."), quill::MessageIcon::Information);
+            QStringLiteral(" Quillmarsh Infromation Technology Printing."), quill::MessageIcon::Warning);
         // The printer is asked to start once, not again for every line.
         QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
 

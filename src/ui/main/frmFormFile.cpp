@@ -25,6 +25,8 @@ const QString kOverwriteText = QStringLiteral("This file already exists. Replace
 const QString kOverwriteTitle = QStringLiteral("Over Write?");
 
 // The messages for failures and for a file that could only be opened in part. All their texts are here.
+// A message that holds a path fills all its places in one arg() call: a path may itself hold "%1", which
+// a second arg() call would fill.
 namespace FileMessage {
 
 const QString kSaveFailedTitle = QStringLiteral("Save Failed");
@@ -63,6 +65,25 @@ QString tooShort(qint64 size)
         .arg(FormFile::kRecordLength);
 }
 
+QString tooLarge(qint64 records)
+{
+    return QStringLiteral("It is too large to open: its %1 records would need more memory than this program can "
+                          "use. It may not be a form file: other programs use the .fdb ending too.")
+        .arg(records);
+}
+
+QString outOfMemory()
+{
+    return QStringLiteral("There was not enough memory to read it. It may not be a form file: other programs use "
+                          "the .fdb ending too.");
+}
+
+QString unrepresentableName()
+{
+    return QStringLiteral("Its name holds characters that are not valid in this system's encoding of file names, "
+                          "so this program cannot name the file to open it. Rename the file and try again.");
+}
+
 QString cannotOpen(const QString &reason)
 {
     return withReason(QStringLiteral("It cannot be opened for reading."), reason);
@@ -83,16 +104,23 @@ QString missing()
     return QStringLiteral("No file of that name exists.");
 }
 
+// `records` counts the data rows opened, not the heading record.
 QString incomplete(const QString &path, qint64 records, qint64 bytesLeftOut)
 {
     return QStringLiteral("The file\n%1\nends with an incomplete record. Its %2 whole records were opened; "
                           "the last %3 bytes of the file were left out.")
-        .arg(QDir::toNativeSeparators(path))
-        .arg(records)
-        .arg(bytesLeftOut);
+        .arg(QDir::toNativeSeparators(path), QString::number(records), QString::number(bytesLeftOut));
 }
 
 } // namespace FileMessage
+
+// A name whose bytes are not valid in the system's encoding of file names (e.g. "caf\xe9.fdb" where names
+// are UTF-8) reaches the program, from the command line or the Open dialog, with U+FFFD in their place,
+// and no file has that name. Such a file cannot be named to the system at all.
+bool isUnrepresentableName(const QString &path)
+{
+    return path.contains(QChar(QChar::ReplacementCharacter)) && !QFileInfo::exists(path);
+}
 
 // The dialog's file name counts as empty when it holds nothing but spaces.
 bool isBlankName(const QString &name)
@@ -152,9 +180,15 @@ bool frmForm::SaveFirst()
     // A cancelled Save dialog is the user's choice not to save; only a failed write holds the caller back.
     // FileChanged is left to the caller, so a Table saved here stays marked changed when the command
     // goes no further.
+    const QString named = m_fileName;
     if (!PrepareSaveFile())
         return true;
-    return WriteTableFile();
+    if (WriteTableFile())
+        return true;
+    // A name just chosen in the Save dialog is the Table's only once the Table is written under it.
+    setFileName(named);
+    setTitleFor(named);
+    return false;
 }
 
 bool frmForm::Form_Unload()
@@ -185,7 +219,7 @@ bool frmForm::WriteTableFile()
     }
     if (!result.ok)
         m_platform.message(FileMessage::saveFailed(m_fileName, result.error), FileMessage::kSaveFailedTitle,
-                           MessageIcon::Information);
+                           MessageIcon::Warning);
     return result.ok;
 }
 
@@ -201,8 +235,8 @@ bool frmForm::ReadTableFile(const QString &path)
     switch (result.status) {
     case Status::Loaded:
         if (result.bytesLeftOut > 0)
-            m_platform.message(FileMessage::incomplete(path, result.records, result.bytesLeftOut),
-                               FileMessage::kIncompleteTitle, MessageIcon::Information);
+            m_platform.message(FileMessage::incomplete(path, result.records - 1, result.bytesLeftOut),
+                               FileMessage::kIncompleteTitle, MessageIcon::Warning);
         return true;
     case Status::NotRegularFile:
         why = FileMessage::notAFile();
@@ -216,8 +250,14 @@ bool frmForm::ReadTableFile(const QString &path)
     case Status::ReadFailed:
         why = FileMessage::cannotRead(result.error);
         break;
+    case Status::TooLarge:
+        why = FileMessage::tooLarge(result.records);
+        break;
+    case Status::OutOfMemory:
+        why = FileMessage::outOfMemory();
+        break;
     }
-    m_platform.message(FileMessage::openFailed(path, why), FileMessage::kOpenFailedTitle, MessageIcon::Information);
+    m_platform.message(FileMessage::openFailed(path, why), FileMessage::kOpenFailedTitle, MessageIcon::Warning);
     return false;
 }
 
@@ -253,8 +293,16 @@ void frmForm::OpenTable()
     const std::optional<QString> chosen = m_platform.chooseOpenFile(m_fileName);
     if (!chosen)
         return;
-    // A name that fails the checks is passed over without a word, as the dialog's own filter would.
-    if (!hasFormEnding(*chosen) || !QFileInfo::exists(*chosen))
+    // A name that fails the checks is passed over without a word, as the dialog's own filter would; but a
+    // file the dialog listed under a name the program cannot represent is explained.
+    if (!hasFormEnding(*chosen))
+        return;
+    if (isUnrepresentableName(*chosen)) {
+        m_platform.message(FileMessage::openFailed(*chosen, FileMessage::unrepresentableName()),
+                           FileMessage::kOpenFailedTitle, MessageIcon::Warning);
+        return;
+    }
+    if (!QFileInfo::exists(*chosen))
         return;
     openAcceptedFile(*chosen);
 }
@@ -264,12 +312,13 @@ void frmForm::openAtStartup(const QString &path)
     const QString fullPath = QFileInfo(path).absoluteFilePath();
     if (!hasFormEnding(fullPath)) {
         m_platform.message(FileMessage::openFailed(fullPath, FileMessage::wrongEnding()), FileMessage::kOpenFailedTitle,
-                           MessageIcon::Information);
+                           MessageIcon::Warning);
         return;
     }
     if (!QFileInfo::exists(fullPath)) {
-        m_platform.message(FileMessage::openFailed(fullPath, FileMessage::missing()), FileMessage::kOpenFailedTitle,
-                           MessageIcon::Information);
+        const QString why =
+            isUnrepresentableName(fullPath) ? FileMessage::unrepresentableName() : FileMessage::missing();
+        m_platform.message(FileMessage::openFailed(fullPath, why), FileMessage::kOpenFailedTitle, MessageIcon::Warning);
         return;
     }
     openAcceptedFile(fullPath);
@@ -278,10 +327,16 @@ void frmForm::openAtStartup(const QString &path)
 
 void frmForm::SaveTable()
 {
+    const QString named = m_fileName;
     if (!PrepareSaveFile())
         return;
-    if (WriteTableFile())
+    if (WriteTableFile()) {
         m_flags.FileChanged = false;
+        return;
+    }
+    // As after Save As: a name chosen in the Save dialog is not kept when nothing could be written there.
+    setFileName(named);
+    setTitleFor(named);
 }
 
 void frmForm::SaveTableAs()
@@ -292,10 +347,17 @@ void frmForm::SaveTableAs()
     // Refusing to replace the file keeps the Table's old name, so a later Save cannot replace it either.
     if (QFileInfo::exists(*chosen) && m_platform.question(kOverwriteText, kOverwriteTitle) != Answer::Yes)
         return;
+    const QString named = m_fileName;
     setFileName(*chosen);
     setTitleFor(*chosen);
-    if (WriteTableFile())
+    if (WriteTableFile()) {
         m_flags.FileChanged = false;
+        return;
+    }
+    // A failed write leaves the Table's name and title as they were, so the next Save does not aim at the
+    // file that just failed.
+    setFileName(named);
+    setTitleFor(named);
 }
 
 void frmForm::ExitProgram()

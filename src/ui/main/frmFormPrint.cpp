@@ -124,7 +124,7 @@ void frmForm::PrintTable()
     // A failed printer step never stops the listing, but the user must not take a spoilt printout for a
     // good one.
     if (listing.failed())
-        m_platform.message(kPrinterFailedText, kPrintingTitle, quill::MessageIcon::Information);
+        m_platform.message(kPrinterFailedText, kPrintingTitle, quill::MessageIcon::Warning);
 }
 
 void frmForm::mnuHelpItem_Click(int index)
