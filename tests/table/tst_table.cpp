@@ -24,6 +24,16 @@ Table::Row makeRow(const QString &code, const QString &detail = QString())
     return row;
 }
 
+// Code, R1..Rn with "detail i" in column 1, the trailing blank row.
+void loadNumbered(Table &table, int dataRows)
+{
+    std::vector<Table::Row> rows{makeRow("Code")};
+    for (int i = 1; i <= dataRows; ++i)
+        rows.push_back(makeRow(QStringLiteral("R%1").arg(i), QStringLiteral("detail %1").arg(i)));
+    rows.emplace_back();
+    table.replace(std::move(rows));
+}
+
 QStringList codes(const Table &table)
 {
     QStringList list;
@@ -205,6 +215,34 @@ private slots:
             QCOMPARE(table.cell(r, 1), "detail " + table.cell(r, 0).mid(1));
     }
 
+    // The whole-row steps move rows with every cell, and taking rows hands back what was taken.
+    void wholeRowStepsMoveWholeRows()
+    {
+        Table table;
+        loadNumbered(table, 4);
+        table.insertRows(2, {makeRow("N1", "n1"), makeRow("N2", "n2")});
+        QCOMPARE(codes(table), (QStringList{"Code", "R1", "N1", "N2", "R2", "R3", "R4", ""}));
+        QCOMPARE(table.cell(3, 1), QStringLiteral("n2"));
+
+        const std::vector<Table::Row> taken = table.takeRows(4, 2);
+        QCOMPARE(int(taken.size()), 2);
+        QCOMPARE(taken[1][0], QStringLiteral("R3"));
+        QCOMPARE(taken[1][1], QStringLiteral("detail 3"));
+        QCOMPARE(codes(table), (QStringList{"Code", "R1", "N1", "N2", "R4", ""}));
+
+        QVERIFY(table.reorderRows(1, {3, 0, 2, 1}));
+        QCOMPARE(codes(table), (QStringList{"Code", "R4", "R1", "N2", "N1", ""}));
+        QCOMPARE(table.cell(1, 1), QStringLiteral("detail 4"));
+        QVERIFY(!table.reorderRows(1, {0, 1, 2, 4}));
+        QVERIFY(!table.reorderRows(3, {0, 1, 2, 3})); // past the end
+        QCOMPARE(codes(table), (QStringList{"Code", "R4", "R1", "N2", "N1", ""}));
+
+        table.writeRow(2, makeRow("W", "w"));
+        QCOMPARE(table.cell(2, 0), QStringLiteral("W"));
+        QCOMPARE(table.cell(2, 1), QStringLiteral("w"));
+        QCOMPARE(table.cell(2, 2), QString());
+    }
+
     void clearLeavesAnEmptyTable()
     {
         Table table;
@@ -275,6 +313,25 @@ private slots:
                                << QStringList{"aboutToReplace rows=4", "replaced rows=2", "current(1,15) rows=2"};
         QTest::newRow("replace") << "replace"
                                  << QStringList{"aboutToReplace rows=4", "replaced rows=3", "current(2,15) rows=3"};
+        QTest::newRow("insert rows above the current one")
+            << "insertRows 1"
+            << QStringList{"aboutToInsert(1,2) rows=4", "inserted(1,2) rows=6", "current(2,3) rows=6"};
+        QTest::newRow("insert rows below the current one")
+            << "insertRows 3" << QStringList{"aboutToInsert(3,4) rows=4", "inserted(3,4) rows=6"};
+        QTest::newRow("take the current row")
+            << "takeRows 2 1"
+            << QStringList{"aboutToRemove(2,2) rows=4", "removed(2,2) rows=3", "current(2,3) rows=3"};
+        QTest::newRow("take rows below the current one")
+            << "takeRows 3 1" << QStringList{"aboutToRemove(3,3) rows=4", "removed(3,3) rows=3"};
+        QTest::newRow("take rows up to the end")
+            << "takeRows 1 3"
+            << QStringList{"aboutToRemove(1,3) rows=4", "removed(1,3) rows=1", "current(0,3) rows=1"};
+        QTest::newRow("take every row: nothing happens") << "takeRows 0 4" << QStringList{};
+        QTest::newRow("write a row: only the changed cells")
+            << "writeRow 2" << QStringList{"cell(2,1) rows=4", "cell(2,3) rows=4"};
+        QTest::newRow("reorder") << "reorderRows 1 0"
+                                 << QStringList{"aboutToReplace rows=4", "replaced rows=4", "current(2,3) rows=4"};
+        QTest::newRow("reorder with no permutation: nothing happens") << "reorderRows 1 1" << QStringList{};
         QTest::newRow("set a new text") << "setText x" << QStringList{"cell(2,3) rows=4"};
         QTest::newRow("set the same text") << "setText R2-3" << QStringList{};
         QTest::newRow("move the current cell") << "move 1 0" << QStringList{"current(1,0) rows=4"};
@@ -303,6 +360,14 @@ private slots:
             table.clear();
         else if (words[0] == "replace")
             table.replace({makeRow("Code"), makeRow("N"), Table::Row()});
+        else if (words[0] == "insertRows")
+            table.insertRows(words[1].toInt(), {makeRow("N1"), makeRow("N2")});
+        else if (words[0] == "takeRows")
+            table.takeRows(words[1].toInt(), words[2].toInt());
+        else if (words[0] == "writeRow")
+            table.writeRow(words[1].toInt(), makeRow("R2", "new"));
+        else if (words[0] == "reorderRows")
+            QCOMPARE(table.reorderRows(1, {words[1].toInt(), words[2].toInt()}), words[1] != words[2]);
         else if (words[0] == "setText")
             table.setText(words[1]);
         else if (words[0] == "move")
@@ -334,6 +399,13 @@ private slots:
         table.setRows(1);
         QCOMPARE(model.rowCount(), 0);
         table.setRows(4);
+        QVERIFY(sameSize());
+        table.insertRows(1, {makeRow("A"), makeRow("B")});
+        table.insertRows(table.rows(), {makeRow("Z")});
+        table.reorderRows(1, {1, 0});
+        QCOMPARE(model.headerData(0, Qt::Vertical).toString(), QStringLiteral("B"));
+        table.takeRows(2, 2);
+        table.takeRows(0, 1);
         QVERIFY(sameSize());
         std::vector<Table::Row> rows(1000);
         rows[500][0] = QStringLiteral("middle");
