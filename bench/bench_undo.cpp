@@ -1,7 +1,8 @@
 // Undo and redo of Delete and Add on a document of 100,000 data rows: each command done, undone and
 // redone, first on the document alone, then with the grid shown over its Table (the time then includes
 // the view following the change and showing the current cell). Prints the figures; never fails on a
-// time.
+// time. The processor time is shown beside the elapsed time: on a busy machine the elapsed time of a step
+// that waits for the event loop holds the time other programs ran meanwhile.
 #include "document/Document.h"
 #include "ui/main/GridView.h"
 
@@ -10,6 +11,7 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -46,6 +48,7 @@ struct Figure {
     const char *name;
     std::function<void(Document &)> step;
     std::vector<double> ms;
+    std::vector<double> cpuMs;
 };
 
 void measure(Document &document, std::vector<Figure> &figures, bool withView)
@@ -56,10 +59,12 @@ void measure(Document &document, std::vector<Figure> &figures, bool withView)
         for (Figure &figure : figures) {
             QElapsedTimer timer;
             timer.start();
+            const std::clock_t cpu = std::clock();
             figure.step(document);
             if (withView)
                 QApplication::processEvents();
             figure.ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+            figure.cpuMs.push_back(double(std::clock() - cpu) * 1000.0 / CLOCKS_PER_SEC);
         }
     }
 }
@@ -77,17 +82,18 @@ int main(int argc, char **argv)
     added[1] = QStringLiteral("New person");
     const auto makeFigures = [&] {
         return std::vector<Figure>{
-            {"Delete of a middle row", [](Document &d) { d.deleteRow(kDataRows / 2); }, {}},
-            {"  undo", [](Document &d) { d.undoStack().undo(); }, {}},
-            {"  redo", [](Document &d) { d.undoStack().redo(); }, {}},
-            {"Add of a row", [&](Document &d) { d.addRow(added); }, {}},
-            {"  undo", [](Document &d) { d.undoStack().undo(); }, {}},
-            {"  redo", [](Document &d) { d.undoStack().redo(); }, {}},
+            {"Delete of a middle row", [](Document &d) { d.deleteRow(kDataRows / 2); }, {}, {}},
+            {"  undo", [](Document &d) { d.undoStack().undo(); }, {}, {}},
+            {"  redo", [](Document &d) { d.undoStack().redo(); }, {}, {}},
+            {"Add of a row", [&](Document &d) { d.addRow(added); }, {}, {}},
+            {"  undo", [](Document &d) { d.undoStack().undo(); }, {}, {}},
+            {"  redo", [](Document &d) { d.undoStack().redo(); }, {}, {}},
             {"Undo of both (Add, then Delete)",
              [](Document &d) {
                  d.undoStack().undo();
                  d.undoStack().undo();
              },
+             {},
              {}},
         };
     };
@@ -109,17 +115,19 @@ int main(int argc, char **argv)
     QTextStream out(stdout);
     out << "Undo and redo at " << kDataRows << " data rows, median of " << kRuns << " runs (goal " << kGoalMs
         << " ms each)\n";
-    out << QStringLiteral("%1 %2 %3\n")
+    out << QStringLiteral("%1 %2 %3 %4\n")
                .arg(QStringLiteral("step"), -34)
                .arg(QStringLiteral("document ms"), 12)
-               .arg(QStringLiteral("with grid ms"), 13);
+               .arg(QStringLiteral("with grid ms"), 13)
+               .arg(QStringLiteral("(processor ms)"), 15);
     for (size_t i = 0; i < alone.size(); ++i) {
         const double a = median(alone[i].ms);
         const double s = median(shown[i].ms);
-        out << QStringLiteral("%1 %2 %3%4\n")
+        out << QStringLiteral("%1 %2 %3 %4%5\n")
                    .arg(QString::fromLatin1(alone[i].name), -34)
                    .arg(a, 12, 'f', 2)
                    .arg(s, 13, 'f', 2)
+                   .arg(median(shown[i].cpuMs), 15, 'f', 2)
                    .arg(std::max(a, s) <= kGoalMs ? QString() : QStringLiteral("  over the goal"));
     }
     return 0;

@@ -58,8 +58,9 @@ Document::Document(QObject *parent) : QObject(parent)
 
 Document::~Document()
 {
-    // The commands refer to the Table: they go first.
-    m_undoStack.clear();
+    // The stack empties itself when it goes and would announce a clean state to whoever listens, while
+    // the document (and perhaps its window) is half gone.
+    m_undoStack.blockSignals(true);
 }
 
 QString Document::rowCommandText(const QString &verb, const QString &code)
