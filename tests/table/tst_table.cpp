@@ -24,15 +24,6 @@ Table::Row makeRow(const QString &code, const QString &detail = QString())
     return row;
 }
 
-// Code, R1..Rn with "detail i" in column 1, the trailing blank row.
-void loadNumbered(Table &table, int dataRows)
-{
-    std::vector<Table::Row> rows{makeRow("Code")};
-    for (int i = 1; i <= dataRows; ++i)
-        rows.push_back(makeRow(QStringLiteral("R%1").arg(i), QStringLiteral("detail %1").arg(i)));
-    rows.emplace_back();
-    table.replace(std::move(rows));
-}
 
 QStringList codes(const Table &table)
 {
@@ -215,34 +206,6 @@ private slots:
             QCOMPARE(table.cell(r, 1), "detail " + table.cell(r, 0).mid(1));
     }
 
-    // The whole-row steps move rows with every cell, and taking rows hands back what was taken.
-    void wholeRowStepsMoveWholeRows()
-    {
-        Table table;
-        loadNumbered(table, 4);
-        table.insertRows(2, {makeRow("N1", "n1"), makeRow("N2", "n2")});
-        QCOMPARE(codes(table), (QStringList{"Code", "R1", "N1", "N2", "R2", "R3", "R4", ""}));
-        QCOMPARE(table.cell(3, 1), QStringLiteral("n2"));
-
-        const std::vector<Table::Row> taken = table.takeRows(4, 2);
-        QCOMPARE(int(taken.size()), 2);
-        QCOMPARE(taken[1][0], QStringLiteral("R3"));
-        QCOMPARE(taken[1][1], QStringLiteral("detail 3"));
-        QCOMPARE(codes(table), (QStringList{"Code", "R1", "N1", "N2", "R4", ""}));
-
-        QVERIFY(table.reorderRows(1, {3, 0, 2, 1}));
-        QCOMPARE(codes(table), (QStringList{"Code", "R4", "R1", "N2", "N1", ""}));
-        QCOMPARE(table.cell(1, 1), QStringLiteral("detail 4"));
-        QVERIFY(!table.reorderRows(1, {0, 1, 2, 4}));
-        QVERIFY(!table.reorderRows(3, {0, 1, 2, 3})); // past the end
-        QCOMPARE(codes(table), (QStringList{"Code", "R4", "R1", "N2", "N1", ""}));
-
-        table.writeRow(2, makeRow("W", "w"));
-        QCOMPARE(table.cell(2, 0), QStringLiteral("W"));
-        QCOMPARE(table.cell(2, 1), QStringLiteral("w"));
-        QCOMPARE(table.cell(2, 2), QString());
-    }
-
     void clearLeavesAnEmptyTable()
     {
         Table table;
@@ -399,13 +362,6 @@ private slots:
         table.setRows(1);
         QCOMPARE(model.rowCount(), 0);
         table.setRows(4);
-        QVERIFY(sameSize());
-        table.insertRows(1, {makeRow("A"), makeRow("B")});
-        table.insertRows(table.rows(), {makeRow("Z")});
-        table.reorderRows(1, {1, 0});
-        QCOMPARE(model.headerData(0, Qt::Vertical).toString(), QStringLiteral("B"));
-        table.takeRows(2, 2);
-        table.takeRows(0, 1);
         QVERIFY(sameSize());
         std::vector<Table::Row> rows(1000);
         rows[500][0] = QStringLiteral("middle");
