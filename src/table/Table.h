@@ -58,6 +58,22 @@ public:
     // index (kept inside the Table), so the row that followed the removed one becomes current.
     void removeRow(int row);
 
+    // Whole-row steps for the document's commands and their undo. Each one keeps the current cell's index
+    // (kept inside the Table) and says so with currentCellChanged when a different row now stands there;
+    // the command places the current cell itself afterwards.
+
+    // Inserts `rows` before row `first` (0 to Rows): the rows from `first` on move down.
+    void insertRows(int first, std::vector<Row> rows);
+    // Removes `count` rows from `first` and hands them back; the rows below move up. At least one row
+    // always stays: a request that would remove every row, or reaches past the end, removes nothing.
+    std::vector<Row> takeRows(int first, int count);
+    // Writes every cell of one row, with cellChanged for each cell whose text changes.
+    void writeRow(int row, const Row &values);
+    // Reorders `order.size()` rows from `first`: afterwards row first + i holds what row first + order[i]
+    // held. `order` must be a permutation of 0 to order.size() - 1; anything else changes nothing and
+    // returns false. A view sees a replacement of the whole Table.
+    bool reorderRows(int first, const std::vector<int> &order);
+
     // Start-up: current cell (0, 0), and that cell becomes "Code". Nothing else is written.
     void initialise();
     // New: Rows = 2, heading "Code" and fifteen empty labels, a blank row; current cell (1, 15).
@@ -78,6 +94,7 @@ signals:
 
 private:
     void moveCurrent(int row, int col);
+    void relocate(size_t from, size_t to, size_t count);
 
     std::vector<Row> m_rows;
     int m_row = 0;

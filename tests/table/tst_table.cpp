@@ -24,6 +24,7 @@ Table::Row makeRow(const QString &code, const QString &detail = QString())
     return row;
 }
 
+
 QStringList codes(const Table &table)
 {
     QStringList list;
@@ -275,6 +276,25 @@ private slots:
                                << QStringList{"aboutToReplace rows=4", "replaced rows=2", "current(1,15) rows=2"};
         QTest::newRow("replace") << "replace"
                                  << QStringList{"aboutToReplace rows=4", "replaced rows=3", "current(2,15) rows=3"};
+        QTest::newRow("insert rows above the current one")
+            << "insertRows 1"
+            << QStringList{"aboutToInsert(1,2) rows=4", "inserted(1,2) rows=6", "current(2,3) rows=6"};
+        QTest::newRow("insert rows below the current one")
+            << "insertRows 3" << QStringList{"aboutToInsert(3,4) rows=4", "inserted(3,4) rows=6"};
+        QTest::newRow("take the current row")
+            << "takeRows 2 1"
+            << QStringList{"aboutToRemove(2,2) rows=4", "removed(2,2) rows=3", "current(2,3) rows=3"};
+        QTest::newRow("take rows below the current one")
+            << "takeRows 3 1" << QStringList{"aboutToRemove(3,3) rows=4", "removed(3,3) rows=3"};
+        QTest::newRow("take rows up to the end")
+            << "takeRows 1 3"
+            << QStringList{"aboutToRemove(1,3) rows=4", "removed(1,3) rows=1", "current(0,3) rows=1"};
+        QTest::newRow("take every row: nothing happens") << "takeRows 0 4" << QStringList{};
+        QTest::newRow("write a row: only the changed cells")
+            << "writeRow 2" << QStringList{"cell(2,1) rows=4", "cell(2,3) rows=4"};
+        QTest::newRow("reorder") << "reorderRows 1 0"
+                                 << QStringList{"aboutToReplace rows=4", "replaced rows=4", "current(2,3) rows=4"};
+        QTest::newRow("reorder with no permutation: nothing happens") << "reorderRows 1 1" << QStringList{};
         QTest::newRow("set a new text") << "setText x" << QStringList{"cell(2,3) rows=4"};
         QTest::newRow("set the same text") << "setText R2-3" << QStringList{};
         QTest::newRow("move the current cell") << "move 1 0" << QStringList{"current(1,0) rows=4"};
@@ -303,6 +323,14 @@ private slots:
             table.clear();
         else if (words[0] == "replace")
             table.replace({makeRow("Code"), makeRow("N"), Table::Row()});
+        else if (words[0] == "insertRows")
+            table.insertRows(words[1].toInt(), {makeRow("N1"), makeRow("N2")});
+        else if (words[0] == "takeRows")
+            table.takeRows(words[1].toInt(), words[2].toInt());
+        else if (words[0] == "writeRow")
+            table.writeRow(words[1].toInt(), makeRow("R2", "new"));
+        else if (words[0] == "reorderRows")
+            QCOMPARE(table.reorderRows(1, {words[1].toInt(), words[2].toInt()}), words[1] != words[2]);
         else if (words[0] == "setText")
             table.setText(words[1]);
         else if (words[0] == "move")

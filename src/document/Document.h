@@ -1,0 +1,118 @@
+#pragma once
+
+#include "document/DocumentChange.h"
+#include "table/FormFile.h"
+#include "table/Table.h"
+
+#include <QObject>
+#include <QString>
+#include <QUndoStack>
+
+#include <array>
+#include <utility>
+#include <vector>
+
+// The one document the program edits: the Table, the name of its file and the history of its changes.
+//
+// Every change to the Table is one command on the undo stack, pushed through the functions below, so the
+// Edit menu can take it back. The document is modified exactly when the stack is not at its clean state:
+// New and a successful Open clear the history, a successful save marks the present state clean, and a
+// failed save simply does not call markSaved(), so the document stays modified. A command that writes
+// the values a row already holds is still a command and still leaves the document modified.
+//
+// The current cell after a command, its undo and its redo is always on the row the command affected:
+// - Add Row, Overwrite Row and Import leave it on the first row they wrote, column 15 (the last column
+//   written), after doing and redoing; undoing an Add or Import leaves it on the same index, which is
+//   then the trailing blank row again.
+// - Delete Row leaves it on the deleted row's index, in the column that was current: the row that
+//   followed (the trailing blank row when the last data row went); undoing brings the row back there.
+// - Change Headings leaves it on the heading row, column 15.
+// - Sort Rows keeps it on the same record, wherever the order puts it, in the same column.
+// Undoing any command puts the current cell back in the column that was current when it was done, so
+// a command done with the current cell on its row is undone to exactly the cell it started from.
+class Document : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Row = Table::Row;
+    using Headings = std::array<QString, Table::kLastColumn>; // the headings of columns 1 to 15
+    using RowWrite = std::pair<int, Row>;                     // a data row and its new values
+
+    // The Table as constructed (Rows = 2, every cell empty), no file name, an empty history.
+    explicit Document(QObject *parent = nullptr);
+    ~Document() override;
+
+    // The Table for reading and for moving its current cell. Its cells change only through the commands
+    // below (or clear(), load(), open()); a change made directly is not on the history.
+    Table &table() { return m_table; }
+    const Table &table() const { return m_table; }
+    QUndoStack &undoStack() { return m_undoStack; }
+    const QUndoStack &undoStack() const { return m_undoStack; }
+
+    const QString &fileName() const { return m_fileName; }
+    bool isModified() const { return !m_undoStack.isClean(); }
+
+    // New: an empty Table (see Table::clear()), no file name, an empty history, not modified.
+    void clear();
+    // Open: `rows` (heading row first, trailing blank row last) become the Table, the history is emptied
+    // and the document is not modified.
+    void load(std::vector<Row> rows, const QString &fileName);
+    // Open from a form file: on success as load(); on failure the document is left as it was.
+    FormFile::ReadResult open(const QString &path);
+    // Writes the Table to `path`; on success the document takes that name and is not modified, on failure
+    // nothing but the file system was touched and the document stays modified.
+    FormFile::WriteResult save(const QString &path);
+    // The present state was saved as `fileName`: it becomes the clean state.
+    void markSaved(const QString &fileName);
+
+    // The commands. Each returns false, and pushes nothing, when its arguments do not fit the Table.
+    // The values are stored as given: trimming and the duplicate check belong to the caller.
+
+    // "Add Row <code>": the former trailing blank row becomes a data row holding `values`, and a new blank
+    // row follows it. False for a Table without its heading and trailing rows.
+    bool addRow(const Row &values);
+    // "Overwrite Row <code>": data row `row` becomes `values`.
+    bool overwriteRow(int row, const Row &values);
+    // "Delete Row <code>": data row `row` is removed; the rows below move up.
+    bool deleteRow(int row);
+    // "Change Headings": the headings of columns 1 to 15; the code column's heading stays as it is.
+    void setHeadings(const Headings &headings);
+    // One command for many rows (an import): data rows are overwritten and rows added after the last data
+    // row. The overwritten rows must be data rows, each at most once; one of the two lists may be empty.
+    bool writeRows(std::vector<RowWrite> overwrites, std::vector<Row> additions,
+                   const QString &text = QStringLiteral("Import CSV"));
+    // One command that puts the data rows in a new order: the i-th data row afterwards is the one that was
+    // the order[i]-th (both counted from 0). `order` must be a permutation of every data row.
+    bool reorderRows(std::vector<int> order, const QString &text = QStringLiteral("Sort Rows"));
+    // One command made of recorded steps (replaying a journal): `done` are taken in order on redo, `undone`
+    // on undo; a step that does not fit the Table at its turn is passed over. The current cell goes to
+    // the first row the first step names (the heading row for headings; a sort leaves it where it is), in
+    // the current column. False, with nothing pushed, when the first step does not fit the Table.
+    bool apply(const QString &text, std::vector<DocumentChange> done, std::vector<DocumentChange> undone);
+
+    // The text of a command as the Edit menu names it, e.g. "Delete Row P4".
+    static QString rowCommandText(const QString &verb, const QString &code);
+
+signals:
+    void modifiedChanged(bool modified);
+    void fileNameChanged(const QString &fileName);
+    // Every step a command takes on the Table, as it is taken: a command's `done` steps when it is done or
+    // redone, its `undone` steps when it is undone. Taken again in the same order on the Table as it was
+    // loaded, they give the Table as it is now (what a recovery journal records).
+    void changesApplied(const std::vector<DocumentChange> &changes);
+
+private:
+    friend class DocumentCommand;
+    struct Cell {
+        int row = 0;
+        int col = 0;
+    };
+    void push(const QString &text, std::vector<DocumentChange> done, std::vector<DocumentChange> undone, Cell doneCell,
+              Cell undoneCell);
+    void setFileName(const QString &fileName);
+
+    Table m_table;
+    QUndoStack m_undoStack;
+    QString m_fileName;
+};
