@@ -96,6 +96,20 @@ private slots:
             QVERIFY(needed / label->fontMetrics().lineSpacing() <= maxLines);
     }
 
+    // The title, version and description stay a step larger than the interface font at any size.
+    void largeTextFollowsTheFontSize()
+    {
+        const QFont original = QApplication::font();
+        QFont font = original;
+        font.setPointSize(12);
+        QApplication::setFont(font);
+        frmAbout about;
+        QApplication::setFont(original);
+        for (const QLabel *label : {about.lblTitle, about.lblVersion, about.lblDescription})
+            QCOMPARE(label->font().pointSizeF(), 13.0);
+        QCOMPARE(about.lblDisclaimer->font().pointSizeF(), 12.0);
+    }
+
     // Enter and Esc both press OK, wherever the focus is.
     void keysClose_data()
     {
