@@ -104,10 +104,13 @@ private slots:
         font.setPointSize(12);
         QApplication::setFont(font);
         frmAbout about;
-        QApplication::setFont(original);
+        const qreal disclaimer = about.lblDisclaimer->font().pointSizeF();
+        QList<qreal> large;
         for (const QLabel *label : {about.lblTitle, about.lblVersion, about.lblDescription})
-            QCOMPARE(label->font().pointSizeF(), 13.0);
-        QCOMPARE(about.lblDisclaimer->font().pointSizeF(), 12.0);
+            large << label->font().pointSizeF();
+        QApplication::setFont(original);
+        QCOMPARE(large, QList<qreal>({13.0, 13.0, 13.0}));
+        QCOMPARE(disclaimer, 12.0);
     }
 
     // Enter and Esc both press OK, wherever the focus is.
