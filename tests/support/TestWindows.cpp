@@ -1,5 +1,11 @@
 #include "support/TestWindows.h"
 
+#include "support/ScriptedPlatform.h"
+#include "support/TestTables.h"
+#include "ui/dialogs/frmAbout.h"
+#include "ui/dialogs/frmPrint.h"
+#include "ui/main/frmForm.h"
+
 #include <QScreen>
 #include <QWidget>
 #include <QtTest>
@@ -24,6 +30,39 @@ bool isCentred(const QWidget &window)
                                     frame.right() - client.right(), frame.bottom() - client.bottom()});
     return qAbs(frame.center().x() - screen.center().x()) <= slack &&
            qAbs(frame.center().y() - screen.center().y()) <= slack;
+}
+
+void visitEveryWindow(const QStringList &headings, const WindowVisit &visit)
+{
+    ScriptedPlatform platform;
+    frmForm form(platform);
+    TestTables::load(form.table(), {QStringLiteral("A1")}, {}, headings);
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form))
+        return;
+    QCoreApplication::processEvents();
+    visit(form, QStringLiteral("Main window"));
+
+    const auto shown = [&visit](const QString &name) {
+        return [&visit, name](QDialog &dialog) {
+            dialog.show();
+            if (QTest::qWaitForWindowExposed(&dialog))
+                visit(dialog, name);
+            dialog.done(QDialog::Rejected);
+        };
+    };
+    platform.expectDialog("frmDetails", shown(QStringLiteral("Details")));
+    form.NewDetails();
+    platform.expectDialog("frmLabels", shown(QStringLiteral("Labels")));
+    form.EditLabels();
+    platform.expectDialog("frmSearch", shown(QStringLiteral("Search")));
+    form.ShowSearch();
+
+    modForm flags;
+    frmPrint print(flags, &form);
+    shown(QStringLiteral("Print"))(print);
+    frmAbout about(&form);
+    shown(QStringLiteral("About"))(about);
 }
 
 } // namespace TestWindows

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QStringList>
+
+#include <functional>
+
 class QWidget;
 
 // Showing windows in tests.
@@ -10,5 +14,11 @@ bool showActive(QWidget &window);
 
 // Whether the window's frame is centred on its screen (within the frame's own border widths).
 bool isCentred(const QWidget &window);
+
+// Opens the main window and then each dialog as the program opens it (Details through New, Labels,
+// Search, Print and About) over a Table with the given headings (columns 1 to 15), and hands each to
+// `visit` while it is shown: "Main window", "Details", "Labels", "Search", "Print", "About".
+using WindowVisit = std::function<void(QWidget &window, const QString &name)>;
+void visitEveryWindow(const QStringList &headings, const WindowVisit &visit);
 
 } // namespace TestWindows

@@ -96,6 +96,23 @@ private slots:
             QVERIFY(needed / label->fontMetrics().lineSpacing() <= maxLines);
     }
 
+    // The title, version and description stay a step larger than the interface font at any size.
+    void largeTextFollowsTheFontSize()
+    {
+        const QFont original = QApplication::font();
+        QFont font = original;
+        font.setPointSize(12);
+        QApplication::setFont(font);
+        frmAbout about;
+        const qreal disclaimer = about.lblDisclaimer->font().pointSizeF();
+        QList<qreal> large;
+        for (const QLabel *label : {about.lblTitle, about.lblVersion, about.lblDescription})
+            large << label->font().pointSizeF();
+        QApplication::setFont(original);
+        QCOMPARE(large, QList<qreal>({13.0, 13.0, 13.0}));
+        QCOMPARE(disclaimer, 12.0);
+    }
+
     // Enter and Esc both press OK, wherever the focus is.
     void keysClose_data()
     {

@@ -115,6 +115,36 @@ private slots:
         QVERIFY(form.flags().FileChanged);
     }
 
+    // Headings show as written: markup stays as its characters, "&" as itself, and each box is named
+    // after its heading, or after its column under an empty one.
+    void headingsArePlainText()
+    {
+        ScriptedPlatform platform;
+        frmForm form(platform);
+        QStringList headings = TestTables::numbered(QStringLiteral("H"), 15);
+        headings[0] = QStringLiteral("<b>Tel</b>");
+        headings[1] = QStringLiteral("Terms & Conditions");
+        headings[2].clear();
+        TestTables::load(form.table(), {}, {}, headings);
+        platform.expectDialog("frmDetails", [&](QDialog &dialog) {
+            frmDetails &d = details(dialog);
+            d.show();
+            for (int i = 1; i <= 3; ++i) {
+                const QLabel *label = d.lblDetails[size_t(i)];
+                QCOMPARE(label->text(), headings[i - 1]);
+                // What the label draws is as wide as the heading's own characters.
+                QVERIFY(label->sizeHint().width() >= label->fontMetrics().horizontalAdvance(headings[i - 1]));
+            }
+            QCOMPARE(d.txtDetails[1]->accessibleName(), QStringLiteral("<b>Tel</b>"));
+            QCOMPARE(d.txtDetails[2]->accessibleName(), QStringLiteral("Terms & Conditions"));
+            QCOMPARE(d.txtDetails[3]->accessibleName(), QStringLiteral("Detail 3"));
+            QCOMPARE(d.txtDetails[3]->toolTip(), QStringLiteral("Detail 3"));
+            d.cmdCancel_Click();
+        });
+        form.NewDetails();
+        QVERIFY2(platform.clean(), qPrintable(platform.problems()));
+    }
+
     void blankCodeRefused_data()
     {
         QTest::addColumn<QString>("typed");

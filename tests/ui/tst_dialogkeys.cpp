@@ -156,7 +156,8 @@ private slots:
         QTest::addColumn<QString>("which");
         QTest::addColumn<int>("key");
         QTest::addColumn<QString>("focus");
-        QTest::newRow("Details: a heading's access key") << "Details" << int(Qt::Key_P) << "txtDetails3";
+        // A heading is shown as written, its "&" included: it gives no access key.
+        QTest::newRow("Details: a heading's & is no access key") << "Details" << int(Qt::Key_P) << "cmdCancel";
         QTest::newRow("Labels: Label &9") << "Labels" << int(Qt::Key_9) << "txtDetails8";
         QTest::newRow("Labels: La&bel 12") << "Labels" << int(Qt::Key_B) << "txtDetails11";
         QTest::newRow("Search: &Code") << "Search" << int(Qt::Key_C) << "txtPeopleCode";

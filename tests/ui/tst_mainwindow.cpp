@@ -5,6 +5,7 @@
 #include "ui/main/PictureBox.h"
 #include "ui/main/frmForm.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QClipboard>
 #include <QLabel>
@@ -199,6 +200,47 @@ private slots:
         QVERIFY(!form.windowIcon().isNull());
     }
 
+    // Screen readers and tool tips name the picture buttons, the banner and the grid; a picture button
+    // is presented as a button that can be pressed.
+    void picturesAndGridAreNamed_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("New") << "PicNewUp"
+                             << "New";
+        QTest::newRow("Edit") << "PicEditUp"
+                              << "Edit";
+        QTest::newRow("Delete") << "PicDeleteUp"
+                                << "Delete";
+        QTest::newRow("Search") << "PicSearchUp"
+                                << "Search";
+        QTest::newRow("Labels") << "PicLabelUp"
+                                << "Labels";
+        QTest::newRow("banner") << "PicLogo"
+                                << "Quillmarsh Information Technology";
+        QTest::newRow("grid") << "Grid"
+                              << "Table";
+    }
+
+    void picturesAndGridAreNamed()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, name);
+        ScriptedPlatform platform;
+        frmForm form(platform);
+        QWidget *widget = form.centralWidget()->findChild<QWidget *>(control);
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+        QVERIFY(accessible);
+        QCOMPARE(accessible->text(QAccessible::Name), name);
+        QVERIFY(!widget->toolTip().isEmpty());
+        if (control.startsWith(QLatin1String("Pic")) && control != QLatin1String("PicLogo")) {
+            QCOMPARE(accessible->role(), QAccessible::Button);
+            QSignalSpy released(qobject_cast<PictureBox *>(widget), &PictureBox::mouseUp);
+            accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            QCOMPARE(released.count(), 1);
+        }
+    }
+
     // Each up picture lies over its down picture; hiding it shows the down one.
     void upPicturesLieOverDownPictures()
     {
@@ -234,12 +276,13 @@ private slots:
     {
         QTest::addColumn<QSize>("outer"); // pixels, frame included
         QTest::addColumn<QSize>("grid");
-        // 600 x 400 pixels are 9000 x 6000 twips: the grid becomes 8200 x 3800.
-        QTest::newRow("9000 x 6000 twips") << QSize(600, 400) << QSize(Twips::toPixels(8200), Twips::toPixels(3800));
+        // 640 x 400 pixels are 9600 x 6000 twips: the grid becomes 8800 x 3800. (A window narrower than the
+        // picture buttons is refused, so 9000 twips wide no longer occurs.)
+        QTest::newRow("9600 x 6000 twips") << QSize(640, 400) << QSize(Twips::toPixels(8800), Twips::toPixels(3800));
         QTest::newRow("wide and tall") << QSize(900, 700)
                                        << QSize(Twips::toPixels(900 * 15 - 800), Twips::toPixels(700 * 15 - 2200));
         // 190 pixels are 2850 twips: too short, the grid keeps the height it had.
-        QTest::newRow("too short") << QSize(600, 190) << QSize(Twips::toPixels(8200), -1);
+        QTest::newRow("too short") << QSize(640, 190) << QSize(Twips::toPixels(8800), -1);
     }
 
     void gridFollowsTheWindowSize()

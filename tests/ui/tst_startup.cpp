@@ -61,6 +61,9 @@ private slots:
         QVERIFY(TestWindows::showActive(form));
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(form.Grid));
         QCOMPARE(form.centralWidget()->size(), Twips::size(9285, 6450));
+        // The grid opens at its defined size, whatever frame the window system put round the window.
+        QTest::qWait(0);
+        QCOMPARE(form.Grid->size(), Twips::size(8775, 4935));
         // Taking the focus does not move the Table's current cell off the heading row.
         QCoreApplication::processEvents();
         QCOMPARE(form.table().row(), 0);
@@ -71,6 +74,21 @@ private slots:
         QVERIFY(form.windowFlags() & Qt::WindowMaximizeButtonHint);
         QVERIFY(form.minimumSize() != form.maximumSize());
         QVERIFY(form.centralWidget()->minimumSize() != form.centralWidget()->maximumSize());
+    }
+
+    // However small the window is made, the banner and the picture buttons stay whole.
+    void smallestWindowKeepsThePictures()
+    {
+        ScriptedPlatform platform;
+        frmForm form(platform);
+        QVERIFY(TestWindows::showActive(form));
+        form.resize(120, 60);
+        QTest::qWait(0);
+        const QRect client = form.centralWidget()->rect();
+        for (const char *name : {"PicLogo", "PicNewUp", "PicLabelUp", "PicLabelDown"}) {
+            const QWidget *picture = form.centralWidget()->findChild<QWidget *>(QLatin1String(name));
+            QVERIFY2(client.contains(picture->geometry()), name);
+        }
     }
 
     // Closing an unchanged Table asks nothing.

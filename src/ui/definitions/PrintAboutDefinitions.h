@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPalette>
 #include <QRect>
 
 // What the Print and About dialogs hold when they are created. Places and sizes are in twips, measured
@@ -40,19 +41,22 @@ constexpr QRect kLblDescription{540, 2520, 3195, 870};
 constexpr QRect kLblDisclaimer{180, 3780, 2550, 1785};
 constexpr QRect kCmdOK{2940, 5220, 1260, 345};
 
-// The etched separator: a grey line one pixel wide with a white line two pixels wide just below it.
+// The etched separator: a grey line one pixel wide with a white line two pixels wide just below it. Drawn
+// in the palette's shadow and light colours, which are that grey and white in the classic light colours.
 struct LineDefinition {
     int x1, y1, x2, y2; // twips
     int widthPixels;
     int red, green, blue;
+    QPalette::ColorRole role;
 };
 constexpr LineDefinition kLine1[2] = {
-    {165, 3600, 4260, 3600, 2, 255, 255, 255}, // Line1(0): white
-    {180, 3585, 4260, 3585, 1, 128, 128, 128}, // Line1(1): grey
+    {165, 3600, 4260, 3600, 2, 255, 255, 255, QPalette::Light}, // Line1(0): white
+    {180, 3585, 4260, 3585, 1, 128, 128, 128, QPalette::Dark},  // Line1(1): grey
 };
 
-// The larger font of the title, version and description.
-constexpr double kLargePointSize = 9.75;
+// The larger font of the title, version and description, against the interface font: 9.75 points
+// beside the usual 9.
+constexpr double kLargeFontScale = 9.75 / 9.0;
 
 constexpr const char *kVersion = "Version 1.0";
 constexpr const char *kCmdOKCaption = "OK";

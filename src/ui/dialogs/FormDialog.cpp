@@ -2,12 +2,21 @@
 
 #include "ui/definitions/Twips.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QStyle>
+
+#include <algorithm>
+#include <vector>
 
 FormDialog::FormDialog(const QString &caption, int clientWidthTwips, int clientHeightTwips, const QIcon &icon,
                        QWidget *parent)
@@ -17,13 +26,22 @@ FormDialog::FormDialog(const QString &caption, int clientWidthTwips, int clientH
     setWindowTitle(caption);
     if (!icon.isNull())
         setWindowIcon(icon);
-    setFixedSize(Twips::size(clientWidthTwips, clientHeightTwips));
+    m_definedSize = Twips::size(clientWidthTwips, clientHeightTwips);
+    setFixedSize(m_definedSize);
     setSizeGripEnabled(false);
 }
+
+namespace {
+
+// The place a control was given by its definition, kept so that fitting always starts from it.
+const char *const kDefinedGeometry = "definedGeometry";
+
+} // namespace
 
 void FormDialog::place(QWidget *widget, int left, int top, int width, int height)
 {
     widget->setGeometry(Twips::rect(left, top, width, height));
+    widget->setProperty(kDefinedGeometry, widget->geometry());
 }
 
 QPushButton *FormDialog::addButton(const char *caption, const char *name, const QRect &twips)
@@ -40,6 +58,110 @@ void FormDialog::place(QWidget *widget, const QRect &twips)
 }
 
 namespace {
+
+// Where a control grows into the room round it, it keeps at least this much of the gap to its neighbour
+// and of the margin to its container's edge (in pixels).
+constexpr int kLeastGap = 4;
+constexpr int kLeastMargin = 8;
+
+QRect definedGeometry(QWidget *control)
+{
+    const QVariant defined = control->property(kDefinedGeometry);
+    if (defined.isValid())
+        return defined.toRect();
+    // A control placed without place() (the About lines) is defined where it stands the first time.
+    control->setProperty(kDefinedGeometry, control->geometry());
+    return control->geometry();
+}
+
+// The size a control needs so that none of its text is cut, never less than its defined size.
+QSize neededSize(QWidget *control, const QSize &defined)
+{
+    if (auto *label = qobject_cast<QLabel *>(control)) {
+        if (label->text().isEmpty())
+            return defined; // a picture, or an empty heading
+        if (label->wordWrap()) {
+            // Wrapped text keeps the defined width unless a single word is wider.
+            int widest = 0;
+            const QStringList words = label->text().split(QRegularExpression(QStringLiteral("\\s+")));
+            for (const QString &word : words)
+                widest = std::max(widest, label->fontMetrics().size(0, word).width());
+            const int width = std::max(defined.width(),
+                                       widest + label->width() - label->contentsRect().width() + 2 * label->margin());
+            return QSize(width, std::max(defined.height(), label->heightForWidth(width)));
+        }
+        return defined.expandedTo(label->sizeHint());
+    }
+    if (qobject_cast<QAbstractButton *>(control))
+        return defined.expandedTo(control->sizeHint());
+    if (auto *box = qobject_cast<QLineEdit *>(control)) {
+        // A box scrolls a text longer than its width, but its height must hold a whole line.
+        const int frame = box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box) : 0;
+        const QMargins text = box->textMargins();
+        const QMargins contents = box->contentsMargins();
+        const int height =
+            box->fontMetrics().height() + 2 * frame + text.top() + text.bottom() + contents.top() + contents.bottom();
+        return QSize(defined.width(), std::max(defined.height(), height));
+    }
+    return defined;
+}
+
+// Fits the container's controls to their texts (a frame's own controls first) and returns the size the
+// container needs: its defined size, grown where its controls grew towards its edges.
+QSize fitControls(QWidget *container, const QSize &definedSize)
+{
+    struct Item {
+        QWidget *control;
+        QRect defined;
+        QRect fitted;
+    };
+    std::vector<Item> items;
+    const QObjectList children = container->children();
+    for (QObject *child : children) {
+        auto *control = qobject_cast<QWidget *>(child);
+        if (!control || control->isWindow())
+            continue;
+        const QRect defined = definedGeometry(control);
+        QSize needed = neededSize(control, defined.size());
+        if (auto *frame = qobject_cast<QGroupBox *>(control))
+            needed = fitControls(frame, defined.size()).expandedTo(frame->minimumSizeHint());
+        items.push_back({control, defined, QRect(defined.topLeft(), needed)});
+    }
+
+    // A control moves right (down) only as far as the grown controls wholly to its left (above it)
+    // require, keeping a small gap; controls in one column (row) move together.
+    auto push = [&items](int (*start)(const QRect &), int (*end)(const QRect &), void (*moveTo)(QRect &, int)) {
+        std::vector<Item *> order;
+        for (Item &item : items)
+            order.push_back(&item);
+        std::stable_sort(order.begin(), order.end(),
+                         [start](const Item *a, const Item *b) { return start(a->defined) < start(b->defined); });
+        for (Item *later : order) {
+            int least = start(later->defined);
+            for (const Item *earlier : order) {
+                const int gap = start(later->defined) - end(earlier->defined);
+                if (earlier == later || gap < 0)
+                    continue;
+                least = std::max(least, end(earlier->fitted) + std::min(gap, kLeastGap));
+            }
+            moveTo(later->fitted, least);
+        }
+    };
+    push([](const QRect &r) { return r.left(); }, [](const QRect &r) { return r.left() + r.width(); },
+         [](QRect &r, int left) { r.moveLeft(left); });
+    push([](const QRect &r) { return r.top(); }, [](const QRect &r) { return r.top() + r.height(); },
+         [](QRect &r, int top) { r.moveTop(top); });
+
+    QSize size = definedSize;
+    for (const Item &item : items) {
+        item.control->setGeometry(item.fitted);
+        const int right = definedSize.width() - (item.defined.left() + item.defined.width());
+        const int bottom = definedSize.height() - (item.defined.top() + item.defined.height());
+        size = size.expandedTo(QSize(item.fitted.left() + item.fitted.width() + std::min(right, kLeastMargin),
+                                     item.fitted.top() + item.fitted.height() + std::min(bottom, kLeastMargin)));
+    }
+    return size;
+}
 
 QMargins frameMarginsOf(const QWidget *window)
 {
@@ -67,6 +189,11 @@ QMargins FormDialog::expectedFrameMargins() const
             return margins;
     }
     return QMargins();
+}
+
+void FormDialog::fitToText()
+{
+    setFixedSize(fitControls(this, m_definedSize));
 }
 
 void FormDialog::centreOnScreen()
@@ -114,5 +241,11 @@ void FormDialog::closeEvent(QCloseEvent *event)
 
 void FormDialog::showEvent(QShowEvent *event)
 {
+    // The texts filled in after the dialog was made (the Details headings) fit too; a dialog that grew
+    // for them is centred again.
+    const QSize before = size();
+    fitToText();
+    if (size() != before)
+        centreOnScreen();
     QDialog::showEvent(event);
 }

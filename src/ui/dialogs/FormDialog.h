@@ -29,6 +29,13 @@ public:
     // The same, from a definition's QRect(left, top, width, height) in twips.
     static void place(QWidget *widget, const QRect &twips);
 
+    // Grows every control whose text the interface font would cut, from the places the definition
+    // gives (which are the layout at the design font): a control grows to what its text needs, the
+    // controls wholly to its right or below it move along by as much, a frame grows round its controls
+    // and the dialog round everything. At a font the definition fits, nothing moves. Runs again when the
+    // dialog is shown, after its texts were filled in.
+    void fitToText();
+
 protected:
     // The button Esc presses; none by default, so Esc does nothing.
     void setCancelButton(QPushButton *button) { m_cancelButton = button; }
@@ -40,6 +47,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    QSize m_definedSize;
     QPushButton *m_cancelButton = nullptr;
     bool m_closing = false;
 };

@@ -18,29 +18,28 @@ QLabel *makeLabel(const char *text, const QRect &twips, QWidget *parent, const c
     auto *label = new QLabel(QString::fromUtf8(text), parent);
     label->setObjectName(QString::fromLatin1(name));
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setTextFormat(Qt::PlainText);
     FormDialog::place(label, twips);
     return label;
 }
 
-void setBlack(QLabel *label)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Qt::black);
-    label->setPalette(palette);
-}
-
-// The title, version and description are one size up from the default interface font.
+// The title, version and description are a step larger than the interface font, whatever size the user
+// chose for it.
 void setLargeFont(QLabel *label)
 {
     QFont font = label->font();
-    font.setPointSizeF(AboutDefinition::kLargePointSize);
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * AboutDefinition::kLargeFontScale);
+    else
+        font.setPixelSize(qRound(font.pixelSize() * AboutDefinition::kLargeFontScale));
     label->setFont(font);
 }
 
 } // namespace
 
-LineShape::LineShape(QPoint from, QPoint to, int widthPixels, const QColor &colour, QWidget *parent)
-    : QWidget(parent), m_from(from), m_to(to), m_width(std::max(1, widthPixels)), m_colour(colour)
+LineShape::LineShape(QPoint from, QPoint to, int widthPixels, const QColor &colour, QPalette::ColorRole role,
+                     QWidget *parent)
+    : QWidget(parent), m_from(from), m_to(to), m_width(std::max(1, widthPixels)), m_colour(colour), m_role(role)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     // The widget covers the line's pixels: a horizontal line of width w occupies w rows from its y.
@@ -51,7 +50,7 @@ LineShape::LineShape(QPoint from, QPoint to, int widthPixels, const QColor &colo
 void LineShape::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), m_colour);
+    painter.fillRect(rect(), palette().color(m_role));
 }
 
 frmAbout::frmAbout(QWidget *parent)
@@ -72,11 +71,9 @@ frmAbout::frmAbout(QWidget *parent)
 
     lblDescription = makeLabel(kDescription, kLblDescription, this, "lblDescription");
     lblDescription->setWordWrap(true);
-    setBlack(lblDescription);
     setLargeFont(lblDescription);
 
     lblTitle = makeLabel(kTitle, kLblTitle, this, "lblTitle");
-    setBlack(lblTitle);
     setLargeFont(lblTitle);
 
     lblVersion = makeLabel(kVersion, kLblVersion, this, "lblVersion");
@@ -84,7 +81,6 @@ frmAbout::frmAbout(QWidget *parent)
 
     lblDisclaimer = makeLabel(kDisclaimer, kLblDisclaimer, this, "lblDisclaimer");
     lblDisclaimer->setWordWrap(true);
-    setBlack(lblDisclaimer);
 
     // The banner can take the focus, last in the tab order; Enter and Esc still press OK from there.
     PicQuillmarsh = new QLabel(this);
@@ -94,6 +90,7 @@ frmAbout::frmAbout(QWidget *parent)
     PicQuillmarsh->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     PicQuillmarsh->setPixmap(Bitmaps::banner(devicePixelRatioF()));
     PicQuillmarsh->setFocusPolicy(Qt::TabFocus);
+    PicQuillmarsh->setAccessibleName(QStringLiteral("Quillmarsh Information Technology"));
     place(PicQuillmarsh, kPicQuillmarsh);
     setTabOrder(cmdOK, PicQuillmarsh);
 
@@ -101,7 +98,7 @@ frmAbout::frmAbout(QWidget *parent)
         const LineDefinition &line = kLine1[i];
         Line1[size_t(i)] = new LineShape(QPoint(Twips::toPixels(line.x1), Twips::toPixels(line.y1)),
                                          QPoint(Twips::toPixels(line.x2), Twips::toPixels(line.y2)), line.widthPixels,
-                                         QColor(line.red, line.green, line.blue), this);
+                                         QColor(line.red, line.green, line.blue), line.role, this);
         Line1[size_t(i)]->setObjectName(QStringLiteral("Line1_%1").arg(i));
     }
 
@@ -113,6 +110,7 @@ frmAbout::frmAbout(QWidget *parent)
 void frmAbout::Form_Load()
 {
     cmdOK->setFocus();
+    fitToText();
     centreOnScreen();
 }
 

@@ -3,6 +3,7 @@
 #include "ui/dialogs/FormDialog.h"
 
 #include <QColor>
+#include <QPalette>
 
 #include <array>
 
@@ -10,18 +11,20 @@ class QLabel;
 class QPushButton;
 
 // A line shape of the About dialog: a straight line in one colour and width, drawn between two points
-// given in the dialog's coordinates. It only draws.
+// given in the dialog's coordinates. It only draws. Its colour is the one defined for the classic light
+// window colours; it is drawn in the palette's colour of the same role, so that it reads with any palette.
 class LineShape : public QWidget
 {
     Q_OBJECT
 
 public:
-    LineShape(QPoint from, QPoint to, int widthPixels, const QColor &colour, QWidget *parent);
+    LineShape(QPoint from, QPoint to, int widthPixels, const QColor &colour, QPalette::ColorRole role, QWidget *parent);
 
     QPoint from() const { return m_from; }
     QPoint to() const { return m_to; }
     int lineWidth() const { return m_width; }
     QColor colour() const { return m_colour; }
+    QPalette::ColorRole role() const { return m_role; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -31,6 +34,7 @@ private:
     QPoint m_to;
     int m_width;
     QColor m_colour;
+    QPalette::ColorRole m_role;
 };
 
 // The About box behind Help, About: the banner, the product's name, its version, where it comes from,

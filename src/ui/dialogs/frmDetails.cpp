@@ -24,16 +24,17 @@ frmDetails::frmDetails(frmForm &form)
 {
     using namespace DetailsDefinition;
 
-    // Created in tab order: each label just before its box, so the label's access key reaches the box,
-    // then Add and Cancel.
+    // Created in tab order: each label just before its box, then Add and Cancel. The labels show the
+    // headings as they are written: plain text, an "&" shown as itself rather than taken as an access
+    // key, so they have no buddy; each box is named after its heading instead (nameBoxes()).
     for (int i = 0; i < int(txtDetails.size()); ++i) {
         auto *label = new QLabel(this);
         label->setObjectName(QStringLiteral("lblDetails%1").arg(i));
+        label->setTextFormat(Qt::PlainText);
         place(label, DetailsDefinition::lblDetails(i));
         auto *box = new TextBox(i == 0 ? kCodeLength : kDetailLength, this);
         box->setObjectName(QStringLiteral("txtDetails%1").arg(i));
         place(box, DetailsDefinition::txtDetails(i));
-        label->setBuddy(box);
         lblDetails[size_t(i)] = label;
         txtDetails[size_t(i)] = box;
     }
@@ -49,8 +50,29 @@ frmDetails::frmDetails(frmForm &form)
     Form_Load();
 }
 
+void frmDetails::nameBoxes()
+{
+    // A box under an empty heading is still named, after its column: "Code", "Detail 1" ... "Detail 15".
+    for (int i = 0; i < int(txtDetails.size()); ++i) {
+        QString name = lblDetails[size_t(i)]->text().trimmed();
+        if (name.isEmpty())
+            name = i == 0 ? QString::fromLatin1(DetailsDefinition::kCodeCaption) : QStringLiteral("Detail %1").arg(i);
+        txtDetails[size_t(i)]->setAccessibleName(name);
+        txtDetails[size_t(i)]->setToolTip(name);
+    }
+}
+
+void frmDetails::showEvent(QShowEvent *event)
+{
+    // The headings are filled in after the dialog is made.
+    nameBoxes();
+    FormDialog::showEvent(event);
+}
+
 void frmDetails::Form_Load()
 {
+    nameBoxes();
+    fitToText();
     centreOnScreen();
 }
 

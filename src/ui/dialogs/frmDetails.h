@@ -37,9 +37,12 @@ public:
 
 protected:
     void closeBoxPressed() override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void Form_Load();
+    // Names each box for screen readers and tool tips after the heading above it.
+    void nameBoxes();
     // The first data row whose Code equals `code`, asking whether to overwrite it: the row to write,
     // the trailing blank row when no row matched, or -1 when the user declined.
     int findRowToWrite(const QString &code);

@@ -40,6 +40,7 @@ frmLabels::frmLabels(frmForm &form)
 
 void frmLabels::Form_Load()
 {
+    fitToText();
     centreOnScreen();
 }
 

@@ -50,6 +50,7 @@ void frmPrint::Form_Load()
 {
     m_flags.PrintCancelled = false;
     cmdOK->setFocus();
+    fitToText();
     centreOnScreen();
 }
 

@@ -66,6 +66,7 @@ bool equalsFolded(const QString &cell, const QString &foldedKey)
 
 void frmSearch::Form_Load()
 {
+    fitToText();
     centreOnScreen();
 }
 

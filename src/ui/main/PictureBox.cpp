@@ -1,11 +1,58 @@
 #include "ui/main/PictureBox.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 
+namespace {
+
+class AccessiblePicture : public QAccessibleWidget
+{
+public:
+    explicit AccessiblePicture(PictureBox *picture)
+        : QAccessibleWidget(picture, picture->actsAsButton() ? QAccessible::Button : QAccessible::Graphic)
+    {
+        if (picture->actsAsButton())
+            addControllingSignal(QStringLiteral("mouseUp()"));
+    }
+
+    QStringList actionNames() const override
+    {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (picture()->actsAsButton())
+            names.prepend(pressAction());
+        return names;
+    }
+
+    void doAction(const QString &actionName) override
+    {
+        if (actionName == pressAction() && picture()->actsAsButton())
+            picture()->press();
+        else
+            QAccessibleWidget::doAction(actionName);
+    }
+
+private:
+    PictureBox *picture() const { return static_cast<PictureBox *>(widget()); }
+};
+
+QAccessibleInterface *pictureAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("PictureBox") && object && object->isWidgetType())
+        return new AccessiblePicture(static_cast<PictureBox *>(object));
+    return nullptr;
+}
+
+} // namespace
+
 PictureBox::PictureBox(const QPixmap &pixmap, QWidget *parent) : QWidget(parent), m_pixmap(pixmap)
 {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(pictureAccessible);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled)
     // Right and middle presses belong to the picture too: no context menu, here or in a parent.
     setContextMenuPolicy(Qt::PreventContextMenu);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -25,6 +72,12 @@ void PictureBox::setPixmap(const QPixmap &pixmap)
 QSize PictureBox::sizeHint() const
 {
     return m_pixmap.size() / m_pixmap.devicePixelRatio();
+}
+
+void PictureBox::press()
+{
+    emit mouseDown();
+    emit mouseUp();
 }
 
 void PictureBox::paintEvent(QPaintEvent *)

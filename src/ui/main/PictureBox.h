@@ -19,6 +19,13 @@ public:
     const QPixmap &pixmap() const { return m_pixmap; }
     QSize sizeHint() const override;
 
+    // A picture that acts as a button is presented to screen readers as a push button whose press
+    // action presses and releases it; any other picture is a graphic.
+    void setActsAsButton(bool on) { m_actsAsButton = on; }
+    bool actsAsButton() const { return m_actsAsButton; }
+    // A press and release, as a click would give (the accessibility press action).
+    void press();
+
 signals:
     void mouseDown();
     void mouseUp();
@@ -37,4 +44,5 @@ private:
     // The buttons pressed on this picture whose release has not been reported yet.
     Qt::MouseButtons m_pressed;
     bool m_watching = false;
+    bool m_actsAsButton = false;
 };

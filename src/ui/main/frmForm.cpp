@@ -82,19 +82,27 @@ struct PictureButtonDefinition {
     PictureBox *frmForm::*control;
     Bitmaps::Button bitmap;
     bool sunken;
+    const char *caption; // the button's name for screen readers
+    const char *toolTip;
 };
 
+constexpr const char *kNewTip = "New: add a row (Ctrl+N)";
+constexpr const char *kEditTip = "Edit the selected row (Ctrl+E)";
+constexpr const char *kDeleteTip = "Delete the selected row (Ctrl+D)";
+constexpr const char *kSearchTip = "Search for a row by its code (Ctrl+C)";
+constexpr const char *kLabelsTip = "Labels: rename the column headings";
+
 constexpr PictureButtonDefinition kPictureButtons[] = {
-    {"PicNewUp", &frmForm::PicNewUp, Bitmaps::Button::New, false},
-    {"PicNewDown", &frmForm::PicNewDown, Bitmaps::Button::New, true},
-    {"PicEditUp", &frmForm::PicEditUp, Bitmaps::Button::Edit, false},
-    {"PicEditDown", &frmForm::PicEditDown, Bitmaps::Button::Edit, true},
-    {"PicDeleteUp", &frmForm::PicDeleteUp, Bitmaps::Button::Delete, false},
-    {"PicDeleteDown", &frmForm::PicDeleteDown, Bitmaps::Button::Delete, true},
-    {"PicSearchUp", &frmForm::PicSearchUp, Bitmaps::Button::Search, false},
-    {"PicSearchDown", &frmForm::PicSearchDown, Bitmaps::Button::Search, true},
-    {"PicLabelUp", &frmForm::PicLabelUp, Bitmaps::Button::Label, false},
-    {"PicLabelDown", &frmForm::PicLabelDown, Bitmaps::Button::Label, true},
+    {"PicNewUp", &frmForm::PicNewUp, Bitmaps::Button::New, false, "New", kNewTip},
+    {"PicNewDown", &frmForm::PicNewDown, Bitmaps::Button::New, true, "New", kNewTip},
+    {"PicEditUp", &frmForm::PicEditUp, Bitmaps::Button::Edit, false, "Edit", kEditTip},
+    {"PicEditDown", &frmForm::PicEditDown, Bitmaps::Button::Edit, true, "Edit", kEditTip},
+    {"PicDeleteUp", &frmForm::PicDeleteUp, Bitmaps::Button::Delete, false, "Delete", kDeleteTip},
+    {"PicDeleteDown", &frmForm::PicDeleteDown, Bitmaps::Button::Delete, true, "Delete", kDeleteTip},
+    {"PicSearchUp", &frmForm::PicSearchUp, Bitmaps::Button::Search, false, "Search", kSearchTip},
+    {"PicSearchDown", &frmForm::PicSearchDown, Bitmaps::Button::Search, true, "Search", kSearchTip},
+    {"PicLabelUp", &frmForm::PicLabelUp, Bitmaps::Button::Label, false, "Labels", kLabelsTip},
+    {"PicLabelDown", &frmForm::PicLabelDown, Bitmaps::Button::Label, true, "Labels", kLabelsTip},
 };
 
 // Stacking and tab order as the definition gives them. The control listed first lies on top, so the
@@ -141,6 +149,13 @@ void frmForm::createControls()
 
     arrangeByDefinition(client, byTabIndex);
     Grid->setFocus();
+
+    // However small the user makes the window, the banner and the picture buttons stay whole.
+    QRect pictures;
+    for (const Def::Control &c : Def::kControls)
+        if (QLatin1String(c.name) != QLatin1String("Grid"))
+            pictures |= Twips::rect(c.left, c.top, c.width, c.height);
+    client->setMinimumSize(pictures.right() + 1, pictures.bottom() + 1);
 }
 
 void frmForm::createControl(QWidget *client, const char *name)
@@ -152,6 +167,9 @@ void frmForm::createControl(QWidget *client, const char *name)
         m_model = grid->tableModel();
         Grid = grid;
         place(Grid, name);
+        Grid->setAccessibleName(QStringLiteral("Table"));
+        Grid->setAccessibleDescription(QStringLiteral("The codes and details; double-click a row to edit it"));
+        Grid->setToolTip(QStringLiteral("The Table: double-click a row to edit it"));
         connect(grid, &GridView::gridDoubleClicked, this, [this] { Grid_DblClick(); });
         return;
     }
@@ -159,6 +177,8 @@ void frmForm::createControl(QWidget *client, const char *name)
         PicLogo = new QLabel(client);
         PicLogo->setFrameStyle(QFrame::WinPanel | QFrame::Sunken); // a 3-D edge two pixels wide
         PicLogo->setPixmap(Bitmaps::banner(ratio));
+        PicLogo->setAccessibleName(QStringLiteral("Quillmarsh Information Technology"));
+        PicLogo->setToolTip(PicLogo->accessibleName());
         place(PicLogo, name);
         return;
     }
@@ -166,6 +186,13 @@ void frmForm::createControl(QWidget *client, const char *name)
         if (control == QLatin1String(picture.name)) {
             PictureBox *box = new PictureBox(Bitmaps::button(picture.bitmap, picture.sunken, ratio), client);
             this->*picture.control = box;
+            // The raised picture is the button a screen reader presents; the sunken one only shows
+            // through while it is pressed.
+            if (!picture.sunken) {
+                box->setActsAsButton(true);
+                box->setAccessibleName(QString::fromLatin1(picture.caption));
+                box->setToolTip(QString::fromLatin1(picture.toolTip));
+            }
             place(box, name);
             return;
         }
@@ -203,6 +230,13 @@ void frmForm::Form_Resize()
 {
     if (!Grid)
         return;
+    // The window opens with the grid at its defined size, whatever frame the window system draws round
+    // it; the grid follows the window once the window leaves the size it opened with.
+    if (!m_gridFollowsWindow) {
+        if (centralWidget()->size() == Twips::size(Def::kClientWidth, Def::kClientHeight))
+            return;
+        m_gridFollowsWindow = true;
+    }
     const QSize outer = frameGeometry().size();
     const LayoutRule::GridSize current{Twips::fromPixels(Grid->width()), Twips::fromPixels(Grid->height())};
     const LayoutRule::GridSize size = LayoutRule::gridSize(

@@ -134,4 +134,5 @@ private:
     QString m_fileName;
     TableModel *m_model = nullptr;
     bool m_exiting = false;
+    bool m_gridFollowsWindow = false;
 };

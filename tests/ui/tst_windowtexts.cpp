@@ -1,0 +1,231 @@
+// What every window shows, whatever font and colours the user chose: no text cut off, colours from the
+// palette, and a name for everything a screen reader can act on.
+#include "support/TestWindows.h"
+#include "ui/dialogs/frmAbout.h"
+
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyleOption>
+#include <QtTest>
+
+namespace {
+
+// Headings as long as the Labels dialog lets them be, and headings that look like markup.
+QStringList awkwardHeadings()
+{
+    QStringList headings{QStringLiteral("<b>Tel</b>"), QStringLiteral("Terms & Conditions")};
+    while (headings.size() < 15)
+        headings << QStringLiteral("Heading of %1 characters").arg(headings.size() + 1).leftJustified(25, 'W');
+    headings[5].clear(); // a box under an empty heading
+    return headings;
+}
+
+// The controls of a window the user reads, leaving out the grid's own parts.
+QList<QWidget *> readableControls(QWidget &window)
+{
+    QList<QWidget *> controls;
+    const auto all = window.findChildren<QWidget *>();
+    for (QWidget *w : all) {
+        if (!w->isVisibleTo(&window) || w->window() != &window)
+            continue;
+        bool inGrid = false;
+        for (QWidget *p = w->parentWidget(); p && !inGrid; p = p->parentWidget())
+            inGrid = qobject_cast<QAbstractItemView *>(p) != nullptr;
+        if (!inGrid)
+            controls << w;
+    }
+    return controls;
+}
+
+// Why the control cuts its text, or an empty string when the whole text shows.
+QString cutText(QWidget *w)
+{
+    const QFontMetrics fm = w->fontMetrics();
+    auto fits = [](const QSize &text, const QRect &room) {
+        return text.width() <= room.width() && text.height() <= room.height();
+    };
+    auto describe = [w](const QString &text, const QSize &needs, const QRect &room) {
+        return QStringLiteral("%1 \"%2\" needs %3x%4, has %5x%6")
+            .arg(w->objectName(), text)
+            .arg(needs.width())
+            .arg(needs.height())
+            .arg(room.width())
+            .arg(room.height());
+    };
+    if (auto *label = qobject_cast<QLabel *>(w)) {
+        if (label->text().isEmpty())
+            return QString();
+        const int flags = int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0) |
+                          (label->buddy() ? Qt::TextShowMnemonic : 0);
+        const QRect room =
+            label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(), -label->margin());
+        const QSize needs = fm.boundingRect(room, flags, label->text()).size();
+        return fits(needs, room) ? QString() : describe(label->text(), needs, room);
+    }
+    if (auto *button = qobject_cast<QAbstractButton *>(w)) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        const QStyle::SubElement contents = qobject_cast<QRadioButton *>(button) ? QStyle::SE_RadioButtonContents
+                                            : qobject_cast<QCheckBox *>(button)  ? QStyle::SE_CheckBoxContents
+                                                                                 : QStyle::SE_PushButtonContents;
+        const QRect room = button->style()->subElementRect(contents, &option, button);
+        const QSize needs = fm.size(Qt::TextShowMnemonic, button->text());
+        return fits(needs, room) ? QString() : describe(button->text(), needs, room);
+    }
+    if (auto *box = qobject_cast<QLineEdit *>(w)) {
+        // A box scrolls a long text sideways; a line of text must fit its height.
+        const int frame = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box);
+        const QRect room = box->rect().adjusted(frame, frame, -frame, -frame).marginsRemoved(box->textMargins());
+        const QSize needs(0, fm.height());
+        return fits(needs, room) ? QString() : describe(box->text(), needs, room);
+    }
+    if (auto *frame = qobject_cast<QGroupBox *>(w)) {
+        const QSize needs = frame->minimumSizeHint();
+        return fits(needs, frame->rect()) ? QString() : describe(frame->title(), needs, frame->rect());
+    }
+    return QString();
+}
+
+// Whether an accessible object is one the user can act on.
+bool isInteractive(QAccessibleInterface *object)
+{
+    static const QList<QAccessible::Role> roles{
+        QAccessible::Button,       QAccessible::PushButton, QAccessible::RadioButton, QAccessible::CheckBox,
+        QAccessible::EditableText, QAccessible::ComboBox,   QAccessible::Table,       QAccessible::MenuItem};
+    if (object->state().invisible)
+        return false;
+    if (object->state().focusable || roles.contains(object->role()))
+        return true;
+    // A bare widget that takes the mouse and says nothing about itself.
+    QWidget *widget = qobject_cast<QWidget *>(object->object());
+    return object->role() == QAccessible::Client && widget && object->childCount() == 0 &&
+           !widget->testAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void collectNameless(QAccessibleInterface *object, QStringList &nameless)
+{
+    if (!object)
+        return;
+    if (isInteractive(object) && object->text(QAccessible::Name).trimmed().isEmpty())
+        nameless << QStringLiteral("%1 (role %2)")
+                        .arg(object->object() ? object->object()->objectName() : QStringLiteral("?"))
+                        .arg(int(object->role()));
+    if (object->role() == QAccessible::Table)
+        return; // its cells are named by what they hold
+    for (int i = 0; i < object->childCount(); ++i)
+        collectNameless(object->child(i), nameless);
+}
+
+} // namespace
+
+class TestWindowTexts : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Scale: under a desktop scale factor Qt scales places and text alike, so only a text that grows
+    // against the places can be cut. That is what a larger font, or a desktop that scales through its
+    // font DPI, does: scale s at p points is drawn as p x s points at scale 1, which is how it is tried
+    // here (the offscreen platform takes no scale factor once started).
+    void everyTextShowsWhole_data()
+    {
+        QTest::addColumn<qreal>("points");
+        for (const qreal scale : {1.0, 1.25, 2.0})
+            for (int points = 8; points <= 12; ++points)
+                QTest::addRow("%d pt at scale %.2f", points, scale) << points * scale;
+    }
+
+    void everyTextShowsWhole()
+    {
+        QFETCH(qreal, points);
+        const QFont original = QApplication::font();
+        QFont font = original;
+        font.setPointSizeF(points);
+        QApplication::setFont(font);
+        QStringList faults;
+        int windows = 0;
+        TestWindows::visitEveryWindow(awkwardHeadings(), [&](QWidget &window, const QString &name) {
+            ++windows;
+            for (QWidget *w : readableControls(window)) {
+                const QString cut = cutText(w);
+                if (!cut.isEmpty())
+                    faults << name + QStringLiteral(": ") + cut;
+                if (!w->parentWidget()->rect().contains(w->geometry()))
+                    faults << QStringLiteral("%1: %2 sticks out of its container").arg(name, w->objectName());
+            }
+        });
+        QApplication::setFont(original);
+        QCOMPARE(windows, 6);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // "Print Selection" at the usual interface font keeps its last letter.
+    void printSelectionWhole()
+    {
+        const QFont original = QApplication::font();
+        QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+        QString cut = QStringLiteral("not shown");
+        TestWindows::visitEveryWindow({}, [&](QWidget &window, const QString &name) {
+            if (name == QLatin1String("Print"))
+                cut = cutText(window.findChild<QRadioButton *>(QStringLiteral("OptPrint0")));
+        });
+        QApplication::setFont(original);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut));
+    }
+
+    // A dark palette: every window draws its text and the About separator in the palette's colours.
+    void coloursComeFromThePalette()
+    {
+        const QPalette original = QApplication::palette();
+        QPalette dark = original;
+        dark.setColor(QPalette::Window, QColor(30, 30, 30));
+        dark.setColor(QPalette::WindowText, QColor(220, 220, 210));
+        dark.setColor(QPalette::Text, QColor(230, 230, 200));
+        dark.setColor(QPalette::Base, QColor(20, 20, 20));
+        dark.setColor(QPalette::Light, QColor(70, 70, 70));
+        dark.setColor(QPalette::Dark, QColor(10, 10, 10));
+        QApplication::setPalette(dark);
+        QStringList faults;
+        TestWindows::visitEveryWindow({}, [&](QWidget &window, const QString &name) {
+            for (QWidget *w : readableControls(window)) {
+                if (w->palette().color(QPalette::WindowText) != dark.color(QPalette::WindowText) ||
+                    w->palette().color(QPalette::Text) != dark.color(QPalette::Text))
+                    faults << name + QStringLiteral(": ") + w->objectName();
+            }
+            if (auto *about = qobject_cast<frmAbout *>(&window)) {
+                // The etched line: white over grey in the classic colours, light over dark in any palette.
+                for (int i = 0; i < 2; ++i) {
+                    const LineShape *line = about->Line1[size_t(i)];
+                    const QColor drawn = const_cast<LineShape *>(line)->grab().toImage().pixelColor(0, 0);
+                    if (drawn != dark.color(i == 0 ? QPalette::Light : QPalette::Dark))
+                        faults << QStringLiteral("About: %1 drawn %2").arg(line->objectName(), drawn.name());
+                }
+            }
+        });
+        QApplication::setPalette(original);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // Walks each window's accessibility tree: everything the user can act on has a name.
+    void everyControlHasAName()
+    {
+        QStringList faults;
+        TestWindows::visitEveryWindow(awkwardHeadings(), [&](QWidget &window, const QString &name) {
+            QStringList nameless;
+            collectNameless(QAccessible::queryAccessibleInterface(&window), nameless);
+            for (const QString &object : nameless)
+                faults << name + QStringLiteral(": ") + object;
+        });
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+};
+
+QTEST_MAIN(TestWindowTexts)
+#include "tst_windowtexts.moc"
