@@ -363,7 +363,7 @@ int main(int argc, char **argv)
     for (int i = 0; i < runs; ++i) {
         const Figure r = measure(fresh, [&] { rawReadAll(source); });
         const Figure l = measure(fresh, [&] { leanRows = leanLoad(source); });
-        const Figure o = measure(fresh, [&] { readResult = FormFile::ReadTableFile(table, source); });
+        const Figure o = measure(fresh, [&] { readResult = FormFile::readTableFile(table, source); });
         rawRead = faster(rawRead, r);
         lean = faster(lean, l);
         open = faster(open, o);
@@ -379,7 +379,7 @@ int main(int argc, char **argv)
     FormFile::WriteResult writeResult;
     for (int i = 0; i < runs; ++i) {
         rawWriteFigure.seconds = std::min(rawWriteFigure.seconds, rawWrite(source, floorCopy));
-        const Figure s = measure([] {}, [&] { writeResult = FormFile::WriteTableFile(table, saved); });
+        const Figure s = measure([] {}, [&] { writeResult = FormFile::writeTableFile(table, saved); });
         save = faster(save, s);
     }
     if (!writeResult.ok || rawWriteFigure.seconds < 0) {

@@ -8,7 +8,7 @@
 
 #include "table/Table.h"
 #include "ui/QtPlatform.h"
-#include "ui/main/frmForm.h"
+#include "ui/main/MainWindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -58,11 +58,11 @@ std::vector<Table::Row> makeRows(int dataRows)
 
 // Lets the grid catch up with the Table (its current cell follows on the next turn of the event loop)
 // and paints what is on screen, as the user would see it.
-void showNow(frmForm &form)
+void showNow(MainWindow &form)
 {
     QCoreApplication::processEvents();
-    form.Grid->viewport()->repaint();
-    form.Grid->verticalHeader()->viewport()->repaint();
+    form.grid()->viewport()->repaint();
+    form.grid()->verticalHeader()->viewport()->repaint();
 }
 
 struct Figures {
@@ -101,7 +101,7 @@ int main(int argc, char *argv[])
     const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
 
     quill::QtPlatform platform;
-    frmForm form(platform);
+    MainWindow form(platform);
     form.show();
     showNow(form);
     Table &table = form.table();

@@ -5,10 +5,10 @@
 // room for one more row, so it is shown apart from a second Add.
 #include "table/FormFile.h"
 #include "ui/Platform.h"
+#include "ui/dialogs/DetailsDialog.h"
+#include "ui/dialogs/SearchDialog.h"
 #include "ui/dialogs/TextBox.h"
-#include "ui/dialogs/frmDetails.h"
-#include "ui/dialogs/frmSearch.h"
-#include "ui/main/frmForm.h"
+#include "ui/main/MainWindow.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -78,7 +78,7 @@ QString codeOf(int row)
 
 // The large Table is opened from a form file, as a user would have it: the rows are read the way Open
 // reads them (including the room Open leaves for rows added later).
-void loadLargeTable(frmForm &form)
+void loadLargeTable(MainWindow &form)
 {
     static QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("large.fdb"));
@@ -94,10 +94,10 @@ void loadLargeTable(frmForm &form)
         }
         Table source;
         source.replace(std::move(rows));
-        if (!FormFile::WriteTableFile(source, path).ok)
+        if (!FormFile::writeTableFile(source, path).ok)
             qFatal("cannot write %s", qPrintable(path));
     }
-    if (!FormFile::ReadTableFile(form.table(), path).ok())
+    if (!FormFile::readTableFile(form.table(), path).ok())
         qFatal("cannot read %s", qPrintable(path));
 }
 
@@ -127,7 +127,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     BenchPlatform platform;
-    frmForm form(platform);
+    MainWindow form(platform);
     form.show();
     QApplication::processEvents();
 
@@ -145,15 +145,15 @@ int main(int argc, char **argv)
 
         // Add: the code is new, so every row is compared and a row is appended.
         platform.dialogs.push_back([&](QDialog &dialog) {
-            auto &details = static_cast<frmDetails &>(dialog);
-            details.txtDetails[0]->setText(QStringLiteral("NEWCODE"));
-            details.txtDetails[1]->setText(QStringLiteral("New person"));
+            auto &details = static_cast<DetailsDialog &>(dialog);
+            details.detailBoxes()[0]->setText(QStringLiteral("NEWCODE"));
+            details.detailBoxes()[1]->setText(QStringLiteral("New person"));
             handler.start();
-            details.cmdAdd_Click();
+            details.addClicked();
             figures[0].handler.push_back(elapsedMs(handler));
         });
         command.start();
-        form.NewDetails();
+        form.newDetails();
         QApplication::processEvents();
         figures[0].command.push_back(elapsedMs(command));
         if (table.rows() != kDataRows + 3 || table.cell(kDataRows + 1, 0) != QLatin1String("NEWCODE"))
@@ -161,14 +161,14 @@ int main(int argc, char **argv)
 
         // A second new code: the Table's storage now has room for the new row.
         platform.dialogs.push_back([&](QDialog &dialog) {
-            auto &details = static_cast<frmDetails &>(dialog);
-            details.txtDetails[0]->setText(QStringLiteral("NEWCODE2"));
+            auto &details = static_cast<DetailsDialog &>(dialog);
+            details.detailBoxes()[0]->setText(QStringLiteral("NEWCODE2"));
             handler.start();
-            details.cmdAdd_Click();
+            details.addClicked();
             figures[1].handler.push_back(elapsedMs(handler));
         });
         command.start();
-        form.NewDetails();
+        form.newDetails();
         QApplication::processEvents();
         figures[1].command.push_back(elapsedMs(command));
 
@@ -176,14 +176,14 @@ int main(int argc, char **argv)
         table.setCurrentCell(kDataRows + 2, 0);
         platform.answers.push_back(quill::Answer::Yes);
         platform.dialogs.push_back([&](QDialog &dialog) {
-            auto &details = static_cast<frmDetails &>(dialog);
-            details.txtDetails[2]->setText(QStringLiteral("Changed street"));
+            auto &details = static_cast<DetailsDialog &>(dialog);
+            details.detailBoxes()[2]->setText(QStringLiteral("Changed street"));
             handler.start();
-            details.cmdAdd_Click();
+            details.addClicked();
             figures[2].handler.push_back(elapsedMs(handler));
         });
         command.start();
-        form.EditDetails();
+        form.editDetails();
         QApplication::processEvents();
         figures[2].command.push_back(elapsedMs(command));
         if (table.cell(kDataRows + 2, 2) != QLatin1String("Changed street") || table.rows() != kDataRows + 4)
@@ -194,7 +194,7 @@ int main(int argc, char **argv)
         table.setCurrentCell(middle, 0);
         platform.answers.push_back(quill::Answer::Yes);
         command.start();
-        form.DeleteDetails();
+        form.deleteDetails();
         figures[3].handler.push_back(elapsedMs(command));
         QApplication::processEvents();
         figures[3].command.push_back(elapsedMs(command));
@@ -203,20 +203,20 @@ int main(int argc, char **argv)
 
         // Search for the last row, in lower case; the Details dialog it opens is cancelled.
         platform.dialogs.push_back([&](QDialog &dialog) {
-            auto &search = static_cast<frmSearch &>(dialog);
-            search.txtPeopleCode->setText(QStringLiteral(" newcode2 "));
+            auto &search = static_cast<SearchDialog &>(dialog);
+            search.codeBox()->setText(QStringLiteral(" newcode2 "));
             handler.start();
-            search.cmdOK_Click();
+            search.okClicked();
             figures[4].handler.push_back(elapsedMs(handler));
         });
         bool opened = false;
         platform.dialogs.push_back([&](QDialog &dialog) {
-            auto &details = static_cast<frmDetails &>(dialog);
-            opened = details.txtDetails[0]->text() == QLatin1String("NEWCODE2");
-            details.cmdCancel_Click();
+            auto &details = static_cast<DetailsDialog &>(dialog);
+            opened = details.detailBoxes()[0]->text() == QLatin1String("NEWCODE2");
+            details.cancelClicked();
         });
         command.start();
-        form.ShowSearch();
+        form.showSearch();
         QApplication::processEvents();
         figures[4].command.push_back(elapsedMs(command));
         if (!opened || platform.messages != 0)

@@ -1,7 +1,7 @@
 #include "table/CsvCommand.h"
 #include "ui/QtPlatform.h"
 #include "ui/definitions/Bitmaps.h"
-#include "ui/main/frmForm.h"
+#include "ui/main/MainWindow.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -127,7 +127,7 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("quillform"));
 
     quill::QtPlatform platform;
-    frmForm form(platform);
+    MainWindow form(platform);
     form.show();
 
     // quillform path/to/file.fdb: a file manager opening a form file. It is opened once the window is on

@@ -92,7 +92,7 @@ void Document::load(std::vector<Row> rows, const QString &fileName)
 
 FormFile::ReadResult Document::open(const QString &path)
 {
-    FormFile::ReadResult result = FormFile::ReadTableFile(m_table, path);
+    FormFile::ReadResult result = FormFile::readTableFile(m_table, path);
     if (result.ok()) {
         m_undoStack.clear();
         setFileName(path);
@@ -102,7 +102,7 @@ FormFile::ReadResult Document::open(const QString &path)
 
 FormFile::WriteResult Document::save(const QString &path)
 {
-    FormFile::WriteResult result = FormFile::WriteTableFile(m_table, path);
+    FormFile::WriteResult result = FormFile::writeTableFile(m_table, path);
     if (result.ok)
         markSaved(path);
     return result;

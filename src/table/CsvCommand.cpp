@@ -38,7 +38,7 @@ int exportCsv(const QString &formPath, const QString &csvPath, const CsvWriter::
     if (sameFile(formPath, csvPath))
         return fail(err, kBadData, csvPath, tr("the CSV file would replace the form file it is made from."));
     Table table;
-    const FormFile::ReadResult read = FormFile::ReadTableFile(table, formPath);
+    const FormFile::ReadResult read = FormFile::readTableFile(table, formPath);
     if (!read.ok()) {
         const QString reason = read.status == FormFile::ReadResult::Status::NotFormFile
                                    ? tr("not a form file (shorter than one record).")
@@ -78,7 +78,7 @@ int importCsv(const QString &csvPath, const QString &formPath, bool force, QText
         return kBadData;
     }
     table.replace(CsvImport::resultRows(table, plan, CsvImport::Existing::Overwrite, true));
-    const FormFile::WriteResult written = FormFile::WriteTableFile(table, formPath);
+    const FormFile::WriteResult written = FormFile::writeTableFile(table, formPath);
     if (!written.ok)
         return fail(err, kFileError, formPath, written.error);
     return kSuccess;

@@ -304,7 +304,7 @@ bool writeRecords(const Table &table, QIODevice &device)
     return true;
 }
 
-WriteResult WriteTableFile(Table &table, QIODevice &device)
+WriteResult writeTableFile(Table &table, QIODevice &device)
 {
     WriteResult result;
     if (!writeRecords(table, device)) {
@@ -316,7 +316,7 @@ WriteResult WriteTableFile(Table &table, QIODevice &device)
     return result;
 }
 
-WriteResult WriteTableFile(Table &table, const QString &path)
+WriteResult writeTableFile(Table &table, const QString &path)
 {
     WriteResult result;
     // QSaveFile would put a plain file in place of a folder's name, a FIFO or a device.
@@ -434,7 +434,7 @@ ReadResult readRecords(QIODevice &device, std::vector<Table::Row> &rows)
     }
 }
 
-ReadResult ReadTableFile(Table &table, QIODevice &device)
+ReadResult readTableFile(Table &table, QIODevice &device)
 {
     std::vector<Table::Row> rows;
     ReadResult result = readRecords(device, rows);
@@ -451,13 +451,13 @@ ReadResult ReadTableFile(Table &table, QIODevice &device)
     return result;
 }
 
-ReadResult ReadTableFile(Table &table, const QString &path)
+ReadResult readTableFile(Table &table, const QString &path)
 {
     ReadResult result;
     QFile file;
     if (!openRegularFile(file, path, result))
         return result;
-    return ReadTableFile(table, file);
+    return readTableFile(table, file);
 }
 
 } // namespace FormFile

@@ -47,10 +47,10 @@ struct ReadResult
 // leaves any old file exactly as it was, and a target that exists but is not a regular file (a folder,
 // a FIFO, a device) is refused. After a write the current cell is on the trailing blank row, column 15;
 // after a failure it has not moved.
-WriteResult WriteTableFile(Table &table, const QString &path);
+WriteResult writeTableFile(Table &table, const QString &path);
 // The same records written to an open device (for a test, a buffer that fails); the current cell moves
 // only when every record was written.
-WriteResult WriteTableFile(Table &table, QIODevice &device);
+WriteResult writeTableFile(Table &table, QIODevice &device);
 
 // The records of rows 0 to Rows-2 written to an open device; false when a write fails.
 bool writeRecords(const Table &table, QIODevice &device);
@@ -58,9 +58,9 @@ bool writeRecords(const Table &table, QIODevice &device);
 // Replaces the whole Table with the records of the file at `path`, every field trimmed of spaces, and
 // one trailing blank row after them; the current cell ends on that row, column 15. On any failure the
 // Table is left as it was.
-ReadResult ReadTableFile(Table &table, const QString &path);
+ReadResult readTableFile(Table &table, const QString &path);
 // The same from an open device, read until it has no more.
-ReadResult ReadTableFile(Table &table, QIODevice &device);
+ReadResult readTableFile(Table &table, QIODevice &device);
 
 // Reads records from an open device into rows (heading row first, no trailing row). Fills `result` with
 // the counts and status; `rows` holds only whole records. A device too large for the memory this

@@ -43,7 +43,7 @@ public:
     void expectOpenFile(std::optional<QString> chosen);
     void expectSaveFile(std::optional<QString> chosen);
     void expectPrinter(bool chosen);
-    // The dialog is handed to `act` while it is "shown"; act presses its buttons (e.g. cmdAdd_Click()).
+    // The dialog is handed to `act` while it is "shown"; act presses its buttons (e.g. addClicked()).
     void expectDialog(DialogScript act);
     // A dialog of a given class name (metaObject()->className()).
     void expectDialog(const char *className, DialogScript act);

@@ -2,9 +2,9 @@
 
 #include "support/ScriptedPlatform.h"
 #include "support/TestTables.h"
-#include "ui/dialogs/frmAbout.h"
-#include "ui/dialogs/frmPrint.h"
-#include "ui/main/frmForm.h"
+#include "ui/dialogs/AboutDialog.h"
+#include "ui/dialogs/PrintDialog.h"
+#include "ui/main/MainWindow.h"
 
 #include <QScreen>
 #include <QWidget>
@@ -35,7 +35,7 @@ bool isCentred(const QWidget &window)
 void visitEveryWindow(const QStringList &headings, const WindowVisit &visit)
 {
     ScriptedPlatform platform;
-    frmForm form(platform);
+    MainWindow form(platform);
     TestTables::load(form.table(), {QStringLiteral("A1")}, {}, headings);
     form.show();
     if (!QTest::qWaitForWindowExposed(&form))
@@ -51,17 +51,17 @@ void visitEveryWindow(const QStringList &headings, const WindowVisit &visit)
             dialog.done(QDialog::Rejected);
         };
     };
-    platform.expectDialog("frmDetails", shown(QStringLiteral("Details")));
-    form.NewDetails();
-    platform.expectDialog("frmLabels", shown(QStringLiteral("Labels")));
-    form.EditLabels();
-    platform.expectDialog("frmSearch", shown(QStringLiteral("Search")));
-    form.ShowSearch();
+    platform.expectDialog("DetailsDialog", shown(QStringLiteral("Details")));
+    form.newDetails();
+    platform.expectDialog("LabelsDialog", shown(QStringLiteral("Labels")));
+    form.editLabels();
+    platform.expectDialog("SearchDialog", shown(QStringLiteral("Search")));
+    form.showSearch();
 
     modForm flags;
-    frmPrint print(flags, &form);
+    PrintDialog print(flags, &form);
     shown(QStringLiteral("Print"))(print);
-    frmAbout about(&form);
+    AboutDialog about(&form);
     shown(QStringLiteral("About"))(about);
 }
 

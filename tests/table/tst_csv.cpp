@@ -229,7 +229,7 @@ void TstCsv::roundTripAllBytes()
     TestFiles::writeBytes(original, allBytesFormFile());
 
     Table table;
-    QVERIFY(FormFile::ReadTableFile(table, original).ok());
+    QVERIFY(FormFile::readTableFile(table, original).ok());
     CsvWriter::Options options;
     QFETCH(Encoding, encoding);
     options.encoding = encoding;
@@ -246,7 +246,7 @@ void TstCsv::roundTripAllBytes()
     const CsvImport::Plan plan = CsvImport::plan(imported, read.data);
     QCOMPARE(problemKeys(plan), QStringList());
     imported.replace(CsvImport::resultRows(imported, plan, CsvImport::Existing::Overwrite, true));
-    QVERIFY(FormFile::WriteTableFile(imported, copy).ok);
+    QVERIFY(FormFile::writeTableFile(imported, copy).ok);
     QCOMPARE(TestFiles::readBytes(copy), allBytesFormFile());
 }
 

@@ -254,7 +254,7 @@ void TestFormFile::emptyTableIsOneHeadingRecord()
 {
     Table table;
     table.clear();
-    const FormFile::WriteResult result = FormFile::WriteTableFile(table, path("new.fdb"));
+    const FormFile::WriteResult result = FormFile::writeTableFile(table, path("new.fdb"));
     QVERIFY2(result.ok, qPrintable(result.error));
 
     const QByteArray bytes = readBytes(path("new.fdb"));
@@ -288,7 +288,7 @@ void TestFormFile::writesEveryRowButTheTrailingOne()
     Table table;
     fill(table, dataRows, {"Code", "Name", "Town"});
     table.setCurrentCell(0, 0);
-    const FormFile::WriteResult result = FormFile::WriteTableFile(table, path("t.fdb"));
+    const FormFile::WriteResult result = FormFile::writeTableFile(table, path("t.fdb"));
     QVERIFY2(result.ok, qPrintable(result.error));
 
     QByteArray expected = record({"Code", "Name", "Town"});
@@ -309,11 +309,11 @@ void TestFormFile::replacesALongerOldFileCompletely()
 {
     Table table;
     fill(table, manyRows(10));
-    QVERIFY(FormFile::WriteTableFile(table, path("t.fdb")).ok);
+    QVERIFY(FormFile::writeTableFile(table, path("t.fdb")).ok);
     QCOMPARE(readBytes(path("t.fdb")).size(), 11 * kRecord);
 
     fill(table, manyRows(3));
-    QVERIFY(FormFile::WriteTableFile(table, path("t.fdb")).ok);
+    QVERIFY(FormFile::writeTableFile(table, path("t.fdb")).ok);
     QCOMPARE(readBytes(path("t.fdb")).size(), 4 * kRecord);
     QCOMPARE(folderEntries(), QStringList{"t.fdb"});
 }
@@ -351,7 +351,7 @@ void TestFormFile::unwritableTargetsFailWithAReason()
     Table table;
     fill(table, {{"A1", "x"}});
     table.setCurrentCell(1, 2);
-    const FormFile::WriteResult result = FormFile::WriteTableFile(table, path(target));
+    const FormFile::WriteResult result = FormFile::writeTableFile(table, path(target));
     QVERIFY(!result.ok);
     QVERIFY(!result.error.isEmpty());
     QCOMPARE(folderEntries(), before);
@@ -384,7 +384,7 @@ void TestFormFile::failingDeviceReportsAndKeepsTheCurrentCell()
     table.setCurrentCell(1, 3);
     FailingDevice device({}, failAfter);
     QVERIFY(device.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-    const FormFile::WriteResult result = FormFile::WriteTableFile(table, device);
+    const FormFile::WriteResult result = FormFile::writeTableFile(table, device);
     QVERIFY(!result.ok);
     QCOMPARE(result.error, QStringLiteral("Input/output error"));
     QCOMPARE(table.row(), 1);
@@ -397,9 +397,9 @@ void TestFormFile::shortWritesAreCompleted()
     fill(table, manyRows(5));
     FailingDevice device({}, std::numeric_limits<qint64>::max(), 1000);
     QVERIFY(device.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-    QVERIFY(FormFile::WriteTableFile(table, device).ok);
+    QVERIFY(FormFile::writeTableFile(table, device).ok);
 
-    QVERIFY(FormFile::WriteTableFile(table, path("t.fdb")).ok);
+    QVERIFY(FormFile::writeTableFile(table, path("t.fdb")).ok);
     QVERIFY(device.written() == readBytes(path("t.fdb")));
 }
 
@@ -422,7 +422,7 @@ void TestFormFile::fullDiskKeepsTheOldFile()
 
     Table table;
     fill(table, {{"OLD", "kept"}});
-    QVERIFY(FormFile::WriteTableFile(table, path("t.fdb")).ok);
+    QVERIFY(FormFile::writeTableFile(table, path("t.fdb")).ok);
     const QByteArray old = readBytes(path("t.fdb"));
 
     fill(table, manyRows(600));
@@ -431,7 +431,7 @@ void TestFormFile::fullDiskKeepsTheOldFile()
     {
         FileSizeLimit full(rlim_t(limit + 0));
         QVERIFY(full.ok());
-        result = FormFile::WriteTableFile(table, path("t.fdb"));
+        result = FormFile::writeTableFile(table, path("t.fdb"));
     }
     QVERIFY(!result.ok);
     QVERIFY(!result.error.isEmpty());
@@ -441,7 +441,7 @@ void TestFormFile::fullDiskKeepsTheOldFile()
     QCOMPARE(table.col(), 4);
 
     // With room again the same Table is written.
-    QVERIFY(FormFile::WriteTableFile(table, path("t.fdb")).ok);
+    QVERIFY(FormFile::writeTableFile(table, path("t.fdb")).ok);
     QCOMPARE(readBytes(path("t.fdb")).size(), 601 * kRecord);
 #endif
 }
@@ -460,10 +460,10 @@ void TestFormFile::longNamesSaveAgainAndAgain()
     QFETCH(int, length);
     const QString name = QString(length - 4, QLatin1Char('n')) + QStringLiteral(".fdb");
     Table table;
-    QVERIFY(FormFile::WriteTableFile(table, path("short.fdb")).ok);
+    QVERIFY(FormFile::writeTableFile(table, path("short.fdb")).ok);
     for (int rows = 1; rows <= 3; ++rows) {
         fill(table, manyRows(rows));
-        const FormFile::WriteResult result = FormFile::WriteTableFile(table, path(name));
+        const FormFile::WriteResult result = FormFile::writeTableFile(table, path(name));
         QVERIFY2(result.ok, qPrintable(result.error));
         QByteArray expected = record({"Code"});
         for (const QStringList &cells : manyRows(rows)) {
@@ -485,7 +485,7 @@ void TestFormFile::readsRecordsIntoRows()
 
     Table table;
     fillKnown(table);
-    const ReadResult result = FormFile::ReadTableFile(table, path("t.fdb"));
+    const ReadResult result = FormFile::readTableFile(table, path("t.fdb"));
     QVERIFY2(result.ok(), qPrintable(result.error));
     QCOMPARE(result.records, qint64(4));
     QCOMPARE(result.bytesLeftOut, qint64(0));
@@ -534,10 +534,10 @@ void TestFormFile::fieldsAfterSaveAndReopen()
     cells[0] = QStringLiteral("K");
     cells[column] = text;
     fill(table, {cells});
-    QVERIFY(FormFile::WriteTableFile(table, path("t.fdb")).ok);
+    QVERIFY(FormFile::writeTableFile(table, path("t.fdb")).ok);
 
     Table back;
-    QVERIFY(FormFile::ReadTableFile(back, path("t.fdb")).ok());
+    QVERIFY(FormFile::readTableFile(back, path("t.fdb")).ok());
     QCOMPARE(back.rows(), 3);
     QCOMPARE(back.cell(1, column), reopened);
 }
@@ -560,7 +560,7 @@ void TestFormFile::recordEndIsNotLookedAt()
 
     writeBytes(path("t.fdb"), record({"Code", "H1"}, end) + record({"A", "a1", "a2"}, end));
     Table table;
-    QVERIFY(FormFile::ReadTableFile(table, path("t.fdb")).ok());
+    QVERIFY(FormFile::readTableFile(table, path("t.fdb")).ok());
     const QList<QStringList> expected = {
         {"Code", "H1", "", "", "", "", "", "", "", "", "", "", "", "", "", ""},
         {"A", "a1", "a2", "", "", "", "", "", "", "", "", "", "", "", "", ""},
@@ -582,8 +582,8 @@ void TestFormFile::openAndSaveKeepsTheBytes()
     writeBytes(path("in.fdb"), original);
 
     Table table;
-    QVERIFY(FormFile::ReadTableFile(table, path("in.fdb")).ok());
-    QVERIFY(FormFile::WriteTableFile(table, path("out.fdb")).ok);
+    QVERIFY(FormFile::readTableFile(table, path("in.fdb")).ok());
+    QVERIFY(FormFile::writeTableFile(table, path("out.fdb")).ok);
 
     // The same bytes, except that leading spaces move to the end of their field and every record ends
     // in 13.
@@ -611,14 +611,14 @@ void TestFormFile::everyByteValueRoundTrips()
     writeBytes(path("in.fdb"), original);
 
     Table table;
-    QVERIFY(FormFile::ReadTableFile(table, path("in.fdb")).ok());
+    QVERIFY(FormFile::readTableFile(table, path("in.fdb")).ok());
     const QString text = table.cell(1, 2);
     QCOMPARE(text.size(), 130);
     QCOMPARE(text.at(1 + 0x80 - 128), QChar(0x20AC));
     QCOMPARE(text.at(1 + 0x81 - 128), QChar(0x0081));
     QCOMPARE(text.at(1 + 0xDF - 128), QChar(0x00DF));
 
-    QVERIFY(FormFile::WriteTableFile(table, path("out.fdb")).ok);
+    QVERIFY(FormFile::writeTableFile(table, path("out.fdb")).ok);
     QVERIFY(readBytes(path("out.fdb")) == original);
 }
 
@@ -641,7 +641,7 @@ void TestFormFile::shortFilesAreNotLoaded()
     const QList<QStringList> before = contents(table);
     QSignalSpy replaced(&table, &Table::aboutToBeReplaced);
 
-    const ReadResult result = FormFile::ReadTableFile(table, path("short.fdb"));
+    const ReadResult result = FormFile::readTableFile(table, path("short.fdb"));
     QCOMPARE(result.status, Status::NotFormFile);
     QCOMPARE(contents(table), before);
     QCOMPARE(replaced.count(), 0);
@@ -672,7 +672,7 @@ void TestFormFile::incompleteTailIsLeftOut()
     writeBytes(path("t.fdb"), bytes);
 
     Table table;
-    const ReadResult result = FormFile::ReadTableFile(table, path("t.fdb"));
+    const ReadResult result = FormFile::readTableFile(table, path("t.fdb"));
     QVERIFY(result.ok());
     QCOMPARE(result.records, qint64(wholeRecords));
     QCOMPARE(result.bytesLeftOut, qint64(tail));
@@ -713,7 +713,7 @@ void TestFormFile::onlyRegularFilesAreRead()
     fillKnown(table);
     const QList<QStringList> before = contents(table);
 
-    const ReadResult result = FormFile::ReadTableFile(table, file); // must return, not wait or run on
+    const ReadResult result = FormFile::readTableFile(table, file); // must return, not wait or run on
     QCOMPARE(result.status, Status::NotRegularFile);
     QVERIFY(!result.error.isEmpty());
     QCOMPARE(contents(table), before);
@@ -724,7 +724,7 @@ void TestFormFile::missingFileIsReported()
     Table table;
     fillKnown(table);
     const QList<QStringList> before = contents(table);
-    const ReadResult result = FormFile::ReadTableFile(table, path("nowhere.fdb"));
+    const ReadResult result = FormFile::readTableFile(table, path("nowhere.fdb"));
     QCOMPARE(result.status, Status::OpenFailed);
     QVERIFY(!result.error.isEmpty());
     QCOMPARE(contents(table), before);
@@ -757,7 +757,7 @@ void TestFormFile::readErrorLeavesTheTable()
     const QList<QStringList> before = contents(table);
     QSignalSpy replaced(&table, &Table::aboutToBeReplaced);
 
-    const ReadResult result = FormFile::ReadTableFile(table, device);
+    const ReadResult result = FormFile::readTableFile(table, device);
     QCOMPARE(result.status, Status::ReadFailed);
     QCOMPARE(result.error, QStringLiteral("Input/output error"));
     QCOMPARE(contents(table), before);
@@ -796,7 +796,7 @@ void TestFormFile::filesTooLargeForMemoryAreRefused()
             if (!limit->ok())
                 QSKIP("needs an address-space limit (Linux, not under AddressSanitizer)");
         }
-        result = FormFile::ReadTableFile(table, path("huge.fdb"));
+        result = FormFile::readTableFile(table, path("huge.fdb"));
     }
     QCOMPARE(result.status, Status::TooLarge);
     QCOMPARE(result.records, size / kRecord);
@@ -822,7 +822,7 @@ void TestFormFile::runningOutOfMemoryLeavesTheTable()
         AddressSpaceLimit limit(qint64(256) << 20);
         if (!limit.ok())
             QSKIP("needs an address-space limit (Linux, not under AddressSanitizer)");
-        result = FormFile::ReadTableFile(table, path("zeros.fdb"));
+        result = FormFile::readTableFile(table, path("zeros.fdb"));
     }
     QCOMPARE(result.status, Status::OutOfMemory);
     QCOMPARE(contents(table), before);

@@ -2,8 +2,8 @@
 #include "support/ScriptedPlatform.h"
 #include "support/TestWindows.h"
 #include "ui/QtPlatform.h"
-#include "ui/dialogs/frmAbout.h"
-#include "ui/main/frmForm.h"
+#include "ui/dialogs/AboutDialog.h"
+#include "ui/main/MainWindow.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -46,27 +46,27 @@ private slots:
 
     void opensAsDefined()
     {
-        frmAbout about;
+        AboutDialog about;
         QVERIFY(TestWindows::showActive(about));
 
         QCOMPARE(about.windowTitle(), QStringLiteral("About"));
         QCOMPARE(about.size(), QSize(289, 406));
         QVERIFY(!(about.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
-        QCOMPARE(about.lblVersion->text(), QStringLiteral("Version 1.0"));
-        QCOMPARE(about.lblTitle->text().count(QLatin1Char('\n')), 1);
-        QCOMPARE(about.cmdOK->text(), QStringLiteral("OK"));
-        QVERIFY(about.cmdOK->isDefault());
-        QCOMPARE(QApplication::focusWidget(), about.cmdOK);
+        QCOMPARE(about.versionLabel()->text(), QStringLiteral("Version 1.0"));
+        QCOMPARE(about.titleLabel()->text().count(QLatin1Char('\n')), 1);
+        QCOMPARE(about.okButton()->text(), QStringLiteral("OK"));
+        QVERIFY(about.okButton()->isDefault());
+        QCOMPARE(QApplication::focusWidget(), about.okButton());
         QVERIFY(isCentred(about));
         // The banner sits inside a two-pixel border.
-        QCOMPARE(about.PicQuillmarsh->size(), QSize(245, 69));
-        QCOMPARE(about.PicQuillmarsh->contentsRect().size(), QSize(241, 65));
+        QCOMPARE(about.banner()->size(), QSize(245, 69));
+        QCOMPARE(about.banner()->contentsRect().size(), QSize(241, 65));
         // The etched separator: grey above white, across the dialog between description and warning.
-        QCOMPARE(about.Line1[1]->colour(), QColor(128, 128, 128));
-        QCOMPARE(about.Line1[0]->colour(), QColor(Qt::white));
-        QCOMPARE(about.Line1[1]->geometry().bottom() + 1, about.Line1[0]->geometry().top());
-        QVERIFY(about.Line1[0]->geometry().top() > about.lblDescription->geometry().bottom());
-        QVERIFY(about.Line1[0]->geometry().bottom() < about.lblDisclaimer->geometry().top());
+        QCOMPARE(about.separatorLines()[1]->colour(), QColor(128, 128, 128));
+        QCOMPARE(about.separatorLines()[0]->colour(), QColor(Qt::white));
+        QCOMPARE(about.separatorLines()[1]->geometry().bottom() + 1, about.separatorLines()[0]->geometry().top());
+        QVERIFY(about.separatorLines()[0]->geometry().top() > about.descriptionLabel()->geometry().bottom());
+        QVERIFY(about.separatorLines()[0]->geometry().bottom() < about.disclaimerLabel()->geometry().top());
     }
 
     // Each text fits its label: nothing is cut off at the bottom.
@@ -85,7 +85,7 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(int, maxLines);
-        frmAbout about;
+        AboutDialog about;
         const auto *label = about.findChild<QLabel *>(name);
         QVERIFY(label);
         QVERIFY(!label->text().trimmed().isEmpty());
@@ -103,10 +103,10 @@ private slots:
         QFont font = original;
         font.setPointSize(12);
         QApplication::setFont(font);
-        frmAbout about;
-        const qreal disclaimer = about.lblDisclaimer->font().pointSizeF();
+        AboutDialog about;
+        const qreal disclaimer = about.disclaimerLabel()->font().pointSizeF();
         QList<qreal> large;
-        for (const QLabel *label : {about.lblTitle, about.lblVersion, about.lblDescription})
+        for (const QLabel *label : {about.titleLabel(), about.versionLabel(), about.descriptionLabel()})
             large << label->font().pointSizeF();
         QApplication::setFont(original);
         QCOMPARE(large, QList<qreal>({13.0, 13.0, 13.0}));
@@ -129,11 +129,11 @@ private slots:
     {
         QFETCH(bool, focusOnBanner);
         QFETCH(QKeySequence, key);
-        frmAbout about;
+        AboutDialog about;
         QVERIFY(TestWindows::showActive(about));
         if (focusOnBanner) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            QTRY_COMPARE(QApplication::focusWidget(), about.PicQuillmarsh);
+            QTRY_COMPARE(QApplication::focusWidget(), about.banner());
         }
 
         QTest::keySequence(QApplication::focusWidget(), key);
@@ -147,15 +147,15 @@ private slots:
     void opensModalAndCentredEveryTime()
     {
         quill::QtPlatform platform;
-        frmForm form(platform);
+        MainWindow form(platform);
         QVERIFY(TestWindows::showActive(form));
 
         for (int opening = 0; opening < 2; ++opening) {
             bool seen = false;
             bool centred = false;
             QTimer::singleShot(0, this, [&] {
-                QTRY_VERIFY(qobject_cast<frmAbout *>(QApplication::activeModalWidget()));
-                auto *about = qobject_cast<frmAbout *>(QApplication::activeModalWidget());
+                QTRY_VERIFY(qobject_cast<AboutDialog *>(QApplication::activeModalWidget()));
+                auto *about = qobject_cast<AboutDialog *>(QApplication::activeModalWidget());
                 seen = true;
                 QTRY_VERIFY(about->isActiveWindow());
                 centred = isCentred(*about);
@@ -173,7 +173,7 @@ private slots:
     void otherHelpItemsDoNothing()
     {
         ScriptedPlatform platform;
-        frmForm form(platform);
+        MainWindow form(platform);
         form.mnuHelpItem_Click(1);
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
         QVERIFY(platform.shown().isEmpty());

@@ -1,7 +1,7 @@
-// DeleteDetails: when a row may be removed, the refusal and the question, and which row is current after.
+// deleteDetails: when a row may be removed, the refusal and the question, and which row is current after.
 #include "support/ScriptedPlatform.h"
 #include "support/TestTables.h"
-#include "ui/main/frmForm.h"
+#include "ui/main/MainWindow.h"
 
 #include <QtTest>
 
@@ -17,7 +17,7 @@ const QString kQuestion = QStringLiteral("Delete the existing detail?");
 const QString kTitle = QStringLiteral("Delete");
 
 // Codes with their lower-case form as the detail under "Name".
-void load(frmForm &form, const QStringList &codes)
+void load(MainWindow &form, const QStringList &codes)
 {
     TestTables::load(
         form.table(), codes, [&codes](int r, int c) { return c == 1 ? codes[r - 1].toLower() : QString(); },
@@ -51,13 +51,13 @@ private slots:
         QFETCH(int, currentRow);
         QFETCH(bool, busy);
         ScriptedPlatform platform;
-        frmForm form(platform);
+        MainWindow form(platform);
         load(form, before);
         form.table().setCurrentCell(currentRow, 3);
         platform.setBusy(busy);
         platform.expectMessage(kRefused, kTitle, MessageIcon::Information);
 
-        form.DeleteDetails();
+        form.deleteDetails();
 
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
         QCOMPARE(dataCodes(form.table()), before);
@@ -92,12 +92,12 @@ private slots:
         QFETCH(QStringList, after);
         QFETCH(bool, changed);
         ScriptedPlatform platform;
-        frmForm form(platform);
+        MainWindow form(platform);
         load(form, before);
         form.table().setCurrentCell(currentRow, 5);
         platform.expectQuestion(kQuestion, kTitle, answer);
 
-        form.DeleteDetails();
+        form.deleteDetails();
 
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
         const Table &table = form.table();

@@ -2,9 +2,9 @@
 // answers are scripted and every message is checked.
 #include "support/ScriptedPlatform.h"
 #include "support/TestTables.h"
+#include "ui/dialogs/DetailsDialog.h"
 #include "ui/dialogs/TextBox.h"
-#include "ui/dialogs/frmDetails.h"
-#include "ui/main/frmForm.h"
+#include "ui/main/MainWindow.h"
 
 #include <QLabel>
 #include <QtTest>
@@ -19,7 +19,7 @@ const QString kOverwrite =
 
 // A Table as loaded from a file: headings "Code", "H1".."H15", one data row per code whose details read
 // "<code>-<column>", then the trailing blank row.
-void load(frmForm &form, const QStringList &codes)
+void load(MainWindow &form, const QStringList &codes)
 {
     TestTables::load(
         form.table(), codes, [&codes](int r, int c) { return QStringLiteral("%1-%2").arg(codes[r - 1]).arg(c); },
@@ -28,9 +28,9 @@ void load(frmForm &form, const QStringList &codes)
 
 using TestTables::dataCodes;
 
-frmDetails &details(QDialog &dialog)
+DetailsDialog &details(QDialog &dialog)
 {
-    return static_cast<frmDetails &>(dialog);
+    return static_cast<DetailsDialog &>(dialog);
 }
 
 } // namespace
@@ -75,7 +75,7 @@ private slots:
         QFETCH(QStringList, after);
 
         ScriptedPlatform platform;
-        frmForm form(platform);
+        MainWindow form(platform);
         load(form, before);
         const std::vector<Table::Row> old = [&] {
             std::vector<Table::Row> rows;
@@ -84,16 +84,16 @@ private slots:
             return rows;
         }();
 
-        platform.expectDialog("frmDetails", [&](QDialog &dialog) {
-            frmDetails &d = details(dialog);
-            d.txtDetails[0]->setText(typed);
-            d.txtDetails[1]->setText(QStringLiteral("  first  "));
-            d.txtDetails[15]->setText(QStringLiteral("last"));
-            d.cmdAdd_Click();
+        platform.expectDialog("DetailsDialog", [&](QDialog &dialog) {
+            DetailsDialog &d = details(dialog);
+            d.detailBoxes()[0]->setText(typed);
+            d.detailBoxes()[1]->setText(QStringLiteral("  first  "));
+            d.detailBoxes()[15]->setText(QStringLiteral("last"));
+            d.addClicked();
         });
         if (asks)
             platform.expectQuestion(kOverwrite, QStringLiteral("Over Write?"), Answer::Yes);
-        form.NewDetails();
+        form.newDetails();
 
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
         const Table &table = form.table();
@@ -120,28 +120,28 @@ private slots:
     void headingsArePlainText()
     {
         ScriptedPlatform platform;
-        frmForm form(platform);
+        MainWindow form(platform);
         QStringList headings = TestTables::numbered(QStringLiteral("H"), 15);
         headings[0] = QStringLiteral("<b>Tel</b>");
         headings[1] = QStringLiteral("Terms & Conditions");
         headings[2].clear();
         TestTables::load(form.table(), {}, {}, headings);
-        platform.expectDialog("frmDetails", [&](QDialog &dialog) {
-            frmDetails &d = details(dialog);
+        platform.expectDialog("DetailsDialog", [&](QDialog &dialog) {
+            DetailsDialog &d = details(dialog);
             d.show();
             for (int i = 1; i <= 3; ++i) {
-                const QLabel *label = d.lblDetails[size_t(i)];
+                const QLabel *label = d.detailLabels()[size_t(i)];
                 QCOMPARE(label->text(), headings[i - 1]);
                 // What the label draws is as wide as the heading's own characters.
                 QVERIFY(label->sizeHint().width() >= label->fontMetrics().horizontalAdvance(headings[i - 1]));
             }
-            QCOMPARE(d.txtDetails[1]->accessibleName(), QStringLiteral("<b>Tel</b>"));
-            QCOMPARE(d.txtDetails[2]->accessibleName(), QStringLiteral("Terms & Conditions"));
-            QCOMPARE(d.txtDetails[3]->accessibleName(), QStringLiteral("Detail 3"));
-            QCOMPARE(d.txtDetails[3]->toolTip(), QStringLiteral("Detail 3"));
-            d.cmdCancel_Click();
+            QCOMPARE(d.detailBoxes()[1]->accessibleName(), QStringLiteral("<b>Tel</b>"));
+            QCOMPARE(d.detailBoxes()[2]->accessibleName(), QStringLiteral("Terms & Conditions"));
+            QCOMPARE(d.detailBoxes()[3]->accessibleName(), QStringLiteral("Detail 3"));
+            QCOMPARE(d.detailBoxes()[3]->toolTip(), QStringLiteral("Detail 3"));
+            d.cancelClicked();
         });
-        form.NewDetails();
+        form.newDetails();
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
     }
 
@@ -156,21 +156,21 @@ private slots:
     {
         QFETCH(QString, typed);
         ScriptedPlatform platform;
-        frmForm form(platform);
+        MainWindow form(platform);
         load(form, {"A"});
         bool stayedOpen = false;
-        platform.expectDialog("frmDetails", [&](QDialog &dialog) {
-            frmDetails &d = details(dialog);
-            d.txtDetails[0]->setText(typed);
-            d.txtDetails[3]->setText(QStringLiteral("kept"));
-            d.cmdAdd_Click();
-            stayedOpen = d.result() == 0 && d.txtDetails[3]->text() == QLatin1String("kept") &&
-                         d.txtDetails[0]->text() == typed;
-            d.cmdCancel_Click();
+        platform.expectDialog("DetailsDialog", [&](QDialog &dialog) {
+            DetailsDialog &d = details(dialog);
+            d.detailBoxes()[0]->setText(typed);
+            d.detailBoxes()[3]->setText(QStringLiteral("kept"));
+            d.addClicked();
+            stayedOpen = d.result() == 0 && d.detailBoxes()[3]->text() == QLatin1String("kept") &&
+                         d.detailBoxes()[0]->text() == typed;
+            d.cancelClicked();
         });
         platform.expectMessage(QStringLiteral("A Code must be entered."), QStringLiteral("Details"),
                                MessageIcon::Information);
-        form.NewDetails();
+        form.newDetails();
 
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
         QVERIFY(stayedOpen);
@@ -182,25 +182,25 @@ private slots:
     void overwriteDeclinedKeepsTheDialogAndAsksAgain()
     {
         ScriptedPlatform platform;
-        frmForm form(platform);
+        MainWindow form(platform);
         load(form, {"A", "B", "C"});
         int rowAfterNo = -1;
         bool changedAfterNo = true;
         QString boxAfterNo;
-        platform.expectDialog("frmDetails", [&](QDialog &dialog) {
-            frmDetails &d = details(dialog);
-            d.txtDetails[0]->setText(QStringLiteral("B"));
-            d.txtDetails[2]->setText(QStringLiteral("new two"));
-            d.cmdAdd_Click();
+        platform.expectDialog("DetailsDialog", [&](QDialog &dialog) {
+            DetailsDialog &d = details(dialog);
+            d.detailBoxes()[0]->setText(QStringLiteral("B"));
+            d.detailBoxes()[2]->setText(QStringLiteral("new two"));
+            d.addClicked();
             rowAfterNo = form.table().row();
             changedAfterNo = form.flags().FileChanged;
-            boxAfterNo = d.txtDetails[2]->text();
+            boxAfterNo = d.detailBoxes()[2]->text();
             QCOMPARE(d.result(), 0);
-            d.cmdAdd_Click(); // asks again
+            d.addClicked(); // asks again
         });
         platform.expectQuestion(kOverwrite, QStringLiteral("Over Write?"), Answer::No);
         platform.expectQuestion(kOverwrite, QStringLiteral("Over Write?"), Answer::Yes);
-        form.NewDetails();
+        form.newDetails();
 
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
         QCOMPARE(rowAfterNo, 2); // the matching row
@@ -215,13 +215,13 @@ private slots:
     void overwriteWithTheSameValuesStillMarksTheTableChanged()
     {
         ScriptedPlatform platform;
-        frmForm form(platform);
+        MainWindow form(platform);
         load(form, {"A", "B"});
         form.table().setCurrentCell(1, 0);
         const Table::Row before = form.table().rowAt(1);
-        platform.expectDialog("frmDetails", [](QDialog &dialog) { details(dialog).cmdAdd_Click(); });
+        platform.expectDialog("DetailsDialog", [](QDialog &dialog) { details(dialog).addClicked(); });
         platform.expectQuestion(kOverwrite, QStringLiteral("Over Write?"), Answer::Yes);
-        form.EditDetails();
+        form.editDetails();
 
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
         QVERIFY(form.table().rowAt(1) == before);
@@ -245,7 +245,7 @@ private slots:
         QFETCH(int, currentRow);
         QFETCH(bool, filled);
         ScriptedPlatform platform;
-        frmForm form(platform);
+        MainWindow form(platform);
         load(form, {"A", "B"});
         form.table().setRow(0);
         form.table().setCol(4);
@@ -254,17 +254,17 @@ private slots:
 
         QStringList boxes, labels;
         int rowWhileOpen = -1, colWhileOpen = -1;
-        platform.expectDialog("frmDetails", [&](QDialog &dialog) {
-            frmDetails &d = details(dialog);
+        platform.expectDialog("DetailsDialog", [&](QDialog &dialog) {
+            DetailsDialog &d = details(dialog);
             for (int i = 0; i < Table::kColumns; ++i) {
-                boxes << d.txtDetails[size_t(i)]->text();
-                labels << d.lblDetails[size_t(i)]->text();
+                boxes << d.detailBoxes()[size_t(i)]->text();
+                labels << d.detailLabels()[size_t(i)]->text();
             }
             rowWhileOpen = form.table().row();
             colWhileOpen = form.table().col();
-            d.cmdCancel_Click();
+            d.cancelClicked();
         });
-        form.EditDetails();
+        form.editDetails();
 
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
         for (int i = 0; i < Table::kColumns; ++i) {
@@ -288,16 +288,16 @@ private slots:
     void editWithAChangedCodeAppendsAndKeepsTheOpenedRow()
     {
         ScriptedPlatform platform;
-        frmForm form(platform);
+        MainWindow form(platform);
         load(form, {"A", "B"});
         form.table().setCurrentCell(1, 0);
         const Table::Row opened = form.table().rowAt(1);
-        platform.expectDialog("frmDetails", [](QDialog &dialog) {
-            frmDetails &d = details(dialog);
-            d.txtDetails[0]->setText(QStringLiteral("A2"));
-            d.cmdAdd_Click();
+        platform.expectDialog("DetailsDialog", [](QDialog &dialog) {
+            DetailsDialog &d = details(dialog);
+            d.detailBoxes()[0]->setText(QStringLiteral("A2"));
+            d.addClicked();
         });
-        form.EditDetails();
+        form.editDetails();
 
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
         QCOMPARE(dataCodes(form.table()), (QStringList{"A", "B", "A2"}));
@@ -309,18 +309,18 @@ private slots:
     void eachOpeningStartsEmpty()
     {
         ScriptedPlatform platform;
-        frmForm form(platform);
-        platform.expectDialog("frmDetails", [](QDialog &dialog) {
-            details(dialog).txtDetails[0]->setText(QStringLiteral("typed"));
-            details(dialog).cmdCancel_Click();
+        MainWindow form(platform);
+        platform.expectDialog("DetailsDialog", [](QDialog &dialog) {
+            details(dialog).detailBoxes()[0]->setText(QStringLiteral("typed"));
+            details(dialog).cancelClicked();
         });
         QString second = QStringLiteral("unset");
-        platform.expectDialog("frmDetails", [&](QDialog &dialog) {
-            second = details(dialog).txtDetails[0]->text();
-            details(dialog).cmdCancel_Click();
+        platform.expectDialog("DetailsDialog", [&](QDialog &dialog) {
+            second = details(dialog).detailBoxes()[0]->text();
+            details(dialog).cancelClicked();
         });
-        form.NewDetails();
-        form.NewDetails();
+        form.newDetails();
+        form.newDetails();
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
         QCOMPARE(second, QString());
         QCOMPARE(form.table().rows(), 2);

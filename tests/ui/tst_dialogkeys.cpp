@@ -4,11 +4,11 @@
 #include "support/ScriptedPlatform.h"
 #include "support/TestTables.h"
 #include "support/TestWindows.h"
+#include "ui/dialogs/DetailsDialog.h"
+#include "ui/dialogs/LabelsDialog.h"
+#include "ui/dialogs/SearchDialog.h"
 #include "ui/dialogs/TextBox.h"
-#include "ui/dialogs/frmDetails.h"
-#include "ui/dialogs/frmLabels.h"
-#include "ui/dialogs/frmSearch.h"
-#include "ui/main/frmForm.h"
+#include "ui/main/MainWindow.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -23,28 +23,28 @@ using quill::Answer;
 
 namespace {
 
-void load(frmForm &form, const QStringList &codes)
+void load(MainWindow &form, const QStringList &codes)
 {
     TestTables::load(form.table(), codes);
 }
 
 // One of the three dialogs, made as its command makes it, and the box the tests type into.
-std::unique_ptr<FormDialog> make(const QString &which, frmForm &form)
+std::unique_ptr<FormDialog> make(const QString &which, MainWindow &form)
 {
     if (which == QLatin1String("Details"))
-        return std::make_unique<frmDetails>(form);
+        return std::make_unique<DetailsDialog>(form);
     if (which == QLatin1String("Labels"))
-        return std::make_unique<frmLabels>(form);
-    return std::make_unique<frmSearch>(form);
+        return std::make_unique<LabelsDialog>(form);
+    return std::make_unique<SearchDialog>(form);
 }
 
 TextBox *box(FormDialog &dialog, int index)
 {
-    if (auto *d = qobject_cast<frmDetails *>(&dialog))
-        return d->txtDetails[size_t(index)];
-    if (auto *l = qobject_cast<frmLabels *>(&dialog))
-        return l->txtDetails[size_t(index)];
-    return static_cast<frmSearch &>(dialog).txtPeopleCode;
+    if (auto *d = qobject_cast<DetailsDialog *>(&dialog))
+        return d->detailBoxes()[size_t(index)];
+    if (auto *l = qobject_cast<LabelsDialog *>(&dialog))
+        return l->detailBoxes()[size_t(index)];
+    return static_cast<SearchDialog &>(dialog).codeBox();
 }
 
 QPushButton *cancelButton(FormDialog &dialog)
@@ -114,7 +114,7 @@ private slots:
         QFETCH(QString, which);
         QFETCH(QString, focus);
         ScriptedPlatform platform;
-        frmForm form(platform);
+        MainWindow form(platform);
         auto dialog = make(which, form);
         QVERIFY(showActive(*dialog));
         QVERIFY(QApplication::focusWidget());
@@ -140,7 +140,7 @@ private slots:
         QFETCH(QString, which);
         QFETCH(QStringList, order);
         ScriptedPlatform platform;
-        frmForm form(platform);
+        MainWindow form(platform);
         auto dialog = make(which, form);
         QVERIFY(showActive(*dialog));
         QStringList visited;
@@ -169,12 +169,12 @@ private slots:
         QFETCH(int, key);
         QFETCH(QString, focus);
         ScriptedPlatform platform;
-        frmForm form(platform);
+        MainWindow form(platform);
         form.table().setCurrentCell(0, 3);
         form.table().setText(QStringLiteral("&Phone"));
         auto dialog = make(which, form);
-        if (auto *details = qobject_cast<frmDetails *>(dialog.get()))
-            details->lblDetails[3]->setText(form.table().cell(0, 3)); // as NewDetails labels it
+        if (auto *details = qobject_cast<DetailsDialog *>(dialog.get()))
+            details->detailLabels()[3]->setText(form.table().cell(0, 3)); // as newDetails labels it
         QVERIFY(showActive(*dialog));
         cancelButton(*dialog)->setFocus();
         QTest::keyClick(cancelButton(*dialog), Qt::Key(key), Qt::AltModifier);
@@ -193,7 +193,7 @@ private slots:
     {
         QFETCH(QString, which);
         ScriptedPlatform platform;
-        frmForm form(platform);
+        MainWindow form(platform);
         load(form, {"A1"});
         auto dialog = make(which, form);
         QVERIFY(showActive(*dialog));
@@ -219,7 +219,7 @@ private slots:
     {
         QFETCH(QString, which);
         ScriptedPlatform platform;
-        frmForm form(platform);
+        MainWindow form(platform);
         auto dialog = make(which, form);
         QVERIFY(showActive(*dialog));
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("NEW"));
@@ -238,7 +238,7 @@ private slots:
     {
         QFETCH(QString, which);
         ScriptedPlatform platform;
-        frmForm form(platform);
+        MainWindow form(platform);
         auto dialog = make(which, form);
         QVERIFY(showActive(*dialog));
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("typed"));
@@ -256,7 +256,7 @@ private slots:
     {
         QFETCH(QString, which);
         ScriptedPlatform platform;
-        frmForm form(platform);
+        MainWindow form(platform);
         load(form, {"A1"});
         form.table().setCurrentCell(1, 3);
         auto dialog = make(which, form);
@@ -291,7 +291,7 @@ private slots:
         QFETCH(int, index);
         QFETCH(int, longest);
         ScriptedPlatform platform;
-        frmForm form(platform);
+        MainWindow form(platform);
         auto dialog = make(which, form);
         QVERIFY(showActive(*dialog));
         TextBox *target = box(*dialog, index);
@@ -332,10 +332,10 @@ private slots:
         QFETCH(QString, typedResult);
         QFETCH(QString, lastRefused);
         ScriptedPlatform platform;
-        frmForm form(platform);
-        frmDetails dialog(form);
+        MainWindow form(platform);
+        DetailsDialog dialog(form);
         QVERIFY(showActive(dialog));
-        TextBox *target = dialog.txtDetails[1];
+        TextBox *target = dialog.detailBoxes()[1];
         target->setFocus();
 
         // Typed one key at a time: the characters the code page lacks are refused, the others go in.
@@ -377,10 +377,10 @@ private slots:
         QFETCH(QString, pasted);
         QFETCH(QString, result);
         ScriptedPlatform platform;
-        frmForm form(platform);
-        frmDetails dialog(form);
+        MainWindow form(platform);
+        DetailsDialog dialog(form);
         QVERIFY(showActive(dialog));
-        TextBox *target = dialog.txtDetails[2];
+        TextBox *target = dialog.detailBoxes()[2];
         target->setFocus();
         QApplication::clipboard()->setText(pasted);
         QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
@@ -396,10 +396,10 @@ private slots:
     void aLongerTextFromTheProgramCanShrinkButNotGrow()
     {
         ScriptedPlatform platform;
-        frmForm form(platform);
-        frmLabels dialog(form);
+        MainWindow form(platform);
+        LabelsDialog dialog(form);
         QVERIFY(showActive(dialog));
-        TextBox *target = dialog.txtDetails[2];
+        TextBox *target = dialog.detailBoxes()[2];
         target->setText(QString(27, QLatin1Char('h')));
         QCOMPARE(target->text().size(), 27);
         target->setFocus();
@@ -422,7 +422,7 @@ private slots:
     void theWholeJourneyByKeyboard()
     {
         OnScreenPlatform platform;
-        frmForm form(platform);
+        MainWindow form(platform);
         QVERIFY(showActive(form));
 
         // Ctrl+N, type a code and a detail, Enter.
@@ -447,16 +447,16 @@ private slots:
             QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("p100"));
             whenModal(
                 [](QWidget *details) {
-                    auto *d = static_cast<frmDetails *>(details);
-                    QCOMPARE(d->txtDetails[1]->text(), QStringLiteral("Ada"));
-                    d->txtDetails[2]->setFocus();
-                    QTest::keyClicks(d->txtDetails[2], QStringLiteral("Lovelace"));
-                    QTest::keyClick(d->txtDetails[2], Qt::Key_Return);
+                    auto *d = static_cast<DetailsDialog *>(details);
+                    QCOMPARE(d->detailBoxes()[1]->text(), QStringLiteral("Ada"));
+                    d->detailBoxes()[2]->setFocus();
+                    QTest::keyClicks(d->detailBoxes()[2], QStringLiteral("Lovelace"));
+                    QTest::keyClick(d->detailBoxes()[2], Qt::Key_Return);
                 },
                 search);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         });
-        platform.expectQuestion(frmDetails::kOverwriteQuestion, QStringLiteral("Over Write?"), Answer::Yes);
+        platform.expectQuestion(DetailsDialog::kOverwriteQuestion, QStringLiteral("Over Write?"), Answer::Yes);
         QTest::keyClick(&form, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(form.table().rows(), 3);
         QCOMPARE(form.table().cell(1, 2), QStringLiteral("Lovelace"));

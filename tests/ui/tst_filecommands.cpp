@@ -4,7 +4,7 @@
 #include "support/ScriptedPlatform.h"
 #include "support/TestFiles.h"
 #include "ui/QtPlatform.h"
-#include "ui/main/frmForm.h"
+#include "ui/main/MainWindow.h"
 
 #include <QDir>
 #include <QFile>
@@ -67,7 +67,7 @@ QString titleFor(const QString &path)
 }
 
 // A row added the way the Details dialog adds one: grow by one row and fill the former trailing row.
-void addRow(frmForm &form, const QString &code, const QString &detail)
+void addRow(MainWindow &form, const QString &code, const QString &detail)
 {
     Table &table = form.table();
     const int row = table.trailingRow();
@@ -120,7 +120,7 @@ void script(ScriptedPlatform &platform, const Files &files, const QStringList &s
 }
 
 // Starts a form in one of four states: untitled or named A.fdb, and unchanged or changed ("*").
-void startIn(frmForm &form, ScriptedPlatform &platform, const Files &files, const QString &start)
+void startIn(MainWindow &form, ScriptedPlatform &platform, const Files &files, const QString &start)
 {
     if (start.startsWith(QLatin1Char('A'))) {
         platform.expectOpenFile(files.path("A.fdb"));
@@ -249,7 +249,7 @@ void TestFileCommands::stateTable()
     Files files;
     files.create();
     ScriptedPlatform platform;
-    frmForm form(platform);
+    MainWindow form(platform);
     form.show();
     startIn(form, platform, files, start);
 
@@ -320,7 +320,7 @@ void TestFileCommands::closeBox()
     Files files;
     files.create();
     ScriptedPlatform platform;
-    frmForm form(platform);
+    MainWindow form(platform);
     form.show();
     startIn(form, platform, files, start);
     const QByteArray before = tableBytes(form.table());
@@ -363,7 +363,7 @@ void TestFileCommands::failedWriteKeepsEverything()
     writeBytes(files.path("plain.txt"), "not a folder");
     QVERIFY(QDir(files.dir.path()).mkdir("folder.fdb"));
     ScriptedPlatform platform;
-    frmForm form(platform);
+    MainWindow form(platform);
     addRow(form, "K1", "Kate");
     const QByteArray before = tableBytes(form.table());
     const QString path = files.path(target);
@@ -413,7 +413,7 @@ void TestFileCommands::writeThatStopsPartWayKeepsTheOldFile()
     Files files;
     files.create();
     ScriptedPlatform platform;
-    frmForm form(platform);
+    MainWindow form(platform);
     form.show();
     startIn(form, platform, files, "A*");
     for (int i = 0; i < 3; ++i)
@@ -473,7 +473,7 @@ void TestFileCommands::failedSaveFirstStopsTheCommand()
     QVERIFY(QDir(files.dir.path()).mkpath("work"));
     QVERIFY(QFile::copy(files.path("A.fdb"), files.path("work/A.fdb")));
     ScriptedPlatform platform;
-    frmForm form(platform);
+    MainWindow form(platform);
     form.show();
     const QString path = files.path("work/A.fdb");
     platform.expectOpenFile(path);
@@ -543,7 +543,7 @@ void TestFileCommands::openFailureLeavesTableAsItWas()
     const QByteArray fileBefore = kind == QLatin1String("huge") ? QByteArray() : fileBytes(path);
 
     ScriptedPlatform platform;
-    frmForm form(platform);
+    MainWindow form(platform);
     startIn(form, platform, files, "A*");
     const QByteArray before = tableBytes(form.table());
 
@@ -586,7 +586,7 @@ void TestFileCommands::openWithIncompleteLastRecord()
     writeBytes(path, whole + record("P3", {"Pat"}).left(100));
 
     ScriptedPlatform platform;
-    frmForm form(platform);
+    MainWindow form(platform);
     platform.expectOpenFile(path);
     platform.expectMessage(QStringLiteral("The file\n") + QDir::toNativeSeparators(path) +
                                QStringLiteral("\nends with an incomplete record. Its 2 whole records were opened; "
@@ -617,7 +617,7 @@ void TestFileCommands::openWithoutReadPermission()
         QSKIP("permissions do not stop this user (root)");
 
     ScriptedPlatform platform;
-    frmForm form(platform);
+    MainWindow form(platform);
     platform.expectOpenFile(path);
     platform.expectMessageContaining({QDir::toNativeSeparators(path), "cannot be opened"}, kOpenFailed,
                                      MessageIcon::Warning);
@@ -650,7 +650,7 @@ void TestFileCommands::nameTheProgramCannotRepresent()
         QSKIP("this system's encoding of names represents every byte");
 
     ScriptedPlatform platform;
-    frmForm form(platform);
+    MainWindow form(platform);
     if (!commandLine)
         platform.expectOpenFile(path);
     platform.expectMessageContaining({QDir::toNativeSeparators(path), "cannot name the file"}, kOpenFailed,
@@ -684,7 +684,7 @@ void TestFileCommands::saveFirstQuestionWaitsForYesOrNo()
     Files files;
     files.create();
     quill::QtPlatform platform;
-    frmForm form(platform);
+    MainWindow form(platform);
     form.show();
     form.openAtStartup(files.path("A.fdb"));
     addRow(form, "K1", "Kate");
@@ -731,7 +731,7 @@ void TestFileCommands::laterSaveGoesToTheFileNamedBefore()
     Files files;
     files.create();
     ScriptedPlatform platform;
-    frmForm form(platform);
+    MainWindow form(platform);
     startIn(form, platform, files, "A*");
     const QByteArray oldB = fileBytes(files.path("B.fdb"));
     script(platform, files, steps);
@@ -749,7 +749,7 @@ void TestFileCommands::dialogsStartFromTheCurrentFileName()
     Files files;
     files.create();
     ScriptedPlatform platform;
-    frmForm form(platform);
+    MainWindow form(platform);
     platform.expectSaveFile(std::nullopt);
     form.mnuFileItem_Click(ItemSave);
     startIn(form, platform, files, "A");
@@ -768,7 +768,7 @@ void TestFileCommands::roundTripOfAnEmptyTable()
     QTemporaryDir dir;
     const QString path = dir.filePath("empty.fdb");
     ScriptedPlatform platform;
-    frmForm form(platform);
+    MainWindow form(platform);
     form.mnuFileItem_Click(ItemNew);
     platform.expectSaveFile(path);
     form.mnuFileItem_Click(ItemSaveAs);
@@ -800,7 +800,7 @@ void TestFileCommands::titleShowsThePathAsItIs()
     QTemporaryDir dir;
     const QString path = dir.filePath("a[*]b.fdb");
     ScriptedPlatform platform;
-    frmForm form(platform);
+    MainWindow form(platform);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     platform.expectSaveFile(path);
@@ -816,10 +816,10 @@ void TestFileCommands::newAndOpenKeepTheColumnWidths()
     Files files;
     files.create();
     ScriptedPlatform platform;
-    frmForm form(platform);
-    QHeaderView *headings = form.Grid->horizontalHeader();
+    MainWindow form(platform);
+    QHeaderView *headings = form.grid()->horizontalHeader();
     headings->resizeSection(2, 77);
-    const int codeWidth = form.Grid->verticalHeader()->width();
+    const int codeWidth = form.grid()->verticalHeader()->width();
 
     form.mnuFileItem_Click(ItemNew);
     QCOMPARE(headings->sectionSize(2), 77);
@@ -829,7 +829,7 @@ void TestFileCommands::newAndOpenKeepTheColumnWidths()
     QCOMPARE(form.table().rows(), 4);
     QCOMPARE(headings->sectionSize(2), 77);
     QCOMPARE(headings->sectionSize(3), headings->sectionSize(1));
-    QCOMPARE(form.Grid->verticalHeader()->width(), codeWidth);
+    QCOMPARE(form.grid()->verticalHeader()->width(), codeWidth);
 }
 
 // quillform path/to/file.fdb: opened as Open would; a path that fails the checks is explained, and the
@@ -860,7 +860,7 @@ void TestFileCommands::commandLine()
     QVERIFY(QDir(files.dir.path()).mkdir("folder.fdb"));
     const QString path = files.path(argument);
     ScriptedPlatform platform;
-    frmForm form(platform);
+    MainWindow form(platform);
     if (!title.isEmpty())
         platform.expectMessageContaining(QStringList{QDir::toNativeSeparators(path)} + parts, title,
                                          MessageIcon::Warning);

@@ -1,9 +1,9 @@
-// EditLabels and the Labels dialog: the fifteen headings go into the boxes and come back exactly as typed.
+// editLabels and the Labels dialog: the fifteen headings go into the boxes and come back exactly as typed.
 #include "support/ScriptedPlatform.h"
 #include "support/TestTables.h"
+#include "ui/dialogs/LabelsDialog.h"
 #include "ui/dialogs/TextBox.h"
-#include "ui/dialogs/frmLabels.h"
-#include "ui/main/frmForm.h"
+#include "ui/main/MainWindow.h"
 
 #include <QLabel>
 #include <QtTest>
@@ -11,7 +11,7 @@
 namespace {
 
 // The headings and one data row, A1.
-void loadHeadings(frmForm &form, const QStringList &headings)
+void loadHeadings(MainWindow &form, const QStringList &headings)
 {
     TestTables::load(form.table(), {QStringLiteral("A1")}, {}, headings);
 }
@@ -29,9 +29,9 @@ QStringList numbered()
     return TestTables::numbered(QStringLiteral("Heading "), 15);
 }
 
-frmLabels &labels(QDialog &dialog)
+LabelsDialog &labels(QDialog &dialog)
 {
-    return static_cast<frmLabels &>(dialog);
+    return static_cast<LabelsDialog &>(dialog);
 }
 
 } // namespace
@@ -44,22 +44,22 @@ private slots:
     void opensWithTheHeadings()
     {
         ScriptedPlatform platform;
-        frmForm form(platform);
+        MainWindow form(platform);
         loadHeadings(form, numbered());
         QStringList boxes, captions;
         bool noBoxZero = false;
-        platform.expectDialog("frmLabels", [&](QDialog &dialog) {
-            frmLabels &d = labels(dialog);
-            noBoxZero = d.txtDetails[0] == nullptr && d.lblDetails[0] == nullptr;
+        platform.expectDialog("LabelsDialog", [&](QDialog &dialog) {
+            LabelsDialog &d = labels(dialog);
+            noBoxZero = d.detailBoxes()[0] == nullptr && d.detailLabels()[0] == nullptr;
             for (int i = 1; i < Table::kColumns; ++i) {
-                boxes << d.txtDetails[size_t(i)]->text();
-                captions << d.lblDetails[size_t(i)]->text();
+                boxes << d.detailBoxes()[size_t(i)]->text();
+                captions << d.detailLabels()[size_t(i)]->text();
             }
             QCOMPARE(form.table().row(), 0);
             QCOMPARE(form.table().col(), 15);
-            d.cmdCancel_Click();
+            d.cancelClicked();
         });
-        form.EditLabels();
+        form.editLabels();
 
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
         QVERIFY(noBoxZero);
@@ -85,15 +85,15 @@ private slots:
         QFETCH(int, box);
         QFETCH(QString, typed);
         ScriptedPlatform platform;
-        frmForm form(platform);
+        MainWindow form(platform);
         loadHeadings(form, numbered());
-        platform.expectDialog("frmLabels", [&](QDialog &dialog) {
-            frmLabels &d = labels(dialog);
+        platform.expectDialog("LabelsDialog", [&](QDialog &dialog) {
+            LabelsDialog &d = labels(dialog);
             if (box > 0)
-                d.txtDetails[size_t(box)]->setText(typed);
-            d.cmdOK_Click();
+                d.detailBoxes()[size_t(box)]->setText(typed);
+            d.okClicked();
         });
-        form.EditLabels();
+        form.editLabels();
 
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
         QStringList expected = numbered();
@@ -110,14 +110,14 @@ private slots:
     void cancelChangesNothing()
     {
         ScriptedPlatform platform;
-        frmForm form(platform);
+        MainWindow form(platform);
         loadHeadings(form, numbered());
         form.table().setCurrentCell(1, 2);
-        platform.expectDialog("frmLabels", [](QDialog &dialog) {
-            labels(dialog).txtDetails[1]->setText(QStringLiteral("changed"));
-            labels(dialog).cmdCancel_Click();
+        platform.expectDialog("LabelsDialog", [](QDialog &dialog) {
+            labels(dialog).detailBoxes()[1]->setText(QStringLiteral("changed"));
+            labels(dialog).cancelClicked();
         });
-        form.EditLabels();
+        form.editLabels();
 
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
         QCOMPARE(headings(form.table()), numbered());
@@ -131,12 +131,12 @@ private slots:
         // A form file holds headings of up to 255 characters; the box takes only 25 from the keyboard,
         // but what the program puts in it is kept, so OK does not cut a heading the user never touched.
         ScriptedPlatform platform;
-        frmForm form(platform);
+        MainWindow form(platform);
         QStringList list = numbered();
         list[4] = QString(40, QLatin1Char('x'));
         loadHeadings(form, list);
-        platform.expectDialog("frmLabels", [](QDialog &dialog) { labels(dialog).cmdOK_Click(); });
-        form.EditLabels();
+        platform.expectDialog("LabelsDialog", [](QDialog &dialog) { labels(dialog).okClicked(); });
+        form.editLabels();
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
         QCOMPARE(headings(form.table()), list);
     }

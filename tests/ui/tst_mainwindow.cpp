@@ -2,8 +2,8 @@
 #include "support/TestWindows.h"
 #include "ui/definitions/Bitmaps.h"
 #include "ui/definitions/Twips.h"
+#include "ui/main/MainWindow.h"
 #include "ui/main/PictureBox.h"
-#include "ui/main/frmForm.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -19,7 +19,7 @@ Q_DECLARE_METATYPE(Bitmaps::Button)
 
 namespace {
 
-QAction *menuItem(frmForm &form, const QString &menu, int index)
+QAction *menuItem(MainWindow &form, const QString &menu, int index)
 {
     if (menu == QLatin1String("File"))
         return form.mnuFileItem.at(size_t(index));
@@ -52,18 +52,18 @@ private slots:
     void menuTitles()
     {
         ScriptedPlatform platform;
-        frmForm form(platform);
-        QCOMPARE(form.mnuFile->title(), QStringLiteral("&File"));
-        QCOMPARE(form.mnuGrid->title(), QStringLiteral("&Table"));
-        QCOMPARE(form.mnuHelp->title(), QStringLiteral("Help"));
+        MainWindow form(platform);
+        QCOMPARE(form.fileMenu()->title(), QStringLiteral("&File"));
+        QCOMPARE(form.tableMenu()->title(), QStringLiteral("&Table"));
+        QCOMPARE(form.helpMenu()->title(), QStringLiteral("Help"));
         const QList<QAction *> titles = form.menuBar()->actions();
         QCOMPARE(titles.size(), 3);
-        QCOMPARE(titles.at(0)->menu(), form.mnuFile);
-        QCOMPARE(titles.at(1)->menu(), form.mnuGrid);
-        QCOMPARE(titles.at(2)->menu(), form.mnuHelp);
-        QCOMPARE(form.mnuFile->actions().size(), 9);
-        QCOMPARE(form.mnuGrid->actions().size(), 6);
-        QCOMPARE(form.mnuHelp->actions().size(), 1);
+        QCOMPARE(titles.at(0)->menu(), form.fileMenu());
+        QCOMPARE(titles.at(1)->menu(), form.tableMenu());
+        QCOMPARE(titles.at(2)->menu(), form.helpMenu());
+        QCOMPARE(form.fileMenu()->actions().size(), 9);
+        QCOMPARE(form.tableMenu()->actions().size(), 6);
+        QCOMPARE(form.helpMenu()->actions().size(), 1);
     }
 
     void menuItems_data()
@@ -107,7 +107,7 @@ private slots:
         QFETCH(QString, caption);
         QFETCH(QString, shortcut);
         ScriptedPlatform platform;
-        frmForm form(platform);
+        MainWindow form(platform);
         QAction *item = menuItem(form, menu, index);
         QVERIFY(item);
         QCOMPARE(item->isSeparator(), caption == QLatin1String("-"));
@@ -142,17 +142,17 @@ private slots:
         QFETCH(int, index);
         QFETCH(int, key);
         ScriptedPlatform platform; // whatever the command asks is answered the safe way
-        frmForm form(platform);
+        MainWindow form(platform);
         QVERIFY(TestWindows::showActive(form));
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(form.Grid));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(form.grid()));
         // A data row with text in the current cell, so that a copy would have something to copy.
         form.table().setCurrentCell(1, 1);
         form.table().setText(QStringLiteral("copied?"));
-        QTRY_VERIFY(form.Grid->currentIndex().isValid());
+        QTRY_VERIFY(form.grid()->currentIndex().isValid());
         QGuiApplication::clipboard()->setText(QStringLiteral("untouched"));
 
         QSignalSpy triggered(menuItem(form, menu, index), &QAction::triggered);
-        QTest::keyClick(form.Grid, Qt::Key(key), Qt::ControlModifier);
+        QTest::keyClick(form.grid(), Qt::Key(key), Qt::ControlModifier);
         QCOMPARE(triggered.count(), 1);
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("untouched"));
     }
@@ -180,7 +180,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QRect, twips);
         ScriptedPlatform platform;
-        frmForm form(platform);
+        MainWindow form(platform);
         QWidget *control = form.centralWidget()->findChild<QWidget *>(name);
         QVERIFY(control);
         QCOMPARE(control->geometry(), Twips::rect(twips.x(), twips.y(), twips.width(), twips.height()));
@@ -190,13 +190,14 @@ private slots:
     void picturesFitTheirBoxes()
     {
         ScriptedPlatform platform;
-        frmForm form(platform);
-        for (PictureBox *box : {form.PicNewUp, form.PicEditDown, form.PicLabelUp, form.PicSearchDown}) {
+        MainWindow form(platform);
+        for (PictureBox *box :
+             {form.newButtonUp(), form.editButtonDown(), form.labelButtonUp(), form.searchButtonDown()}) {
             QCOMPARE(box->size(), QSize(Bitmaps::kButtonWidth, Bitmaps::kButtonHeight));
             QCOMPARE(box->sizeHint(), box->size());
         }
-        QCOMPARE(form.PicLogo->frameWidth(), 2);
-        QCOMPARE(form.PicLogo->contentsRect().size(), QSize(Bitmaps::kBannerWidth, Bitmaps::kBannerHeight));
+        QCOMPARE(form.banner()->frameWidth(), 2);
+        QCOMPARE(form.banner()->contentsRect().size(), QSize(Bitmaps::kBannerWidth, Bitmaps::kBannerHeight));
         QVERIFY(!form.windowIcon().isNull());
     }
 
@@ -227,7 +228,7 @@ private slots:
         QFETCH(QString, control);
         QFETCH(QString, name);
         ScriptedPlatform platform;
-        frmForm form(platform);
+        MainWindow form(platform);
         QWidget *widget = form.centralWidget()->findChild<QWidget *>(control);
         QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
         QVERIFY(accessible);
@@ -245,14 +246,14 @@ private slots:
     void upPicturesLieOverDownPictures()
     {
         ScriptedPlatform platform;
-        frmForm form(platform);
+        MainWindow form(platform);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        const std::pair<PictureBox *, PictureBox *> pairs[] = {{form.PicNewUp, form.PicNewDown},
-                                                               {form.PicEditUp, form.PicEditDown},
-                                                               {form.PicDeleteUp, form.PicDeleteDown},
-                                                               {form.PicSearchUp, form.PicSearchDown},
-                                                               {form.PicLabelUp, form.PicLabelDown}};
+        const std::pair<PictureBox *, PictureBox *> pairs[] = {{form.newButtonUp(), form.newButtonDown()},
+                                                               {form.editButtonUp(), form.editButtonDown()},
+                                                               {form.deleteButtonUp(), form.deleteButtonDown()},
+                                                               {form.searchButtonUp(), form.searchButtonDown()},
+                                                               {form.labelButtonUp(), form.labelButtonDown()}};
         for (const auto &[up, down] : pairs) {
             const QPoint centre = up->geometry().center();
             QCOMPARE(form.centralWidget()->childAt(centre), up);
@@ -265,11 +266,11 @@ private slots:
     void tabOrder()
     {
         ScriptedPlatform platform;
-        frmForm form(platform);
+        MainWindow form(platform);
         const QStringList byTabIndex{"Grid",          "PicSearchUp",   "PicDeleteUp", "PicEditUp",
                                      "PicNewUp",      "PicLogo",       "PicNewDown",  "PicEditDown",
                                      "PicDeleteDown", "PicSearchDown", "PicLabelUp",  "PicLabelDown"};
-        QCOMPARE(namesInFocusChain(form.Grid, byTabIndex), byTabIndex);
+        QCOMPARE(namesInFocusChain(form.grid(), byTabIndex), byTabIndex);
     }
 
     void gridFollowsTheWindowSize_data()
@@ -290,18 +291,18 @@ private slots:
         QFETCH(QSize, outer);
         QFETCH(QSize, grid);
         ScriptedPlatform platform;
-        frmForm form(platform);
+        MainWindow form(platform);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        const int heightBefore = form.Grid->height();
+        const int heightBefore = form.grid()->height();
         const QSize frame = form.frameGeometry().size() - form.size();
         form.resize(outer - frame);
         QTRY_COMPARE(form.frameGeometry().size(), outer);
-        QTRY_COMPARE(form.Grid->width(), grid.width());
-        QCOMPARE(form.Grid->height(), grid.height() < 0 ? heightBefore : grid.height());
+        QTRY_COMPARE(form.grid()->width(), grid.width());
+        QCOMPARE(form.grid()->height(), grid.height() < 0 ? heightBefore : grid.height());
         // The rule changes only the grid's size.
-        QCOMPARE(form.Grid->pos(), Twips::rect(240, 1200, 0, 0).topLeft());
-        QCOMPARE(form.PicLabelUp->geometry(), Twips::rect(8040, 20, 990, 975));
+        QCOMPARE(form.grid()->pos(), Twips::rect(240, 1200, 0, 0).topLeft());
+        QCOMPARE(form.labelButtonUp()->geometry(), Twips::rect(8040, 20, 990, 975));
     }
 
     void bitmaps_data()

@@ -2,8 +2,8 @@
 // printer receives it, recorded line by line.
 #include "support/ScriptedPlatform.h"
 #include "support/TestTables.h"
-#include "ui/dialogs/frmPrint.h"
-#include "ui/main/frmForm.h"
+#include "ui/dialogs/PrintDialog.h"
+#include "ui/main/MainWindow.h"
 
 #include <QPushButton>
 #include <QRadioButton>
@@ -51,13 +51,13 @@ enum class Choice { Selection, All };
 // The user presses OK in the Print dialog, after choosing "Print &All" when asked to.
 void answerPrintDialog(ScriptedPlatform &platform, Choice choice, bool *openedOnSelection = nullptr)
 {
-    platform.expectDialog("frmPrint", [choice, openedOnSelection](QDialog &dialog) {
-        auto &print = static_cast<frmPrint &>(dialog);
+    platform.expectDialog("PrintDialog", [choice, openedOnSelection](QDialog &dialog) {
+        auto &print = static_cast<PrintDialog &>(dialog);
         if (openedOnSelection)
-            *openedOnSelection = print.OptPrint[0]->isChecked() && !print.OptPrint[1]->isChecked();
+            *openedOnSelection = print.printChoices()[0]->isChecked() && !print.printChoices()[1]->isChecked();
         if (choice == Choice::All)
-            print.OptPrint[1]->click();
-        print.cmdOK->click();
+            print.printChoices()[1]->click();
+        print.okButton()->click();
     });
 }
 
@@ -77,7 +77,7 @@ private slots:
     void printsTheSelectedRow()
     {
         ScriptedPlatform platform;
-        frmForm form(platform);
+        MainWindow form(platform);
         fill(form.table(), 3, 2, 4);
         choose(platform, Choice::Selection);
 
@@ -109,7 +109,7 @@ private slots:
         QFETCH(int, dataRows);
         QFETCH(QList<int>, breaksAfterLines);
         ScriptedPlatform platform;
-        frmForm form(platform);
+        MainWindow form(platform);
         fill(form.table(), dataRows, 1, 0);
         choose(platform, Choice::All);
 
@@ -147,7 +147,7 @@ private slots:
     void printsEmptyHeadingsAndCellsWithTheirSpaces()
     {
         ScriptedPlatform platform;
-        frmForm form(platform);
+        MainWindow form(platform);
         Table &table = form.table();
         fill(table, 1);
         table.setCurrentCell(0, 3);
@@ -187,7 +187,7 @@ private slots:
         QFETCH(int, startCol);
         QFETCH(int, endRow);
         ScriptedPlatform platform;
-        frmForm form(platform);
+        MainWindow form(platform);
         fill(form.table(), 4, startRow, startCol);
         choose(platform, all ? Choice::All : Choice::Selection);
 
@@ -222,7 +222,7 @@ private slots:
         QFETCH(int, col);
         QFETCH(QString, cellText);
         ScriptedPlatform platform;
-        frmForm form(platform);
+        MainWindow form(platform);
         fill(form.table(), 2);
         if (row > 0) {
             form.table().setCurrentCell(row, col);
@@ -245,7 +245,7 @@ private slots:
     void aTabIsSomethingToPrint()
     {
         ScriptedPlatform platform;
-        frmForm form(platform);
+        MainWindow form(platform);
         fill(form.table(), 1);
         form.table().setCurrentCell(1, 2);
         form.table().setText(QStringLiteral(" \t "));
@@ -272,7 +272,7 @@ private slots:
     {
         QFETCH(QString, how);
         ScriptedPlatform platform;
-        frmForm form(platform);
+        MainWindow form(platform);
         fill(form.table(), 3, 2, 5);
         form.flags().PrintOption = true;
 
@@ -280,11 +280,11 @@ private slots:
             answerPrintDialog(platform, Choice::All);
             platform.expectPrinter(false);
         } else {
-            platform.expectDialog("frmPrint", [how](QDialog &dialog) {
-                auto &print = static_cast<frmPrint &>(dialog);
-                print.OptPrint[0]->click();
+            platform.expectDialog("PrintDialog", [how](QDialog &dialog) {
+                auto &print = static_cast<PrintDialog &>(dialog);
+                print.printChoices()[0]->click();
                 if (how == QLatin1String("cancel")) {
-                    print.cmdCancel->click();
+                    print.cancelButton()->click();
                 } else {
                     print.show();
                     QVERIFY(QTest::qWaitForWindowExposed(&print));
@@ -309,7 +309,7 @@ private slots:
     void eachOpeningStartsOnTheSelection()
     {
         ScriptedPlatform platform;
-        frmForm form(platform);
+        MainWindow form(platform);
         fill(form.table(), 4, 3, 0);
         bool firstOnSelection = false;
         bool secondOnSelection = false;
@@ -344,7 +344,7 @@ private slots:
     {
         QFETCH(bool, all);
         ScriptedPlatform platform;
-        frmForm form(platform);
+        MainWindow form(platform);
         fill(form.table(), 4, 1, 0);
         platform.setPrinterFails(true);
         choose(platform, all ? Choice::All : Choice::Selection);

@@ -1,6 +1,6 @@
 // The Print dialog as the user meets it: what it holds when it opens, and the Enter and Esc keys.
 #include "support/TestWindows.h"
-#include "ui/dialogs/frmPrint.h"
+#include "ui/dialogs/PrintDialog.h"
 
 #include <QGroupBox>
 #include <QPushButton>
@@ -31,22 +31,22 @@ private slots:
         modForm flags;
         flags.PrintCancelled = true;
         flags.PrintOption = true;
-        frmPrint dialog(flags);
+        PrintDialog dialog(flags);
         QVERIFY(TestWindows::showActive(dialog));
 
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Quillmarsh People - Print"));
         QCOMPARE(dialog.size(), QSize(301, 100));
-        QCOMPARE(dialog.Frame1->title(), QStringLiteral("Print &Grid"));
-        QCOMPARE(dialog.OptPrint[0]->text(), QStringLiteral("Print &Selection"));
-        QCOMPARE(dialog.OptPrint[1]->text(), QStringLiteral("Print &All"));
-        QCOMPARE(dialog.cmdOK->text(), QStringLiteral("&OK"));
-        QCOMPARE(dialog.cmdCancel->text(), QStringLiteral("&Cancel"));
+        QCOMPARE(dialog.printGroup()->title(), QStringLiteral("Print &Grid"));
+        QCOMPARE(dialog.printChoices()[0]->text(), QStringLiteral("Print &Selection"));
+        QCOMPARE(dialog.printChoices()[1]->text(), QStringLiteral("Print &All"));
+        QCOMPARE(dialog.okButton()->text(), QStringLiteral("&OK"));
+        QCOMPARE(dialog.cancelButton()->text(), QStringLiteral("&Cancel"));
         // Every opening starts on the selection, whatever was chosen before.
-        QVERIFY(dialog.OptPrint[0]->isChecked());
-        QVERIFY(!dialog.OptPrint[1]->isChecked());
-        QCOMPARE(QApplication::focusWidget(), dialog.cmdOK);
-        QVERIFY(!dialog.cmdOK->isDefault());
-        QVERIFY(!dialog.cmdCancel->isDefault());
+        QVERIFY(dialog.printChoices()[0]->isChecked());
+        QVERIFY(!dialog.printChoices()[1]->isChecked());
+        QCOMPARE(QApplication::focusWidget(), dialog.okButton());
+        QVERIFY(!dialog.okButton()->isDefault());
+        QVERIFY(!dialog.cancelButton()->isDefault());
         QVERIFY(!(dialog.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
         // Loading clears the cancel of an earlier opening and leaves the earlier choice alone.
         QVERIFY(!flags.PrintCancelled);
@@ -56,8 +56,8 @@ private slots:
         QVERIFY(isCentred(dialog));
 
         // The two options are one group.
-        dialog.OptPrint[1]->click();
-        QVERIFY(!dialog.OptPrint[0]->isChecked());
+        dialog.printChoices()[1]->click();
+        QVERIFY(!dialog.printChoices()[0]->isChecked());
     }
 
     // Keys pressed in turn from the opening focus (OK), and what the user then sees.
@@ -91,7 +91,7 @@ private slots:
         QFETCH(bool, cancelled);
         QFETCH(bool, all);
         modForm flags;
-        frmPrint dialog(flags);
+        PrintDialog dialog(flags);
         QVERIFY(TestWindows::showActive(dialog));
 
         for (const QKeySequence &key : keys) {
@@ -110,9 +110,9 @@ private slots:
     void closeBoxCancels()
     {
         modForm flags;
-        frmPrint dialog(flags);
+        PrintDialog dialog(flags);
         QVERIFY(TestWindows::showActive(dialog));
-        dialog.OptPrint[1]->click();
+        dialog.printChoices()[1]->click();
 
         dialog.close();
 

@@ -3,8 +3,8 @@
 #include "support/TestPdf.h"
 #include "support/TestTables.h"
 #include "ui/QtPrintJob.h"
-#include "ui/dialogs/frmPrint.h"
-#include "ui/main/frmForm.h"
+#include "ui/dialogs/PrintDialog.h"
+#include "ui/main/MainWindow.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -84,11 +84,11 @@ void fill(Table &table, int dataRows)
 
 void answerPrint(ScriptedPlatform &platform, bool all)
 {
-    platform.expectDialog("frmPrint", [all](QDialog &dialog) {
-        auto &print = static_cast<frmPrint &>(dialog);
+    platform.expectDialog("PrintDialog", [all](QDialog &dialog) {
+        auto &print = static_cast<PrintDialog &>(dialog);
         if (all)
-            print.OptPrint[1]->click();
-        print.cmdOK->click();
+            print.printChoices()[1]->click();
+        print.okButton()->click();
     });
     platform.expectPrinter(true);
 }
@@ -125,7 +125,7 @@ private slots:
         QVERIFY(dir.isValid());
         const QString path = dir.filePath(QStringLiteral("listing.pdf"));
         PdfPlatform platform(path);
-        frmForm form(platform);
+        MainWindow form(platform);
         fill(form.table(), records);
         answerPrint(platform, true);
 
@@ -188,7 +188,7 @@ private slots:
         PdfPlatform platform(path);
         platform.printer().setPageSize(paper == QLatin1String("A4") ? QPageSize(QPageSize::A4)
                                                                     : QPageSize(QPageSize::Letter));
-        frmForm form(platform);
+        MainWindow form(platform);
         fill(form.table(), 6);
         answerPrint(platform, true);
 
@@ -207,7 +207,7 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("small.pdf"));
         PdfPlatform platform(path);
         platform.printer().setPageSize(QPageSize(QSizeF(80, 60), QPageSize::Millimeter, QStringLiteral("small")));
-        frmForm form(platform);
+        MainWindow form(platform);
         fill(form.table(), 2);
         form.table().setCurrentCell(2, 0);
         answerPrint(platform, false);
@@ -233,7 +233,7 @@ private slots:
         QVERIFY(dir.isValid());
         const QString path = dir.filePath(QStringLiteral("missing/folder/listing.pdf"));
         PdfPlatform platform(path);
-        frmForm form(platform);
+        MainWindow form(platform);
         fill(form.table(), 4);
         answerPrint(platform, true);
         platform.expectMessage(

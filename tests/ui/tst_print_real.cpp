@@ -4,8 +4,8 @@
 #include "support/TestTables.h"
 #include "support/TestWindows.h"
 #include "ui/QtPlatform.h"
-#include "ui/dialogs/frmPrint.h"
-#include "ui/main/frmForm.h"
+#include "ui/dialogs/PrintDialog.h"
+#include "ui/main/MainWindow.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -75,14 +75,14 @@ private slots:
         const QString pdf = QDir(m_home.path()).filePath(QStringLiteral("print.pdf"));
         QFile::remove(pdf);
         quill::QtPlatform platform;
-        frmForm form(platform);
+        MainWindow form(platform);
         TestTables::fillByTyping(form.table(), 4, pdfCell);
         form.table().setCurrentCell(2, 3);
         QVERIFY(TestWindows::showActive(form));
 
         bool sawPrint = false;
         bool sawPrinter = false;
-        whenModal<frmPrint>(&form, [&](frmPrint *print) {
+        whenModal<PrintDialog>(&form, [&](PrintDialog *print) {
             sawPrint = true;
             whenModal<QPrintDialog>(&form, [&](QPrintDialog *printer) {
                 sawPrinter = true;

@@ -1,10 +1,10 @@
 // The Search dialog: which row a key finds, what a miss shows, and where the current cell ends.
 #include "support/ScriptedPlatform.h"
 #include "support/TestTables.h"
+#include "ui/dialogs/DetailsDialog.h"
+#include "ui/dialogs/SearchDialog.h"
 #include "ui/dialogs/TextBox.h"
-#include "ui/dialogs/frmDetails.h"
-#include "ui/dialogs/frmSearch.h"
-#include "ui/main/frmForm.h"
+#include "ui/main/MainWindow.h"
 
 #include <QtTest>
 
@@ -15,20 +15,20 @@ namespace {
 
 const QStringList kCodes = {"ABC123", "XYZ", "abc", "DUP", "DUP", "ABCDEFGHIJKLMNOPQRST", "Straße", "ÉLAN"};
 
-void load(frmForm &form, const QStringList &codes)
+void load(MainWindow &form, const QStringList &codes)
 {
     TestTables::load(form.table(), codes,
                      [](int r, int c) { return c == 1 ? QStringLiteral("row %1").arg(r) : QString(); });
 }
 
-frmSearch &search(QDialog &dialog)
+SearchDialog &search(QDialog &dialog)
 {
-    return static_cast<frmSearch &>(dialog);
+    return static_cast<SearchDialog &>(dialog);
 }
 
-frmDetails &details(QDialog &dialog)
+DetailsDialog &details(QDialog &dialog)
 {
-    return static_cast<frmDetails &>(dialog);
+    return static_cast<DetailsDialog &>(dialog);
 }
 
 } // namespace
@@ -59,24 +59,24 @@ private slots:
         QFETCH(QString, key);
         QFETCH(int, row);
         ScriptedPlatform platform;
-        frmForm form(platform);
+        MainWindow form(platform);
         load(form, kCodes);
         QString opened = QStringLiteral("not opened");
         bool searchStillOpen = false;
         bool busyWhileOpen = true;
         QDialog *searchDialog = nullptr;
-        platform.expectDialog("frmSearch", [&](QDialog &dialog) {
+        platform.expectDialog("SearchDialog", [&](QDialog &dialog) {
             searchDialog = &dialog;
-            search(dialog).txtPeopleCode->setText(key);
-            search(dialog).cmdOK_Click();
+            search(dialog).codeBox()->setText(key);
+            search(dialog).okClicked();
         });
-        platform.expectDialog("frmDetails", [&](QDialog &dialog) {
-            opened = details(dialog).txtDetails[1]->text();
+        platform.expectDialog("DetailsDialog", [&](QDialog &dialog) {
+            opened = details(dialog).detailBoxes()[1]->text();
             searchStillOpen = searchDialog && searchDialog->result() == 0;
             busyWhileOpen = platform.isBusy();
-            details(dialog).cmdCancel_Click();
+            details(dialog).cancelClicked();
         });
-        form.ShowSearch();
+        form.showSearch();
 
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
         QCOMPARE(opened, QStringLiteral("row %1").arg(row));
@@ -105,15 +105,15 @@ private slots:
     {
         QFETCH(QString, key);
         ScriptedPlatform platform;
-        frmForm form(platform);
+        MainWindow form(platform);
         load(form, kCodes);
-        platform.expectDialog("frmSearch", [&](QDialog &dialog) {
-            search(dialog).txtPeopleCode->setText(key);
-            search(dialog).cmdOK_Click();
+        platform.expectDialog("SearchDialog", [&](QDialog &dialog) {
+            search(dialog).codeBox()->setText(key);
+            search(dialog).okClicked();
         });
         platform.expectMessage(QStringLiteral("No Person Found"), QStringLiteral("Person Search."),
                                MessageIcon::Question);
-        form.ShowSearch();
+        form.showSearch();
 
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
         QVERIFY(platform.busyAtLastPrompt()); // the hourglass goes only after the message
@@ -137,13 +137,13 @@ private slots:
         QFETCH(QStringList, codes);
         QFETCH(QString, key);
         ScriptedPlatform platform;
-        frmForm form(platform);
+        MainWindow form(platform);
         load(form, codes);
-        platform.expectDialog("frmSearch", [&](QDialog &dialog) {
-            search(dialog).txtPeopleCode->setText(key);
-            search(dialog).cmdOK_Click();
+        platform.expectDialog("SearchDialog", [&](QDialog &dialog) {
+            search(dialog).codeBox()->setText(key);
+            search(dialog).okClicked();
         });
-        form.ShowSearch();
+        form.showSearch();
 
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
         QCOMPARE(platform.busySetCount(), 0);
@@ -154,14 +154,14 @@ private slots:
     void cancelSearchesNothing()
     {
         ScriptedPlatform platform;
-        frmForm form(platform);
+        MainWindow form(platform);
         load(form, kCodes);
         form.table().setCurrentCell(3, 7);
-        platform.expectDialog("frmSearch", [](QDialog &dialog) {
-            search(dialog).txtPeopleCode->setText(QStringLiteral("XYZ"));
-            search(dialog).cmdCancel_Click();
+        platform.expectDialog("SearchDialog", [](QDialog &dialog) {
+            search(dialog).codeBox()->setText(QStringLiteral("XYZ"));
+            search(dialog).cancelClicked();
         });
-        form.ShowSearch();
+        form.showSearch();
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
         QCOMPARE(form.table().row(), 3);
         QCOMPARE(form.table().col(), 7);
@@ -170,18 +170,18 @@ private slots:
     void foundRowCanBeOverwritten()
     {
         ScriptedPlatform platform;
-        frmForm form(platform);
+        MainWindow form(platform);
         load(form, kCodes);
-        platform.expectDialog("frmSearch", [](QDialog &dialog) {
-            search(dialog).txtPeopleCode->setText(QStringLiteral("xyz"));
-            search(dialog).cmdOK_Click();
+        platform.expectDialog("SearchDialog", [](QDialog &dialog) {
+            search(dialog).codeBox()->setText(QStringLiteral("xyz"));
+            search(dialog).okClicked();
         });
-        platform.expectDialog("frmDetails", [](QDialog &dialog) {
-            details(dialog).txtDetails[1]->setText(QStringLiteral("changed"));
-            details(dialog).cmdAdd_Click();
+        platform.expectDialog("DetailsDialog", [](QDialog &dialog) {
+            details(dialog).detailBoxes()[1]->setText(QStringLiteral("changed"));
+            details(dialog).addClicked();
         });
-        platform.expectQuestion(frmDetails::kOverwriteQuestion, QStringLiteral("Over Write?"), Answer::Yes);
-        form.ShowSearch();
+        platform.expectQuestion(DetailsDialog::kOverwriteQuestion, QStringLiteral("Over Write?"), Answer::Yes);
+        form.showSearch();
 
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
         QCOMPARE(form.table().cell(2, 1), QStringLiteral("changed"));

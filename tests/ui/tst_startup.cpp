@@ -1,7 +1,7 @@
 #include "support/ScriptedPlatform.h"
 #include "support/TestWindows.h"
 #include "ui/definitions/Twips.h"
-#include "ui/main/frmForm.h"
+#include "ui/main/MainWindow.h"
 
 #include <QAbstractButton>
 #include <QHeaderView>
@@ -18,7 +18,7 @@ private slots:
     {
         ScriptedPlatform platform;
         platform.setBusy(true); // start-up puts the pointer back to its default
-        frmForm form(platform);
+        MainWindow form(platform);
         QCOMPARE(form.windowTitle(), QStringLiteral("Quillmarsh Information Technology Form - Untitled"));
         QVERIFY(form.fileName().isEmpty());
         QCOMPARE(form.table().rows(), 2);
@@ -40,35 +40,35 @@ private slots:
     void gridShowsTheEmptyTable()
     {
         ScriptedPlatform platform;
-        frmForm form(platform);
-        QAbstractItemModel *model = form.Grid->model();
+        MainWindow form(platform);
+        QAbstractItemModel *model = form.grid()->model();
         QCOMPARE(model->rowCount(), 1);
         QCOMPARE(model->columnCount(), 15);
         for (int c = 0; c < 15; ++c) {
             QVERIFY(model->headerData(c, Qt::Horizontal).toString().isEmpty());
             QVERIFY(model->index(0, c).data().toString().isEmpty());
-            QCOMPARE(form.Grid->columnWidth(c), Twips::toPixels(5000));
+            QCOMPARE(form.grid()->columnWidth(c), Twips::toPixels(5000));
         }
-        QCOMPARE(form.Grid->verticalHeader()->width(), Twips::toPixels(2000));
-        QCOMPARE(form.Grid->editTriggers(), QAbstractItemView::NoEditTriggers);
-        QCOMPARE(form.Grid->verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
+        QCOMPARE(form.grid()->verticalHeader()->width(), Twips::toPixels(2000));
+        QCOMPARE(form.grid()->editTriggers(), QAbstractItemView::NoEditTriggers);
+        QCOMPARE(form.grid()->verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
     }
 
     void shownWindowHasTheFocusInTheGridAndItsDefinedSize()
     {
         ScriptedPlatform platform;
-        frmForm form(platform);
+        MainWindow form(platform);
         QVERIFY(TestWindows::showActive(form));
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(form.Grid));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(form.grid()));
         QCOMPARE(form.centralWidget()->size(), Twips::size(9285, 6450));
         // The grid opens at its defined size, whatever frame the window system put round the window.
         QTest::qWait(0);
-        QCOMPARE(form.Grid->size(), Twips::size(8775, 4935));
+        QCOMPARE(form.grid()->size(), Twips::size(8775, 4935));
         // Taking the focus does not move the Table's current cell off the heading row.
         QCoreApplication::processEvents();
         QCOMPARE(form.table().row(), 0);
         QCOMPARE(form.table().col(), 0);
-        QVERIFY(!form.Grid->currentIndex().isValid());
+        QVERIFY(!form.grid()->currentIndex().isValid());
         // The window is sizable, with minimize and maximize buttons.
         QVERIFY(form.windowFlags() & Qt::WindowMinimizeButtonHint);
         QVERIFY(form.windowFlags() & Qt::WindowMaximizeButtonHint);
@@ -80,7 +80,7 @@ private slots:
     void smallestWindowKeepsThePictures()
     {
         ScriptedPlatform platform;
-        frmForm form(platform);
+        MainWindow form(platform);
         QVERIFY(TestWindows::showActive(form));
         form.resize(120, 60);
         QTest::qWait(0);
@@ -95,7 +95,7 @@ private slots:
     void closingUnchangedAsksNothing()
     {
         ScriptedPlatform platform;
-        frmForm form(platform);
+        MainWindow form(platform);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QVERIFY(form.close());

@@ -3,11 +3,11 @@
 #include "support/ScriptedPlatform.h"
 #include "support/TestTables.h"
 #include "support/TestWindows.h"
+#include "ui/dialogs/DetailsDialog.h"
+#include "ui/dialogs/SearchDialog.h"
 #include "ui/dialogs/TextBox.h"
-#include "ui/dialogs/frmDetails.h"
-#include "ui/dialogs/frmSearch.h"
+#include "ui/main/MainWindow.h"
 #include "ui/main/PictureBox.h"
-#include "ui/main/frmForm.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -15,9 +15,9 @@
 #include <QtTest>
 
 using quill::MessageIcon;
-using Button = frmForm::PictureButton;
+using Button = MainWindow::PictureButton;
 
-Q_DECLARE_METATYPE(frmForm::PictureButton)
+Q_DECLARE_METATYPE(MainWindow::PictureButton)
 Q_DECLARE_METATYPE(Qt::MouseButton) // Qt 5 does not declare it itself
 
 namespace {
@@ -25,7 +25,7 @@ namespace {
 const QString kDeleteRefused = QStringLiteral("A datial must be selected from the grid to delete.");
 const QString kDeleteQuestion = QStringLiteral("Delete the existing detail?");
 
-void load(frmForm &form)
+void load(MainWindow &form)
 {
     TestTables::load(form.table(), {QStringLiteral("A1"), QStringLiteral("B2")}, [](int r, int c) {
         return c == 1 ? (r == 1 ? QStringLiteral("first") : QStringLiteral("second")) : QString();
@@ -47,16 +47,16 @@ void expectAction(ScriptedPlatform &platform, const QString &action, QString *op
     if (action.isEmpty())
         return;
     platform.expectDialog(action.toLatin1().constData(), [opened](QDialog &dialog) {
-        if (opened && dialog.inherits("frmDetails"))
-            *opened = static_cast<frmDetails &>(dialog).txtDetails[0]->text();
+        if (opened && dialog.inherits("DetailsDialog"))
+            *opened = static_cast<DetailsDialog &>(dialog).detailBoxes()[0]->text();
         QMetaObject::invokeMethod(&dialog, "reject");
     });
 }
 
 // Clicks the code of a Table row in the main window's grid.
-void clickCode(frmForm &form, int row)
+void clickCode(MainWindow &form, int row)
 {
-    QHeaderView *codes = form.Grid->verticalHeader();
+    QHeaderView *codes = form.grid()->verticalHeader();
     const int y = codes->sectionViewportPosition(row - 1) + codes->sectionSize(row - 1) / 2;
     QTest::mouseClick(codes->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, y));
 }
@@ -77,11 +77,11 @@ private slots:
         // The menu never looks at the busy pointer.
         for (bool busy : {false, true}) {
             const char *state = busy ? " (hourglass)" : "";
-            QTest::addRow("New%s", state) << 0 << busy << "frmDetails" << "";
-            QTest::addRow("Edit%s", state) << 1 << busy << "frmDetails" << "B2";
-            QTest::addRow("Search%s", state) << 3 << busy << "frmSearch" << "";
+            QTest::addRow("New%s", state) << 0 << busy << "DetailsDialog" << "";
+            QTest::addRow("Edit%s", state) << 1 << busy << "DetailsDialog" << "B2";
+            QTest::addRow("Search%s", state) << 3 << busy << "SearchDialog" << "";
             QTest::addRow("separator%s", state) << 4 << busy << "" << "";
-            QTest::addRow("Labels%s", state) << 5 << busy << "frmLabels" << "";
+            QTest::addRow("Labels%s", state) << 5 << busy << "LabelsDialog" << "";
         }
         QTest::addRow("Delete") << 2 << false << "delete" << "";
         QTest::addRow("Delete (hourglass)") << 2 << true << "delete refused" << "";
@@ -94,7 +94,7 @@ private slots:
         QFETCH(QString, action);
         QFETCH(QString, opened);
         ScriptedPlatform platform;
-        frmForm form(platform);
+        MainWindow form(platform);
         load(form);
         form.table().setCurrentCell(2, 3);
         platform.setBusy(busy);
@@ -104,7 +104,7 @@ private slots:
         form.mnuGridItem[size_t(index)]->trigger();
 
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
-        if (action == QLatin1String("frmDetails"))
+        if (action == QLatin1String("DetailsDialog"))
             QCOMPARE(openedCode, opened);
         QCOMPARE(form.table().rows(), 4);
         QVERIFY(!form.flags().FileChanged);
@@ -126,7 +126,7 @@ private slots:
         QFETCH(int, index);
         QFETCH(QKeySequence, shortcut);
         ScriptedPlatform platform;
-        frmForm form(platform);
+        MainWindow form(platform);
         QCOMPARE(form.mnuGridItem[size_t(index)]->shortcut(), shortcut);
     }
 
@@ -135,11 +135,11 @@ private slots:
         QTest::addColumn<Button>("button");
         QTest::addColumn<bool>("busy");
         QTest::addColumn<QString>("action");
-        QTest::newRow("New") << Button::New << false << "frmDetails";
-        QTest::newRow("Edit") << Button::Edit << false << "frmDetails";
+        QTest::newRow("New") << Button::New << false << "DetailsDialog";
+        QTest::newRow("Edit") << Button::Edit << false << "DetailsDialog";
         QTest::newRow("Delete") << Button::Delete << false << "delete";
-        QTest::newRow("Search") << Button::Search << false << "frmSearch";
-        QTest::newRow("Label") << Button::Label << false << "frmLabels";
+        QTest::newRow("Search") << Button::Search << false << "SearchDialog";
+        QTest::newRow("Label") << Button::Label << false << "LabelsDialog";
         // With the hourglass showing only Delete acts, and it refuses by itself.
         QTest::newRow("New (hourglass)") << Button::New << true << "";
         QTest::newRow("Edit (hourglass)") << Button::Edit << true << "";
@@ -154,19 +154,19 @@ private slots:
         QFETCH(bool, busy);
         QFETCH(QString, action);
         ScriptedPlatform platform;
-        frmForm form(platform);
+        MainWindow form(platform);
         load(form);
         form.table().setCurrentCell(2, 0);
         platform.setBusy(busy);
         PictureBox *up = form.upPicture(button);
         QVERIFY(up);
 
-        form.Pic_MouseDown(button);
+        form.pictureButtonPressed(button);
         QVERIFY(up->isHidden()); // the sunken picture beneath shows
         QCOMPARE(platform.shown(), QStringList()); // nothing happens on the press
 
         bool releasedWhileShown = false;
-        if (action.startsWith(QLatin1String("frm"))) {
+        if (action.endsWith(QLatin1String("Dialog"))) {
             platform.expectDialog(action.toLatin1().constData(), [&](QDialog &dialog) {
                 releasedWhileShown = !up->isHidden();
                 QMetaObject::invokeMethod(&dialog, "reject");
@@ -175,7 +175,7 @@ private slots:
             expectAction(platform, action);
             releasedWhileShown = true;
         }
-        form.Pic_MouseUp(button);
+        form.pictureButtonReleased(button);
 
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
         QVERIFY(!up->isHidden());
@@ -196,27 +196,27 @@ private slots:
     {
         QFETCH(Qt::MouseButton, mouseButton);
         ScriptedPlatform platform;
-        frmForm form(platform);
+        MainWindow form(platform);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        platform.expectDialog("frmDetails", [](QDialog &dialog) { QMetaObject::invokeMethod(&dialog, "reject"); });
-        QTest::mousePress(form.PicNewUp, mouseButton);
-        QVERIFY(form.PicNewUp->isHidden());
-        QTest::mouseRelease(form.PicNewUp, mouseButton);
+        platform.expectDialog("DetailsDialog", [](QDialog &dialog) { QMetaObject::invokeMethod(&dialog, "reject"); });
+        QTest::mousePress(form.newButtonUp(), mouseButton);
+        QVERIFY(form.newButtonUp()->isHidden());
+        QTest::mouseRelease(form.newButtonUp(), mouseButton);
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
-        QVERIFY(!form.PicNewUp->isHidden());
+        QVERIFY(!form.newButtonUp()->isHidden());
     }
 
     void gridDoubleClickEditsTheCurrentRowEvenWhenBusy()
     {
         ScriptedPlatform platform;
-        frmForm form(platform);
+        MainWindow form(platform);
         load(form);
         form.table().setCurrentCell(1, 4);
         platform.setBusy(true);
         QString opened;
-        expectAction(platform, QStringLiteral("frmDetails"), &opened);
-        form.Grid_DblClick();
+        expectAction(platform, QStringLiteral("DetailsDialog"), &opened);
+        form.editFromGrid();
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
         QCOMPARE(opened, QStringLiteral("A1"));
     }
@@ -225,13 +225,13 @@ private slots:
     {
         // Delete then refuses, and Edit opens an empty Details dialog.
         ScriptedPlatform platform;
-        frmForm form(platform);
+        MainWindow form(platform);
         load(form);
         form.table().setCurrentCell(1, 0);
-        expectAction(platform, QStringLiteral("frmLabels"));
+        expectAction(platform, QStringLiteral("LabelsDialog"));
         expectAction(platform, QStringLiteral("delete refused"));
         QString opened = QStringLiteral("not opened");
-        expectAction(platform, QStringLiteral("frmDetails"), &opened);
+        expectAction(platform, QStringLiteral("DetailsDialog"), &opened);
         form.mnuGridItem_Click(5);
         form.mnuGridItem_Click(2);
         form.mnuGridItem_Click(1);
@@ -266,38 +266,39 @@ private slots:
         QFETCH(int, row);
         QFETCH(int, col);
         ScriptedPlatform platform;
-        frmForm form(platform);
+        MainWindow form(platform);
         TestTables::load(form.table(), {"A1", "B2", "C3", "D4", "E5"});
         QVERIFY(TestWindows::showActive(form));
         clickCode(form, 3);
         QCOMPARE(form.table().row(), 3);
         if (before == QLatin1String("not found") || before == QLatin1String("cancel search")) {
             const bool search = before == QLatin1String("not found");
-            platform.expectDialog("frmSearch", [search](QDialog &dialog) {
-                auto &d = static_cast<frmSearch &>(dialog);
-                d.txtPeopleCode->setText(QStringLiteral("ZZ"));
-                search ? d.cmdOK_Click() : d.cmdCancel_Click();
+            platform.expectDialog("SearchDialog", [search](QDialog &dialog) {
+                auto &d = static_cast<SearchDialog &>(dialog);
+                d.codeBox()->setText(QStringLiteral("ZZ"));
+                search ? d.okClicked() : d.cancelClicked();
             });
             if (search)
-                platform.expectMessage(frmSearch::kNotFound, frmSearch::kNotFoundTitle, MessageIcon::Question);
-            form.ShowSearch();
+                platform.expectMessage(SearchDialog::kNotFound, SearchDialog::kNotFoundTitle, MessageIcon::Question);
+            form.showSearch();
         } else if (before == QLatin1String("no overwrite")) {
-            platform.expectDialog("frmDetails", [](QDialog &dialog) {
-                auto &d = static_cast<frmDetails &>(dialog);
-                d.txtDetails[0]->setText(QStringLiteral("B2"));
-                d.cmdAdd_Click();
-                d.cmdCancel_Click();
+            platform.expectDialog("DetailsDialog", [](QDialog &dialog) {
+                auto &d = static_cast<DetailsDialog &>(dialog);
+                d.detailBoxes()[0]->setText(QStringLiteral("B2"));
+                d.addClicked();
+                d.cancelClicked();
             });
-            platform.expectQuestion(frmDetails::kOverwriteQuestion, frmDetails::kOverwriteTitle, quill::Answer::No);
-            form.NewDetails();
+            platform.expectQuestion(DetailsDialog::kOverwriteQuestion, DetailsDialog::kOverwriteTitle,
+                                    quill::Answer::No);
+            form.newDetails();
         } else if (before == QLatin1String("cancel details")) {
-            expectAction(platform, QStringLiteral("frmDetails"));
-            form.EditDetails();
+            expectAction(platform, QStringLiteral("DetailsDialog"));
+            form.editDetails();
         }
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
         QCoreApplication::processEvents();
 
-        QTest::keyClick(form.Grid, Qt::Key(key));
+        QTest::keyClick(form.grid(), Qt::Key(key));
         QCOMPARE(form.table().row(), row);
         QCOMPARE(form.table().col(), col);
     }
@@ -305,11 +306,11 @@ private slots:
     void searchOpensWithoutTouchingTheGrid()
     {
         ScriptedPlatform platform;
-        frmForm form(platform);
+        MainWindow form(platform);
         load(form);
         form.table().setCurrentCell(2, 9);
         int row = -1, col = -1;
-        platform.expectDialog("frmSearch", [&](QDialog &dialog) {
+        platform.expectDialog("SearchDialog", [&](QDialog &dialog) {
             row = form.table().row();
             col = form.table().col();
             QMetaObject::invokeMethod(&dialog, "reject");

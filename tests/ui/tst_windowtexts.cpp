@@ -1,7 +1,7 @@
 // What every window shows, whatever font and colours the user chose: no text cut off, colours from the
 // palette, and a name for everything a screen reader can act on.
 #include "support/TestWindows.h"
-#include "ui/dialogs/frmAbout.h"
+#include "ui/dialogs/AboutDialog.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -199,10 +199,10 @@ private slots:
                     w->palette().color(QPalette::Text) != dark.color(QPalette::Text))
                     faults << name + QStringLiteral(": ") + w->objectName();
             }
-            if (auto *about = qobject_cast<frmAbout *>(&window)) {
+            if (auto *about = qobject_cast<AboutDialog *>(&window)) {
                 // The etched line: white over grey in the classic colours, light over dark in any palette.
                 for (int i = 0; i < 2; ++i) {
-                    const LineShape *line = about->Line1[size_t(i)];
+                    const LineShape *line = about->separatorLines()[size_t(i)];
                     const QColor drawn = const_cast<LineShape *>(line)->grab().toImage().pixelColor(0, 0);
                     if (drawn != dark.color(i == 0 ? QPalette::Light : QPalette::Dark))
                         faults << QStringLiteral("About: %1 drawn %2").arg(line->objectName(), drawn.name());

@@ -8,7 +8,7 @@
 
 // What the main window holds when it is created: its client size, every control with its place, size and
 // tab index, the menus with their captions, access keys and shortcuts, and the grid's settings. Places
-// and sizes are in twips; frmForm converts them through Twips.h.
+// and sizes are in twips; MainWindow converts them through Twips.h.
 namespace MainWindowDefinition {
 
 // The client area (inside border, title bar and menu bar) when the window opens. The window is sizable.
@@ -69,7 +69,7 @@ struct MenuItem {
 };
 
 constexpr const char *kFileMenuCaption = "&File";
-constexpr const char *kGridMenuCaption = "&Table";
+constexpr const char *kTableMenuCaption = "&Table";
 constexpr const char *kHelpMenuCaption = "Help";
 
 constexpr std::array<MenuItem, 9> kFileItems{{
@@ -85,7 +85,7 @@ constexpr std::array<MenuItem, 9> kFileItems{{
 }};
 
 // The search item is Ctrl+C, not Ctrl+F.
-constexpr std::array<MenuItem, 6> kGridItems{{
+constexpr std::array<MenuItem, 6> kTableItems{{
     {"&New", "Ctrl+N"},
     {"&Edit", "Ctrl+E"},
     {"&Delete", "Ctrl+D"},

@@ -4,7 +4,7 @@
 #include <QRect>
 
 // What the Print and About dialogs hold when they are created. Places and sizes are in twips, measured
-// from the top-left corner of the container's client area (the window, or Frame1 for the option buttons).
+// from the top-left corner of the container's client area (the window, or printGroup for the option buttons).
 // QRect(left, top, width, height).
 
 namespace PrintDefinition {
@@ -13,17 +13,17 @@ constexpr const char *kCaption = "Quillmarsh People - Print";
 constexpr int kClientWidth = 4515;
 constexpr int kClientHeight = 1500;
 
-constexpr QRect kFrame1{240, 120, 2295, 1095};
-constexpr const char *kFrame1Caption = "Print &Grid";
+constexpr QRect kPrintGroup{240, 120, 2295, 1095};
+constexpr const char *kPrintGroupCaption = "Print &Grid";
 
-// OptPrint(0) and OptPrint(1), inside Frame1.
-constexpr QRect kOptPrint[2] = {{240, 360, 1575, 255}, {240, 720, 1575, 255}};
-constexpr const char *kOptPrintCaption[2] = {"Print &Selection", "Print &All"};
+// printChoices(0) and printChoices(1), inside printGroup.
+constexpr QRect kPrintChoices[2] = {{240, 360, 1575, 255}, {240, 720, 1575, 255}};
+constexpr const char *kPrintChoiceCaptions[2] = {"Print &Selection", "Print &All"};
 
-constexpr QRect kCmdOK{2880, 240, 1335, 375};
-constexpr const char *kCmdOKCaption = "&OK";
-constexpr QRect kCmdCancel{2880, 840, 1335, 375};
-constexpr const char *kCmdCancelCaption = "&Cancel";
+constexpr QRect kOkButton{2880, 240, 1335, 375};
+constexpr const char *kOkButtonCaption = "&OK";
+constexpr QRect kCancelButton{2880, 840, 1335, 375};
+constexpr const char *kCancelButtonCaption = "&Cancel";
 
 } // namespace PrintDefinition
 
@@ -34,12 +34,12 @@ constexpr int kClientWidth = 4335;
 constexpr int kClientHeight = 6090;
 
 // The banner, with a single 3-D border two pixels wide round the 241 x 65 bitmap.
-constexpr QRect kPicQuillmarsh{300, 0, 3675, 1035};
-constexpr QRect kLblTitle{540, 1440, 3165, 600};
-constexpr QRect kLblVersion{540, 2160, 3165, 225};
-constexpr QRect kLblDescription{540, 2520, 3195, 870};
-constexpr QRect kLblDisclaimer{180, 3780, 2550, 1785};
-constexpr QRect kCmdOK{2940, 5220, 1260, 345};
+constexpr QRect kBanner{300, 0, 3675, 1035};
+constexpr QRect kTitleLabel{540, 1440, 3165, 600};
+constexpr QRect kVersionLabel{540, 2160, 3165, 225};
+constexpr QRect kDescriptionLabel{540, 2520, 3195, 870};
+constexpr QRect kDisclaimerLabel{180, 3780, 2550, 1785};
+constexpr QRect kOkButton{2940, 5220, 1260, 345};
 
 // The etched separator: a grey line one pixel wide with a white line two pixels wide just below it. Drawn
 // in the palette's shadow and light colours, which are that grey and white in the classic light colours.
@@ -49,9 +49,9 @@ struct LineDefinition {
     int red, green, blue;
     QPalette::ColorRole role;
 };
-constexpr LineDefinition kLine1[2] = {
-    {165, 3600, 4260, 3600, 2, 255, 255, 255, QPalette::Light}, // Line1(0): white
-    {180, 3585, 4260, 3585, 1, 128, 128, 128, QPalette::Dark},  // Line1(1): grey
+constexpr LineDefinition kSeparatorLines[2] = {
+    {165, 3600, 4260, 3600, 2, 255, 255, 255, QPalette::Light}, // separatorLines(0): white
+    {180, 3585, 4260, 3585, 1, 128, 128, 128, QPalette::Dark},  // separatorLines(1): grey
 };
 
 // The larger font of the title, version and description, against the interface font: 9.75 points
@@ -59,7 +59,7 @@ constexpr LineDefinition kLine1[2] = {
 constexpr double kLargeFontScale = 9.75 / 9.0;
 
 constexpr const char *kVersion = "Version 1.0";
-constexpr const char *kCmdOKCaption = "OK";
+constexpr const char *kOkButtonCaption = "OK";
 
 // The product's name, on two lines.
 constexpr const char *kTitle = "Quillmarsh Information\nTechnology Form";

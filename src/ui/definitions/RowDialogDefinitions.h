@@ -12,25 +12,25 @@ constexpr const char *kCaption = "Quillmarsh Information Technology Form";
 constexpr int kClientWidth = 9285;
 constexpr int kClientHeight = 6495;
 
-// lblDetails(i) and txtDetails(i), i = 0 to 15, one row per Table column.
-constexpr QRect lblDetails(int i)
+// detailLabel(i) and detailBox(i), i = 0 to 15, one row per Table column.
+constexpr QRect detailLabel(int i)
 {
     return QRect(120, 720 + 360 * i, 1815, 255);
 }
-constexpr QRect txtDetails(int i)
+constexpr QRect detailBox(int i)
 {
     return QRect(2040, 720 + 360 * i, 7095, 285);
 }
-// The Code label's design caption; NewDetails and EditDetails replace every caption with the heading row.
+// The Code label's design caption; newDetails and editDetails replace every caption with the heading row.
 constexpr const char *kCodeCaption = "Code";
 // The longest texts equal the field widths of the form file.
 constexpr int kCodeLength = 20;
 constexpr int kDetailLength = 255;
 
-constexpr QRect kCmdAdd{6240, 100, 1335, 495};
-constexpr const char *kCmdAddCaption = "&Add";
-constexpr QRect kCmdCancel{7800, 100, 1335, 495};
-constexpr const char *kCmdCancelCaption = "&Cancel";
+constexpr QRect kAddButton{6240, 100, 1335, 495};
+constexpr const char *kAddButtonCaption = "&Add";
+constexpr QRect kCancelButton{7800, 100, 1335, 495};
+constexpr const char *kCancelButtonCaption = "&Cancel";
 
 } // namespace DetailsDefinition
 
@@ -43,25 +43,25 @@ constexpr int kClientHeight = 6330;
 // Indexes 1 to 15 only: the Code heading of column 0 has no row.
 constexpr int kFirst = 1;
 constexpr int kLast = 15;
-constexpr QRect lblDetails(int i)
+constexpr QRect detailLabel(int i)
 {
     return QRect(120, 840 + 360 * (i - 1), 855, 255);
 }
-constexpr QRect txtDetails(int i)
+constexpr QRect detailBox(int i)
 {
     return QRect(1200, 855 + 360 * (i - 1), 5175, 285);
 }
 // The number shown is the index plus one (the Code column counts as 1); the access key moves along
 // the word. Index 0 is unused.
-constexpr const char *kLblDetailsCaption[16] = {
+constexpr const char *kDetailLabelCaptions[16] = {
     nullptr,      "Label &2",  "Label &3",  "Label &4",  "Label &5",  "Label &6",  "Label &7",  "Label &8",
     "Label &9",   "&Label 10", "L&abel 11", "La&bel 12", "Lab&el 13", "Labe&l 14", "Label 15", "Label 16"};
 constexpr int kHeadingLength = 25;
 
-constexpr QRect kCmdOK{3480, 120, 1335, 495};
-constexpr const char *kCmdOKCaption = "&OK";
-constexpr QRect kCmdCancel{5040, 120, 1335, 495};
-constexpr const char *kCmdCancelCaption = "&Cancel";
+constexpr QRect kOkButton{3480, 120, 1335, 495};
+constexpr const char *kOkButtonCaption = "&OK";
+constexpr QRect kCancelButton{5040, 120, 1335, 495};
+constexpr const char *kCancelButtonCaption = "&Cancel";
 
 } // namespace LabelsDefinition
 
@@ -71,15 +71,15 @@ constexpr const char *kCaption = "Quillmarsh Information Technology Search";
 constexpr int kClientWidth = 8010;
 constexpr int kClientHeight = 1275;
 
-constexpr QRect kLblDetails0{120, 240, 615, 255};
-constexpr const char *kLblDetails0Caption = "&Code";
-constexpr QRect kTxtPeopleCode{840, 240, 5415, 285};
+constexpr QRect kCodeLabel{120, 240, 615, 255};
+constexpr const char *kCodeLabelCaption = "&Code";
+constexpr QRect kCodeBox{840, 240, 5415, 285};
 // As long as the longest code the form file holds, so that every stored code can be typed and found.
 constexpr int kCodeLength = 20;
 
-constexpr QRect kCmdOK{6480, 120, 1335, 375};
-constexpr const char *kCmdOKCaption = "&OK";
-constexpr QRect kCmdCancel{6480, 720, 1335, 375};
-constexpr const char *kCmdCancelCaption = "&Cancel";
+constexpr QRect kOkButton{6480, 120, 1335, 375};
+constexpr const char *kOkButtonCaption = "&OK";
+constexpr QRect kCancelButton{6480, 720, 1335, 375};
+constexpr const char *kCancelButtonCaption = "&Cancel";
 
 } // namespace SearchDefinition

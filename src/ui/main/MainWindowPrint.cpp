@@ -1,8 +1,8 @@
 // File, Print and Help, About.
-#include "ui/main/frmForm.h"
+#include "ui/main/MainWindow.h"
 
-#include "ui/dialogs/frmAbout.h"
-#include "ui/dialogs/frmPrint.h"
+#include "ui/dialogs/AboutDialog.h"
+#include "ui/dialogs/PrintDialog.h"
 
 #include <QDialog>
 
@@ -64,7 +64,7 @@ private:
 
 } // namespace
 
-void frmForm::PrintTable()
+void MainWindow::printTable()
 {
     // The current cell must be a non-blank cell of a data row (or of the trailing row, which
     // is always blank).
@@ -76,7 +76,7 @@ void frmForm::PrintTable()
     // The choice between the selection and every row. Only OK goes on; Cancel and the
     // title bar's close button both cancel (the dialog sets PrintCancelled).
     {
-        frmPrint dialog(m_flags);
+        PrintDialog dialog(m_flags);
         const int result = m_platform.execDialog(dialog);
         if (result != QDialog::Accepted || m_flags.PrintCancelled)
             return;
@@ -127,14 +127,14 @@ void frmForm::PrintTable()
         m_platform.message(kPrinterFailedText, kPrintingTitle, quill::MessageIcon::Warning);
 }
 
-void frmForm::mnuHelpItem_Click(int index)
+void MainWindow::mnuHelpItem_Click(int index)
 {
     if (index == 0)
-        ShowAbout();
+        showAbout();
 }
 
-void frmForm::ShowAbout()
+void MainWindow::showAbout()
 {
-    frmAbout dialog;
+    AboutDialog dialog;
     m_platform.execDialog(dialog);
 }

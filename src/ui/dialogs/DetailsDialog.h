@@ -7,12 +7,12 @@
 class QLabel;
 class QPushButton;
 class TextBox;
-class frmForm;
+class MainWindow;
 
 // The Details dialog: sixteen labelled boxes, one for each Table column (box 0 the Code). It keeps no
-// data of its own: NewDetails and EditDetails fill it from the main window's Table, and Add writes the
+// data of its own: newDetails and editDetails fill it from the main window's Table, and Add writes the
 // row straight back into that Table through its current cell.
-class frmDetails : public FormDialog
+class DetailsDialog : public FormDialog
 {
     Q_OBJECT
 
@@ -22,30 +22,35 @@ public:
     static const QString kOverwriteQuestion; // "This code already exists for this file. ..."
     static const QString kOverwriteTitle;   // "Over Write?"
 
-    explicit frmDetails(frmForm &form);
+    explicit DetailsDialog(MainWindow &form);
 
     // Writes the row whose Code equals the Code box: an existing row after the user agrees to overwrite
     // it, otherwise a new row at the end. Closes the dialog when a row was written.
-    void cmdAdd_Click();
-    void cmdCancel_Click();
+    void addClicked();
+    void cancelClicked();
 
     // --- Controls ------------------------------------------------------------------------------------
-    std::array<QLabel *, 16> lblDetails{};
-    std::array<TextBox *, 16> txtDetails{};
-    QPushButton *cmdAdd = nullptr;
-    QPushButton *cmdCancel = nullptr;
+    const std::array<QLabel *, 16> &detailLabels() const { return m_detailLabels; }
+    const std::array<TextBox *, 16> &detailBoxes() const { return m_detailBoxes; }
+    QPushButton *cancelButton() const { return m_cancelButton; }
 
 protected:
     void closeBoxPressed() override;
     void showEvent(QShowEvent *event) override;
 
 private:
-    void Form_Load();
+    void setInitialState();
     // Names each box for screen readers and tool tips after the heading above it.
     void nameBoxes();
     // The first data row whose Code equals `code`, asking whether to overwrite it: the row to write,
     // the trailing blank row when no row matched, or -1 when the user declined.
     int findRowToWrite(const QString &code);
 
-    frmForm &m_form;
+    MainWindow &m_form;
+
+    // Controls.
+    std::array<QLabel *, 16> m_detailLabels{};
+    std::array<TextBox *, 16> m_detailBoxes{};
+    QPushButton *m_addButton = nullptr;
+    QPushButton *m_cancelButton = nullptr;
 };

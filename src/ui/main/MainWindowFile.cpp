@@ -4,7 +4,7 @@
 // it is complete, so no command deletes an existing file first, and a failed write leaves the old file as
 // it was. A failure is never passed over in silence: the user sees which file and why, the Table stays
 // marked changed, and a command that would discard the Table after a failed save stops instead.
-#include "ui/main/frmForm.h"
+#include "ui/main/MainWindow.h"
 
 #include "table/FormFile.h"
 
@@ -141,26 +141,26 @@ bool hasFormEnding(const QString &path)
 
 // --- The menu ---------------------------------------------------------------------------------------------
 
-void frmForm::mnuFileItem_Click(int index)
+void MainWindow::mnuFileItem_Click(int index)
 {
     switch (index) {
     case ItemNew:
-        NewTable();
+        newTable();
         break;
     case ItemOpen:
-        OpenTable();
+        openTable();
         break;
     case ItemSave:
-        SaveTable();
+        saveTable();
         break;
     case ItemSaveAs:
-        SaveTableAs();
+        saveTableAs();
         break;
     case ItemPrint:
-        PrintTable();
+        printTable();
         break;
     case ItemExit:
-        ExitProgram();
+        exitProgram();
         break;
     default: // the separators
         break;
@@ -171,7 +171,7 @@ void frmForm::mnuFileItem_Click(int index)
 
 // --- The save-first question --------------------------------------------------------------------------------
 
-bool frmForm::SaveFirst()
+bool MainWindow::saveFirst()
 {
     if (!m_flags.FileChanged)
         return true;
@@ -181,9 +181,9 @@ bool frmForm::SaveFirst()
     // FileChanged is left to the caller, so a Table saved here stays marked changed when the command
     // goes no further.
     const QString named = m_fileName;
-    if (!PrepareSaveFile())
+    if (!prepareSaveFile())
         return true;
-    if (WriteTableFile())
+    if (writeTableFile())
         return true;
     // A name just chosen in the Save dialog is the Table's only once the Table is written under it.
     setFileName(named);
@@ -191,12 +191,12 @@ bool frmForm::SaveFirst()
     return false;
 }
 
-bool frmForm::Form_Unload()
+bool MainWindow::confirmClose()
 {
-    return SaveFirst();
+    return saveFirst();
 }
 
-bool frmForm::PrepareSaveFile()
+bool MainWindow::prepareSaveFile()
 {
     if (isBlankName(m_fileName)) {
         const std::optional<QString> chosen = m_platform.chooseSaveFile(m_fileName);
@@ -210,12 +210,12 @@ bool frmForm::PrepareSaveFile()
 
 // --- Reading and writing ------------------------------------------------------------------------------------
 
-bool frmForm::WriteTableFile()
+bool MainWindow::writeTableFile()
 {
     FormFile::WriteResult result;
     {
         BusyPointer busy(m_platform);
-        result = FormFile::WriteTableFile(m_table, m_fileName);
+        result = FormFile::writeTableFile(m_table, m_fileName);
     }
     if (!result.ok)
         m_platform.message(FileMessage::saveFailed(m_fileName, result.error), FileMessage::kSaveFailedTitle,
@@ -223,13 +223,13 @@ bool frmForm::WriteTableFile()
     return result.ok;
 }
 
-bool frmForm::ReadTableFile(const QString &path)
+bool MainWindow::readTableFile(const QString &path)
 {
     using Status = FormFile::ReadResult::Status;
     FormFile::ReadResult result;
     {
         BusyPointer busy(m_platform);
-        result = FormFile::ReadTableFile(m_table, path);
+        result = FormFile::readTableFile(m_table, path);
     }
     QString why;
     switch (result.status) {
@@ -263,9 +263,9 @@ bool frmForm::ReadTableFile(const QString &path)
 
 // Reads an accepted file; only a Table that loaded takes the file's name, so a failure leaves the Table,
 // the title, the file name and FileChanged as they were.
-bool frmForm::openAcceptedFile(const QString &path)
+bool MainWindow::openAcceptedFile(const QString &path)
 {
-    if (!ReadTableFile(path))
+    if (!readTableFile(path))
         return false;
     setFileName(path);
     setTitleFor(path);
@@ -275,9 +275,9 @@ bool frmForm::openAcceptedFile(const QString &path)
 
 // --- The commands -------------------------------------------------------------------------------------------
 
-void frmForm::NewTable()
+void MainWindow::newTable()
 {
-    if (!SaveFirst())
+    if (!saveFirst())
         return;
     BusyPointer busy(m_platform);
     setTitleFor(QString());
@@ -286,9 +286,9 @@ void frmForm::NewTable()
     m_flags.FileChanged = false;
 }
 
-void frmForm::OpenTable()
+void MainWindow::openTable()
 {
-    if (!SaveFirst())
+    if (!saveFirst())
         return;
     const std::optional<QString> chosen = m_platform.chooseOpenFile(m_fileName);
     if (!chosen)
@@ -307,7 +307,7 @@ void frmForm::OpenTable()
     openAcceptedFile(*chosen);
 }
 
-void frmForm::openAtStartup(const QString &path)
+void MainWindow::openAtStartup(const QString &path)
 {
     const QString fullPath = QFileInfo(path).absoluteFilePath();
     if (!hasFormEnding(fullPath)) {
@@ -325,12 +325,12 @@ void frmForm::openAtStartup(const QString &path)
     m_platform.setBusy(false);
 }
 
-void frmForm::SaveTable()
+void MainWindow::saveTable()
 {
     const QString named = m_fileName;
-    if (!PrepareSaveFile())
+    if (!prepareSaveFile())
         return;
-    if (WriteTableFile()) {
+    if (writeTableFile()) {
         m_flags.FileChanged = false;
         return;
     }
@@ -339,7 +339,7 @@ void frmForm::SaveTable()
     setTitleFor(named);
 }
 
-void frmForm::SaveTableAs()
+void MainWindow::saveTableAs()
 {
     const std::optional<QString> chosen = m_platform.chooseSaveFile(m_fileName);
     if (!chosen)
@@ -350,7 +350,7 @@ void frmForm::SaveTableAs()
     const QString named = m_fileName;
     setFileName(*chosen);
     setTitleFor(*chosen);
-    if (WriteTableFile()) {
+    if (writeTableFile()) {
         m_flags.FileChanged = false;
         return;
     }
@@ -360,9 +360,9 @@ void frmForm::SaveTableAs()
     setTitleFor(named);
 }
 
-void frmForm::ExitProgram()
+void MainWindow::exitProgram()
 {
-    if (!SaveFirst())
+    if (!saveFirst())
         return;
     // The close handler must not ask again.
     m_exiting = true;

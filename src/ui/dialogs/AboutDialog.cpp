@@ -1,4 +1,4 @@
-#include "ui/dialogs/frmAbout.h"
+#include "ui/dialogs/AboutDialog.h"
 
 #include "ui/definitions/Bitmaps.h"
 #include "ui/definitions/PrintAboutDefinitions.h"
@@ -53,7 +53,7 @@ void LineShape::paintEvent(QPaintEvent *)
     painter.fillRect(rect(), palette().color(m_role));
 }
 
-frmAbout::frmAbout(QWidget *parent)
+AboutDialog::AboutDialog(QWidget *parent)
     : FormDialog(QString::fromLatin1(AboutDefinition::kCaption), AboutDefinition::kClientWidth,
                  AboutDefinition::kClientHeight, QIcon(), parent)
 {
@@ -65,56 +65,56 @@ frmAbout::frmAbout(QWidget *parent)
     using namespace AboutDefinition;
 
     // Created in tab order: OK first, so it has the focus when the dialog opens.
-    cmdOK = addButton(kCmdOKCaption, "cmdOK", kCmdOK);
-    cmdOK->setDefault(true);
-    setCancelButton(cmdOK);
+    m_okButton = addButton(kOkButtonCaption, "cmdOK", kOkButton);
+    m_okButton->setDefault(true);
+    setCancelButton(m_okButton);
 
-    lblDescription = makeLabel(kDescription, kLblDescription, this, "lblDescription");
-    lblDescription->setWordWrap(true);
-    setLargeFont(lblDescription);
+    m_descriptionLabel = makeLabel(kDescription, kDescriptionLabel, this, "lblDescription");
+    m_descriptionLabel->setWordWrap(true);
+    setLargeFont(m_descriptionLabel);
 
-    lblTitle = makeLabel(kTitle, kLblTitle, this, "lblTitle");
-    setLargeFont(lblTitle);
+    m_titleLabel = makeLabel(kTitle, kTitleLabel, this, "lblTitle");
+    setLargeFont(m_titleLabel);
 
-    lblVersion = makeLabel(kVersion, kLblVersion, this, "lblVersion");
-    setLargeFont(lblVersion);
+    m_versionLabel = makeLabel(kVersion, kVersionLabel, this, "lblVersion");
+    setLargeFont(m_versionLabel);
 
-    lblDisclaimer = makeLabel(kDisclaimer, kLblDisclaimer, this, "lblDisclaimer");
-    lblDisclaimer->setWordWrap(true);
+    m_disclaimerLabel = makeLabel(kDisclaimer, kDisclaimerLabel, this, "lblDisclaimer");
+    m_disclaimerLabel->setWordWrap(true);
 
     // The banner can take the focus, last in the tab order; Enter and Esc still press OK from there.
-    PicQuillmarsh = new QLabel(this);
-    PicQuillmarsh->setObjectName(QStringLiteral("PicQuillmarsh"));
-    PicQuillmarsh->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
-    PicQuillmarsh->setLineWidth(2);
-    PicQuillmarsh->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    PicQuillmarsh->setPixmap(Bitmaps::banner(devicePixelRatioF()));
-    PicQuillmarsh->setFocusPolicy(Qt::TabFocus);
-    PicQuillmarsh->setAccessibleName(QStringLiteral("Quillmarsh Information Technology"));
-    place(PicQuillmarsh, kPicQuillmarsh);
-    setTabOrder(cmdOK, PicQuillmarsh);
+    m_banner = new QLabel(this);
+    m_banner->setObjectName(QStringLiteral("PicQuillmarsh"));
+    m_banner->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+    m_banner->setLineWidth(2);
+    m_banner->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_banner->setPixmap(Bitmaps::banner(devicePixelRatioF()));
+    m_banner->setFocusPolicy(Qt::TabFocus);
+    m_banner->setAccessibleName(QStringLiteral("Quillmarsh Information Technology"));
+    place(m_banner, kBanner);
+    setTabOrder(m_okButton, m_banner);
 
-    for (int i = 0; i < int(Line1.size()); ++i) {
-        const LineDefinition &line = kLine1[i];
-        Line1[size_t(i)] = new LineShape(QPoint(Twips::toPixels(line.x1), Twips::toPixels(line.y1)),
+    for (int i = 0; i < int(m_separatorLines.size()); ++i) {
+        const LineDefinition &line = kSeparatorLines[i];
+        m_separatorLines[size_t(i)] = new LineShape(QPoint(Twips::toPixels(line.x1), Twips::toPixels(line.y1)),
                                          QPoint(Twips::toPixels(line.x2), Twips::toPixels(line.y2)), line.widthPixels,
                                          QColor(line.red, line.green, line.blue), line.role, this);
-        Line1[size_t(i)]->setObjectName(QStringLiteral("Line1_%1").arg(i));
+        m_separatorLines[size_t(i)]->setObjectName(QStringLiteral("Line1_%1").arg(i));
     }
 
-    connect(cmdOK, &QPushButton::clicked, this, &frmAbout::cmdOK_Click);
+    connect(m_okButton, &QPushButton::clicked, this, &AboutDialog::okClicked);
 
-    Form_Load();
+    setInitialState();
 }
 
-void frmAbout::Form_Load()
+void AboutDialog::setInitialState()
 {
-    cmdOK->setFocus();
+    m_okButton->setFocus();
     fitToText();
     centreOnScreen();
 }
 
-void frmAbout::cmdOK_Click()
+void AboutDialog::okClicked()
 {
     accept();
 }

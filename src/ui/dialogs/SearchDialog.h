@@ -7,13 +7,13 @@
 class QLabel;
 class QPushButton;
 class TextBox;
-class frmForm;
+class MainWindow;
 
 // The Search dialog: finds the first row whose Code equals the typed code, apart from letter case and
 // the spaces round the typed code, and opens it in the Details dialog through the main window's
-// EditDetails. It reads the Table through its current cell and leaves the current cell where the search
+// editDetails. It reads the Table through its current cell and leaves the current cell where the search
 // stopped.
-class frmSearch : public FormDialog
+class SearchDialog : public FormDialog
 {
     Q_OBJECT
 
@@ -21,24 +21,30 @@ public:
     static const QString kNotFound;      // "No Person Found"
     static const QString kNotFoundTitle; // "Person Search."
 
-    explicit frmSearch(frmForm &form);
+    explicit SearchDialog(MainWindow &form);
 
-    void cmdOK_Click();
-    void cmdCancel_Click();
+    void okClicked();
+    void cancelClicked();
 
     // --- Controls ------------------------------------------------------------------------------------
-    std::array<QLabel *, 1> lblDetails{};
-    TextBox *txtPeopleCode = nullptr;
-    QPushButton *cmdOK = nullptr;
-    QPushButton *cmdCancel = nullptr;
+    QLabel *codeLabel() const { return m_codeLabel; }
+    TextBox *codeBox() const { return m_codeBox; }
+    QPushButton *okButton() const { return m_okButton; }
+    QPushButton *cancelButton() const { return m_cancelButton; }
 
 protected:
     void closeBoxPressed() override;
 
 private:
-    void Form_Load();
+    void setInitialState();
     // Walks the data rows from row 1 and opens the first match; false when none matched.
     bool findAndOpen(const QString &key);
 
-    frmForm &m_form;
+    MainWindow &m_form;
+
+    // Controls.
+    QLabel *m_codeLabel = nullptr;
+    TextBox *m_codeBox = nullptr;
+    QPushButton *m_okButton = nullptr;
+    QPushButton *m_cancelButton = nullptr;
 };

@@ -1,4 +1,4 @@
-#include "ui/main/frmForm.h"
+#include "ui/main/MainWindow.h"
 
 #include "ui/definitions/Bitmaps.h"
 #include "ui/definitions/LayoutRule.h"
@@ -23,8 +23,8 @@ namespace Def = MainWindowDefinition;
 
 static_assert(Def::kGridColumns == Table::kColumns, "the grid holds the Table's sixteen columns");
 
-const QString frmForm::kTitlePrefix = QStringLiteral("Quillmarsh Information Technology Form - ");
-const QString frmForm::kUntitledTitle = frmForm::kTitlePrefix + QStringLiteral("Untitled");
+const QString MainWindow::kTitlePrefix = QStringLiteral("Quillmarsh Information Technology Form - ");
+const QString MainWindow::kUntitledTitle = MainWindow::kTitlePrefix + QStringLiteral("Untitled");
 
 namespace {
 
@@ -37,8 +37,8 @@ void place(QWidget *control, const char *name)
 }
 
 template <std::size_t N>
-void fillMenu(QMenu *menu, const std::array<Def::MenuItem, N> &items, std::array<QAction *, N> &actions, frmForm *form,
-              void (frmForm::*click)(int))
+void fillMenu(QMenu *menu, const std::array<Def::MenuItem, N> &items, std::array<QAction *, N> &actions,
+              MainWindow *form, void (MainWindow::*click)(int))
 {
     for (std::size_t i = 0; i < N; ++i) {
         const Def::MenuItem &item = items[i];
@@ -55,7 +55,7 @@ void fillMenu(QMenu *menu, const std::array<Def::MenuItem, N> &items, std::array
 
 } // namespace
 
-frmForm::frmForm(quill::Platform &platform, QWidget *parent) : QMainWindow(parent), m_platform(platform)
+MainWindow::MainWindow(quill::Platform &platform, QWidget *parent) : QMainWindow(parent), m_platform(platform)
 {
     setWindowTitle(kUntitledTitle);
     setWindowIcon(Bitmaps::folderIcon());
@@ -64,22 +64,22 @@ frmForm::frmForm(quill::Platform &platform, QWidget *parent) : QMainWindow(paren
     // The defined size is the client area, below the menu bar.
     const QSize client = Twips::size(Def::kClientWidth, Def::kClientHeight);
     resize(client.width(), client.height() + menuBar()->sizeHint().height());
-    Form_Load();
+    setInitialState();
 }
 
-frmForm::~frmForm()
+MainWindow::~MainWindow()
 {
     // The grid reads the Table, which is a member and goes before the base class deletes the child
     // widgets: the controls go first.
     delete takeCentralWidget();
-    Grid = nullptr;
+    m_grid = nullptr;
 }
 
 namespace {
 
 struct PictureButtonDefinition {
     const char *name;
-    PictureBox *frmForm::*control;
+    PictureBox *MainWindow::*control;
     Bitmaps::Button bitmap;
     bool sunken;
     const char *caption; // the button's name for screen readers
@@ -91,19 +91,6 @@ constexpr const char *kEditTip = "Edit the selected row (Ctrl+E)";
 constexpr const char *kDeleteTip = "Delete the selected row (Ctrl+D)";
 constexpr const char *kSearchTip = "Search for a row by its code (Ctrl+C)";
 constexpr const char *kLabelsTip = "Labels: rename the column headings";
-
-constexpr PictureButtonDefinition kPictureButtons[] = {
-    {"PicNewUp", &frmForm::PicNewUp, Bitmaps::Button::New, false, "New", kNewTip},
-    {"PicNewDown", &frmForm::PicNewDown, Bitmaps::Button::New, true, "New", kNewTip},
-    {"PicEditUp", &frmForm::PicEditUp, Bitmaps::Button::Edit, false, "Edit", kEditTip},
-    {"PicEditDown", &frmForm::PicEditDown, Bitmaps::Button::Edit, true, "Edit", kEditTip},
-    {"PicDeleteUp", &frmForm::PicDeleteUp, Bitmaps::Button::Delete, false, "Delete", kDeleteTip},
-    {"PicDeleteDown", &frmForm::PicDeleteDown, Bitmaps::Button::Delete, true, "Delete", kDeleteTip},
-    {"PicSearchUp", &frmForm::PicSearchUp, Bitmaps::Button::Search, false, "Search", kSearchTip},
-    {"PicSearchDown", &frmForm::PicSearchDown, Bitmaps::Button::Search, true, "Search", kSearchTip},
-    {"PicLabelUp", &frmForm::PicLabelUp, Bitmaps::Button::Label, false, "Labels", kLabelsTip},
-    {"PicLabelDown", &frmForm::PicLabelDown, Bitmaps::Button::Label, true, "Labels", kLabelsTip},
-};
 
 // Stacking and tab order as the definition gives them. The control listed first lies on top, so the
 // controls are raised from the last listed to the first.
@@ -121,7 +108,7 @@ void arrangeByDefinition(QWidget *client, const std::vector<const Def::Control *
 
 } // namespace
 
-void frmForm::createControls()
+void MainWindow::createControls()
 {
     auto *client = new QWidget(this);
     setCentralWidget(client);
@@ -136,19 +123,19 @@ void frmForm::createControls()
     for (const Def::Control *c : byTabIndex)
         createControl(client, c->name);
 
-    connect(PicNewUp, &PictureBox::mouseDown, this, &frmForm::PicNewUp_MouseDown);
-    connect(PicNewUp, &PictureBox::mouseUp, this, &frmForm::PicNewUp_MouseUp);
-    connect(PicEditUp, &PictureBox::mouseDown, this, &frmForm::PicEditUp_MouseDown);
-    connect(PicEditUp, &PictureBox::mouseUp, this, &frmForm::PicEditUp_MouseUp);
-    connect(PicDeleteUp, &PictureBox::mouseDown, this, &frmForm::PicDeleteUp_MouseDown);
-    connect(PicDeleteUp, &PictureBox::mouseUp, this, &frmForm::PicDeleteUp_MouseUp);
-    connect(PicSearchUp, &PictureBox::mouseDown, this, &frmForm::PicSearchUp_MouseDown);
-    connect(PicSearchUp, &PictureBox::mouseUp, this, &frmForm::PicSearchUp_MouseUp);
-    connect(PicLabelUp, &PictureBox::mouseDown, this, &frmForm::PicLabelUp_MouseDown);
-    connect(PicLabelUp, &PictureBox::mouseUp, this, &frmForm::PicLabelUp_MouseUp);
+    connect(m_newButtonUp, &PictureBox::mouseDown, this, &MainWindow::newButtonPressed);
+    connect(m_newButtonUp, &PictureBox::mouseUp, this, &MainWindow::newButtonReleased);
+    connect(m_editButtonUp, &PictureBox::mouseDown, this, &MainWindow::editButtonPressed);
+    connect(m_editButtonUp, &PictureBox::mouseUp, this, &MainWindow::editButtonReleased);
+    connect(m_deleteButtonUp, &PictureBox::mouseDown, this, &MainWindow::deleteButtonPressed);
+    connect(m_deleteButtonUp, &PictureBox::mouseUp, this, &MainWindow::deleteButtonReleased);
+    connect(m_searchButtonUp, &PictureBox::mouseDown, this, &MainWindow::searchButtonPressed);
+    connect(m_searchButtonUp, &PictureBox::mouseUp, this, &MainWindow::searchButtonReleased);
+    connect(m_labelButtonUp, &PictureBox::mouseDown, this, &MainWindow::labelButtonPressed);
+    connect(m_labelButtonUp, &PictureBox::mouseUp, this, &MainWindow::labelButtonReleased);
 
     arrangeByDefinition(client, byTabIndex);
-    Grid->setFocus();
+    m_grid->setFocus();
 
     // However small the user makes the window, the banner and the picture buttons stay whole.
     QRect pictures;
@@ -158,28 +145,41 @@ void frmForm::createControls()
     client->setMinimumSize(pictures.right() + 1, pictures.bottom() + 1);
 }
 
-void frmForm::createControl(QWidget *client, const char *name)
+void MainWindow::createControl(QWidget *client, const char *name)
 {
+    static constexpr PictureButtonDefinition kPictureButtons[] = {
+        {"PicNewUp", &MainWindow::m_newButtonUp, Bitmaps::Button::New, false, "New", kNewTip},
+        {"PicNewDown", &MainWindow::m_newButtonDown, Bitmaps::Button::New, true, "New", kNewTip},
+        {"PicEditUp", &MainWindow::m_editButtonUp, Bitmaps::Button::Edit, false, "Edit", kEditTip},
+        {"PicEditDown", &MainWindow::m_editButtonDown, Bitmaps::Button::Edit, true, "Edit", kEditTip},
+        {"PicDeleteUp", &MainWindow::m_deleteButtonUp, Bitmaps::Button::Delete, false, "Delete", kDeleteTip},
+        {"PicDeleteDown", &MainWindow::m_deleteButtonDown, Bitmaps::Button::Delete, true, "Delete", kDeleteTip},
+        {"PicSearchUp", &MainWindow::m_searchButtonUp, Bitmaps::Button::Search, false, "Search", kSearchTip},
+        {"PicSearchDown", &MainWindow::m_searchButtonDown, Bitmaps::Button::Search, true, "Search", kSearchTip},
+        {"PicLabelUp", &MainWindow::m_labelButtonUp, Bitmaps::Button::Label, false, "Labels", kLabelsTip},
+        {"PicLabelDown", &MainWindow::m_labelButtonDown, Bitmaps::Button::Label, true, "Labels", kLabelsTip},
+    };
+
     const qreal ratio = devicePixelRatioF();
     const QLatin1String control(name);
     if (control == QLatin1String("Grid")) {
         auto *grid = new GridView(m_table, client);
         m_model = grid->tableModel();
-        Grid = grid;
-        place(Grid, name);
-        Grid->setAccessibleName(QStringLiteral("Table"));
-        Grid->setAccessibleDescription(QStringLiteral("The codes and details; double-click a row to edit it"));
-        Grid->setToolTip(QStringLiteral("The Table: double-click a row to edit it"));
-        connect(grid, &GridView::gridDoubleClicked, this, [this] { Grid_DblClick(); });
+        m_grid = grid;
+        place(m_grid, name);
+        m_grid->setAccessibleName(QStringLiteral("Table"));
+        m_grid->setAccessibleDescription(QStringLiteral("The codes and details; double-click a row to edit it"));
+        m_grid->setToolTip(QStringLiteral("The Table: double-click a row to edit it"));
+        connect(grid, &GridView::gridDoubleClicked, this, [this] { editFromGrid(); });
         return;
     }
     if (control == QLatin1String("PicLogo")) {
-        PicLogo = new QLabel(client);
-        PicLogo->setFrameStyle(QFrame::WinPanel | QFrame::Sunken); // a 3-D edge two pixels wide
-        PicLogo->setPixmap(Bitmaps::banner(ratio));
-        PicLogo->setAccessibleName(QStringLiteral("Quillmarsh Information Technology"));
-        PicLogo->setToolTip(PicLogo->accessibleName());
-        place(PicLogo, name);
+        m_banner = new QLabel(client);
+        m_banner->setFrameStyle(QFrame::WinPanel | QFrame::Sunken); // a 3-D edge two pixels wide
+        m_banner->setPixmap(Bitmaps::banner(ratio));
+        m_banner->setAccessibleName(QStringLiteral("Quillmarsh Information Technology"));
+        m_banner->setToolTip(m_banner->accessibleName());
+        place(m_banner, name);
         return;
     }
     for (const PictureButtonDefinition &picture : kPictureButtons) {
@@ -197,38 +197,38 @@ void frmForm::createControl(QWidget *client, const char *name)
             return;
         }
     }
-    Q_ASSERT_X(false, "frmForm::createControl", name);
+    Q_ASSERT_X(false, "MainWindow::createControl", name);
 }
 
-void frmForm::createMenus()
+void MainWindow::createMenus()
 {
-    mnuFile = menuBar()->addMenu(QString::fromLatin1(Def::kFileMenuCaption));
-    mnuFile->setObjectName(QStringLiteral("mnuFile"));
-    fillMenu(mnuFile, Def::kFileItems, mnuFileItem, this, &frmForm::mnuFileItem_Click);
-    mnuGrid = menuBar()->addMenu(QString::fromLatin1(Def::kGridMenuCaption));
-    mnuGrid->setObjectName(QStringLiteral("mnuGrid"));
-    fillMenu(mnuGrid, Def::kGridItems, mnuGridItem, this, &frmForm::mnuGridItem_Click);
-    mnuHelp = menuBar()->addMenu(QString::fromLatin1(Def::kHelpMenuCaption));
-    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
-    fillMenu(mnuHelp, Def::kHelpItems, mnuHelpItem, this, &frmForm::mnuHelpItem_Click);
+    m_fileMenu = menuBar()->addMenu(QString::fromLatin1(Def::kFileMenuCaption));
+    m_fileMenu->setObjectName(QStringLiteral("mnuFile"));
+    fillMenu(m_fileMenu, Def::kFileItems, mnuFileItem, this, &MainWindow::mnuFileItem_Click);
+    m_tableMenu = menuBar()->addMenu(QString::fromLatin1(Def::kTableMenuCaption));
+    m_tableMenu->setObjectName(QStringLiteral("mnuGrid"));
+    fillMenu(m_tableMenu, Def::kTableItems, mnuGridItem, this, &MainWindow::mnuGridItem_Click);
+    m_helpMenu = menuBar()->addMenu(QString::fromLatin1(Def::kHelpMenuCaption));
+    m_helpMenu->setObjectName(QStringLiteral("mnuHelp"));
+    fillMenu(m_helpMenu, Def::kHelpItems, mnuHelpItem, this, &MainWindow::mnuHelpItem_Click);
 }
 
-void frmForm::Form_Load()
+void MainWindow::setInitialState()
 {
     m_flags.FileChanged = false;
     m_flags.PrintOption = false;
     m_platform.setBusy(false);
     // The code column is the grid's row header.
-    Grid->verticalHeader()->setFixedWidth(Twips::toPixels(Def::kCodeColumnWidth));
+    m_grid->verticalHeader()->setFixedWidth(Twips::toPixels(Def::kCodeColumnWidth));
     for (int column = 1; column < Table::kColumns; ++column)
-        Grid->setColumnWidth(TableModel::modelColumn(column), Twips::toPixels(Def::kDetailColumnWidth));
+        m_grid->setColumnWidth(TableModel::modelColumn(column), Twips::toPixels(Def::kDetailColumnWidth));
     m_table.initialise();
 }
 
 // The grid follows the window's outer size (frame, title bar and menu bar included).
-void frmForm::Form_Resize()
+void MainWindow::fitGridToWindow()
 {
-    if (!Grid)
+    if (!m_grid)
         return;
     // The window opens with the grid at its defined size, whatever frame the window system draws round
     // it; the grid follows the window once the window leaves the size it opened with.
@@ -238,40 +238,40 @@ void frmForm::Form_Resize()
         m_gridFollowsWindow = true;
     }
     const QSize outer = frameGeometry().size();
-    const LayoutRule::GridSize current{Twips::fromPixels(Grid->width()), Twips::fromPixels(Grid->height())};
+    const LayoutRule::GridSize current{Twips::fromPixels(m_grid->width()), Twips::fromPixels(m_grid->height())};
     const LayoutRule::GridSize size = LayoutRule::gridSize(
         Twips::fromPixels(outer.width()), Twips::fromPixels(outer.height()), Def::control("Grid").top, current);
-    Grid->resize(Twips::toPixels(size.width), Twips::toPixels(size.height));
+    m_grid->resize(Twips::toPixels(size.width), Twips::toPixels(size.height));
 }
 
-void frmForm::resizeEvent(QResizeEvent *event)
+void MainWindow::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
-    Form_Resize();
+    fitGridToWindow();
 }
 
-void frmForm::showEvent(QShowEvent *event)
+void MainWindow::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
-    Form_Resize();
+    fitGridToWindow();
     // The window manager adds its frame after the window is mapped; follow the outer size it ends with.
-    QTimer::singleShot(0, this, [this] { Form_Resize(); });
+    QTimer::singleShot(0, this, [this] { fitGridToWindow(); });
 }
 
-void frmForm::closeEvent(QCloseEvent *event)
+void MainWindow::closeEvent(QCloseEvent *event)
 {
-    if (m_exiting || Form_Unload())
+    if (m_exiting || confirmClose())
         event->accept();
     else
         event->ignore();
 }
 
-void frmForm::setFileName(const QString &path)
+void MainWindow::setFileName(const QString &path)
 {
     m_fileName = path;
 }
 
-void frmForm::setTitleFor(const QString &path)
+void MainWindow::setTitleFor(const QString &path)
 {
     // "[*]" in a title is Qt's mark for unsaved changes; a path may hold those characters, and the title
     // shows the path as it is, so they are doubled (Qt's escape for them).
@@ -280,19 +280,19 @@ void frmForm::setTitleFor(const QString &path)
     setWindowTitle(path.isEmpty() ? kUntitledTitle : kTitlePrefix + escaped);
 }
 
-PictureBox *frmForm::upPicture(PictureButton button) const
+PictureBox *MainWindow::upPicture(PictureButton button) const
 {
     switch (button) {
     case PictureButton::New:
-        return PicNewUp;
+        return m_newButtonUp;
     case PictureButton::Edit:
-        return PicEditUp;
+        return m_editButtonUp;
     case PictureButton::Delete:
-        return PicDeleteUp;
+        return m_deleteButtonUp;
     case PictureButton::Search:
-        return PicSearchUp;
+        return m_searchButtonUp;
     case PictureButton::Label:
-        return PicLabelUp;
+        return m_labelButtonUp;
     }
     return nullptr;
 }

@@ -1,42 +1,42 @@
-#include "ui/dialogs/frmSearch.h"
+#include "ui/dialogs/SearchDialog.h"
 
 #include "ui/definitions/Bitmaps.h"
 #include "ui/definitions/RowDialogDefinitions.h"
 #include "ui/dialogs/TextBox.h"
-#include "ui/main/frmForm.h"
+#include "ui/main/MainWindow.h"
 
 #include <QLabel>
 #include <QPushButton>
 
 using quill::MessageIcon;
 
-const QString frmSearch::kNotFound = QStringLiteral("No Person Found");
-const QString frmSearch::kNotFoundTitle = QStringLiteral("Person Search.");
+const QString SearchDialog::kNotFound = QStringLiteral("No Person Found");
+const QString SearchDialog::kNotFoundTitle = QStringLiteral("Person Search.");
 
-frmSearch::frmSearch(frmForm &form)
+SearchDialog::SearchDialog(MainWindow &form)
     : FormDialog(QString::fromLatin1(SearchDefinition::kCaption), SearchDefinition::kClientWidth,
                  SearchDefinition::kClientHeight, Bitmaps::eyeIcon()),
       m_form(form)
 {
     using namespace SearchDefinition;
 
-    auto *label = new QLabel(QString::fromLatin1(kLblDetails0Caption), this);
+    auto *label = new QLabel(QString::fromLatin1(kCodeLabelCaption), this);
     label->setObjectName(QStringLiteral("lblDetails0"));
-    place(label, kLblDetails0);
-    lblDetails[0] = label;
-    txtPeopleCode = new TextBox(kCodeLength, this);
-    txtPeopleCode->setObjectName(QStringLiteral("txtPeopleCode"));
-    place(txtPeopleCode, kTxtPeopleCode);
-    label->setBuddy(txtPeopleCode);
+    place(label, kCodeLabel);
+    m_codeLabel = label;
+    m_codeBox = new TextBox(kCodeLength, this);
+    m_codeBox->setObjectName(QStringLiteral("txtPeopleCode"));
+    place(m_codeBox, kCodeBox);
+    label->setBuddy(m_codeBox);
 
-    cmdOK = addButton(kCmdOKCaption, "cmdOK", kCmdOK);
-    cmdOK->setDefault(true);
-    cmdCancel = addButton(kCmdCancelCaption, "cmdCancel", kCmdCancel);
-    connect(cmdOK, &QPushButton::clicked, this, &frmSearch::cmdOK_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmSearch::cmdCancel_Click);
+    m_okButton = addButton(kOkButtonCaption, "cmdOK", kOkButton);
+    m_okButton->setDefault(true);
+    m_cancelButton = addButton(kCancelButtonCaption, "cmdCancel", kCancelButton);
+    connect(m_okButton, &QPushButton::clicked, this, &SearchDialog::okClicked);
+    connect(m_cancelButton, &QPushButton::clicked, this, &SearchDialog::cancelClicked);
 
-    txtPeopleCode->setFocus();
-    Form_Load();
+    m_codeBox->setFocus();
+    setInitialState();
 }
 
 namespace {
@@ -64,52 +64,52 @@ bool equalsFolded(const QString &cell, const QString &foldedKey)
 
 } // namespace
 
-void frmSearch::Form_Load()
+void SearchDialog::setInitialState()
 {
     fitToText();
     centreOnScreen();
 }
 
-void frmSearch::cmdOK_Click()
+void SearchDialog::okClicked()
 {
-    const QString key = foldCase(TextBox::trimSpaces(txtPeopleCode->text()));
-    Table &grid = m_form.table();
-    grid.setCol(0);
-    grid.setRow(Table::kHeadingRow);
+    const QString key = foldCase(TextBox::trimSpaces(m_codeBox->text()));
+    Table &table = m_form.table();
+    table.setCol(0);
+    table.setRow(Table::kHeadingRow);
     quill::Platform &platform = m_form.platform();
-    if (grid.rows() > 2 && !key.isEmpty() && !findAndOpen(key))
+    if (table.rows() > 2 && !key.isEmpty() && !findAndOpen(key))
         platform.message(kNotFound, kNotFoundTitle, MessageIcon::Question);
     // The hourglass is reset here however the search ended.
     platform.setBusy(false);
     done(Accepted);
 }
 
-bool frmSearch::findAndOpen(const QString &key)
+bool SearchDialog::findAndOpen(const QString &key)
 {
     // Rows from 1 down to the trailing blank row (which never matches: the key is not empty). The cell
     // is compared whole, untrimmed, apart from letter case, so a partial code never matches.
-    Table &grid = m_form.table();
+    Table &table = m_form.table();
     quill::Platform &platform = m_form.platform();
     do {
         platform.setBusy(true);
-        grid.setRow(grid.row() + 1);
-        if (equalsFolded(grid.text(), key)) {
+        table.setRow(table.row() + 1);
+        if (equalsFolded(table.text(), key)) {
             platform.setBusy(false);
             // The Details dialog opens on this row; the Search dialog stays open beneath it until it
             // closes.
-            m_form.EditDetails();
+            m_form.editDetails();
             return true;
         }
-    } while (grid.row() != grid.trailingRow());
+    } while (table.row() != table.trailingRow());
     return false;
 }
 
-void frmSearch::cmdCancel_Click()
+void SearchDialog::cancelClicked()
 {
     done(Rejected);
 }
 
-void frmSearch::closeBoxPressed()
+void SearchDialog::closeBoxPressed()
 {
-    cmdCancel_Click();
+    cancelClicked();
 }

@@ -1,11 +1,11 @@
 // The Table commands: the Table menu, the picture buttons, the grid double-click, and the row operations
 // they lead to (New, Edit, Delete, Labels, Search).
-#include "ui/main/frmForm.h"
+#include "ui/main/MainWindow.h"
 
+#include "ui/dialogs/DetailsDialog.h"
+#include "ui/dialogs/LabelsDialog.h"
+#include "ui/dialogs/SearchDialog.h"
 #include "ui/dialogs/TextBox.h"
-#include "ui/dialogs/frmDetails.h"
-#include "ui/dialogs/frmLabels.h"
-#include "ui/dialogs/frmSearch.h"
 #include "ui/main/PictureBox.h"
 
 #include <QLabel>
@@ -21,106 +21,106 @@ const QString kDeleteQuestion = QStringLiteral("Delete the existing detail?");
 
 // Labels the Details boxes with the heading row and shows the dialog; the current cell is (0, 15) while
 // it is open.
-void showDetails(frmForm &form, frmDetails &dialog)
+void showDetails(MainWindow &form, DetailsDialog &dialog)
 {
-    Table &grid = form.table();
-    grid.setRow(Table::kHeadingRow);
+    Table &table = form.table();
+    table.setRow(Table::kHeadingRow);
     for (int i = 0; i < Table::kColumns; ++i) {
-        grid.setCol(i);
-        dialog.lblDetails[size_t(i)]->setText(grid.text());
+        table.setCol(i);
+        dialog.detailLabels()[size_t(i)]->setText(table.text());
     }
     form.platform().execDialog(dialog);
 }
 
 } // namespace
 
-void frmForm::mnuGridItem_Click(int index)
+void MainWindow::mnuGridItem_Click(int index)
 {
     // The menu works whatever the busy pointer shows; only the picture buttons look at it.
     switch (index) {
     case 0:
-        NewDetails();
+        newDetails();
         break;
     case 1:
-        EditDetails();
+        editDetails();
         break;
     case 2:
-        DeleteDetails();
+        deleteDetails();
         break;
     case 3:
-        ShowSearch();
+        showSearch();
         break;
     case 5:
-        EditLabels();
+        editLabels();
         break;
     default: // 4 is the separator
         break;
     }
 }
 
-void frmForm::Grid_DblClick()
+void MainWindow::editFromGrid()
 {
-    EditDetails();
+    editDetails();
 }
 
-void frmForm::Pic_MouseDown(PictureButton button)
+void MainWindow::pictureButtonPressed(PictureButton button)
 {
     // Hiding the raised picture shows the sunken one lying beneath it.
     if (PictureBox *up = upPicture(button))
         up->setVisible(false);
 }
 
-void frmForm::Pic_MouseUp(PictureButton button)
+void MainWindow::pictureButtonReleased(PictureButton button)
 {
     // The button is drawn released again before its action runs, and the action runs on every release
     // after a press, wherever the pointer is.
     if (PictureBox *up = upPicture(button))
         up->setVisible(true);
     if (button == PictureButton::Delete) {
-        DeleteDetails(); // refuses by itself while the program is busy
+        deleteDetails(); // refuses by itself while the program is busy
         return;
     }
     if (m_platform.isBusy())
         return;
     switch (button) {
     case PictureButton::New:
-        NewDetails();
+        newDetails();
         break;
     case PictureButton::Edit:
-        EditDetails();
+        editDetails();
         break;
     case PictureButton::Search:
-        ShowSearch();
+        showSearch();
         break;
     case PictureButton::Label:
-        EditLabels();
+        editLabels();
         break;
     case PictureButton::Delete:
         break;
     }
 }
 
-void frmForm::NewDetails()
+void MainWindow::newDetails()
 {
-    frmDetails dialog(*this);
+    DetailsDialog dialog(*this);
     showDetails(*this, dialog);
 }
 
-void frmForm::EditDetails()
+void MainWindow::editDetails()
 {
-    frmDetails dialog(*this);
+    DetailsDialog dialog(*this);
     // The heading row opens an empty dialog, as New does; any other row, the trailing blank row
     // included, fills the boxes from its cells.
     if (m_table.row() > Table::kHeadingRow) {
         for (int i = 0; i < Table::kColumns; ++i) {
             m_table.setCol(i);
-            dialog.txtDetails[size_t(i)]->setText(m_table.text());
+            dialog.detailBoxes()[size_t(i)]->setText(m_table.text());
         }
     }
     showDetails(*this, dialog);
 }
 
-void frmForm::DeleteDetails()
+void MainWindow::deleteDetails()
 {
     const bool allowed = !m_platform.isBusy() && m_table.rows() > 2 && m_table.isDataRow(m_table.row());
     if (!allowed) {
@@ -136,19 +136,19 @@ void frmForm::DeleteDetails()
     m_platform.setBusy(false);
 }
 
-void frmForm::EditLabels()
+void MainWindow::editLabels()
 {
-    frmLabels dialog(*this);
+    LabelsDialog dialog(*this);
     m_table.setRow(Table::kHeadingRow);
     for (int i = 1; i < Table::kColumns; ++i) {
         m_table.setCol(i);
-        dialog.txtDetails[size_t(i)]->setText(m_table.text());
+        dialog.detailBoxes()[size_t(i)]->setText(m_table.text());
     }
     m_platform.execDialog(dialog);
 }
 
-void frmForm::ShowSearch()
+void MainWindow::showSearch()
 {
-    frmSearch dialog(*this);
+    SearchDialog dialog(*this);
     m_platform.execDialog(dialog);
 }

@@ -39,24 +39,33 @@ private:
 
 // The About box behind Help, About: the banner, the product's name, its version, where it comes from,
 // and the legal warning. OK is both the default and the cancel button, so Enter and Esc close it.
-class frmAbout : public FormDialog
+class AboutDialog : public FormDialog
 {
     Q_OBJECT
 
 public:
-    explicit frmAbout(QWidget *parent = nullptr);
+    explicit AboutDialog(QWidget *parent = nullptr);
 
-    void cmdOK_Click();
+    void okClicked();
 
     // --- Controls ------------------------------------------------------------------------------------
-    QLabel *PicQuillmarsh = nullptr;
-    QLabel *lblTitle = nullptr;
-    QLabel *lblVersion = nullptr;
-    QLabel *lblDescription = nullptr;
-    std::array<LineShape *, 2> Line1{};
-    QLabel *lblDisclaimer = nullptr;
-    QPushButton *cmdOK = nullptr;
+    QLabel *banner() const { return m_banner; }
+    QLabel *titleLabel() const { return m_titleLabel; }
+    QLabel *versionLabel() const { return m_versionLabel; }
+    QLabel *descriptionLabel() const { return m_descriptionLabel; }
+    const std::array<LineShape *, 2> &separatorLines() const { return m_separatorLines; }
+    QLabel *disclaimerLabel() const { return m_disclaimerLabel; }
+    QPushButton *okButton() const { return m_okButton; }
 
 private:
-    void Form_Load();
+    void setInitialState();
+
+    // Controls.
+    QLabel *m_banner = nullptr;
+    QLabel *m_titleLabel = nullptr;
+    QLabel *m_versionLabel = nullptr;
+    QLabel *m_descriptionLabel = nullptr;
+    std::array<LineShape *, 2> m_separatorLines{};
+    QLabel *m_disclaimerLabel = nullptr;
+    QPushButton *m_okButton = nullptr;
 };

@@ -1,0 +1,69 @@
+#include "ui/dialogs/LabelsDialog.h"
+
+#include "ui/definitions/Bitmaps.h"
+#include "ui/definitions/RowDialogDefinitions.h"
+#include "ui/dialogs/TextBox.h"
+#include "ui/main/MainWindow.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+LabelsDialog::LabelsDialog(MainWindow &form)
+    : FormDialog(QString::fromLatin1(LabelsDefinition::kCaption), LabelsDefinition::kClientWidth,
+                 LabelsDefinition::kClientHeight, Bitmaps::folderIcon()),
+      m_form(form)
+{
+    using namespace LabelsDefinition;
+
+    // Created in tab order: each label just before its box, then OK and Cancel.
+    for (int i = kFirst; i <= kLast; ++i) {
+        auto *label = new QLabel(QString::fromLatin1(kDetailLabelCaptions[i]), this);
+        label->setObjectName(QStringLiteral("lblDetails%1").arg(i));
+        place(label, LabelsDefinition::detailLabel(i));
+        auto *box = new TextBox(kHeadingLength, this);
+        box->setObjectName(QStringLiteral("txtDetails%1").arg(i));
+        place(box, LabelsDefinition::detailBox(i));
+        label->setBuddy(box);
+        m_detailLabels[size_t(i)] = label;
+        m_detailBoxes[size_t(i)] = box;
+    }
+
+    m_okButton = addButton(kOkButtonCaption, "cmdOK", kOkButton);
+    m_okButton->setDefault(true);
+    m_cancelButton = addButton(kCancelButtonCaption, "cmdCancel", kCancelButton);
+    connect(m_okButton, &QPushButton::clicked, this, &LabelsDialog::okClicked);
+    connect(m_cancelButton, &QPushButton::clicked, this, &LabelsDialog::cancelClicked);
+
+    m_detailBoxes[kFirst]->setFocus();
+    setInitialState();
+}
+
+void LabelsDialog::setInitialState()
+{
+    fitToText();
+    centreOnScreen();
+}
+
+void LabelsDialog::okClicked()
+{
+    // The headings go in exactly as typed (no trimming, empty allowed), and the Table counts as changed
+    // even when nothing was edited.
+    Table &table = m_form.table();
+    table.setRow(Table::kHeadingRow);
+    for (int i = LabelsDefinition::kFirst; i <= LabelsDefinition::kLast; ++i) {
+        table.setCol(i);
+        table.setText(m_detailBoxes[size_t(i)]->text());
+    }
+    m_form.flags().FileChanged = true;
+    done(Accepted);
+}
+
+void LabelsDialog::cancelClicked()
+{
+    done(Rejected);
+}
+
+void LabelsDialog::closeBoxPressed()
+{
+    cancelClicked();
+}
