@@ -1,0 +1,186 @@
+#include "ui/main/FindBar.h"
+
+#include "table/Table.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+const QString FindBar::kNoMatch = QStringLiteral("No match");
+const QString FindBar::kWrappedForward = QStringLiteral("Passed the end; continued from the top");
+const QString FindBar::kWrappedBackward = QStringLiteral("Passed the beginning; continued from the bottom");
+const QString FindBar::kAllColumns = QStringLiteral("All columns");
+
+namespace {
+
+// How a column is listed: its heading, or for an empty heading what the column holds.
+QString columnName(const QStringList &headings, int column)
+{
+    const QString heading = column < headings.size() ? headings.at(column).trimmed() : QString();
+    if (!heading.isEmpty())
+        return heading;
+    return column == 0 ? Table::kCodeHeading : QStringLiteral("Detail %1").arg(column);
+}
+
+} // namespace
+
+FindBar::FindBar(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("findBar"));
+    setAccessibleName(QStringLiteral("Find"));
+
+    // Created in tab order. The access keys stay clear of the menu bar's letters (File, Edit, Table, Help).
+    auto *textLabel = new QLabel(QStringLiteral("Fi&nd:"), this);
+    m_textBox = new QLineEdit(this);
+    m_textBox->setObjectName(QStringLiteral("findText"));
+    m_textBox->setAccessibleName(QStringLiteral("Text to find"));
+    textLabel->setBuddy(m_textBox);
+
+    m_matchCaseBox = new QCheckBox(QStringLiteral("Match &case"), this);
+    m_wholeCellBox = new QCheckBox(QStringLiteral("Whole ce&ll"), this);
+
+    auto *columnLabel = new QLabel(QStringLiteral("Col&umn:"), this);
+    m_columnBox = new QComboBox(this);
+    m_columnBox->setObjectName(QStringLiteral("findColumn"));
+    m_columnBox->setAccessibleName(QStringLiteral("Column to look in"));
+    m_columnBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    columnLabel->setBuddy(m_columnBox);
+    setHeadings({});
+
+    // Enter on a focused button presses that button rather than asking for the next match.
+    m_nextButton = new QPushButton(QStringLiteral("Ne&xt"), this);
+    m_nextButton->setAutoDefault(true);
+    m_previousButton = new QPushButton(QStringLiteral("P&revious"), this);
+    m_previousButton->setAutoDefault(true);
+
+    // Notes are said here, in the bar, so finding never stops for a message box.
+    m_noteLabel = new QLabel(this);
+    m_noteLabel->setObjectName(QStringLiteral("findNote"));
+    m_noteLabel->setTextFormat(Qt::PlainText);
+    m_noteLabel->setAccessibleDescription(QStringLiteral("Find result"));
+
+    m_closeButton = new QPushButton(QStringLiteral("Close"), this);
+    m_closeButton->setAutoDefault(true);
+    m_closeButton->setAccessibleName(QStringLiteral("Close find bar"));
+    m_closeButton->setToolTip(QStringLiteral("Close the find bar (Esc)"));
+
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(4, 2, 4, 2);
+    layout->addWidget(textLabel);
+    layout->addWidget(m_textBox, 2);
+    layout->addWidget(m_matchCaseBox);
+    layout->addWidget(m_wholeCellBox);
+    layout->addWidget(columnLabel);
+    layout->addWidget(m_columnBox);
+    layout->addWidget(m_nextButton);
+    layout->addWidget(m_previousButton);
+    layout->addWidget(m_noteLabel, 3);
+    layout->addWidget(m_closeButton);
+
+    connect(m_nextButton, &QPushButton::clicked, this, &FindBar::findNext);
+    connect(m_previousButton, &QPushButton::clicked, this, &FindBar::findPrevious);
+    connect(m_closeButton, &QPushButton::clicked, this, &FindBar::closeBar);
+    // A note about the last search would mislead once what is searched for changes.
+    connect(m_textBox, &QLineEdit::textChanged, this, [this] { setNote(QString()); });
+
+    setFocusProxy(m_textBox);
+    hide();
+}
+
+void FindBar::setHeadings(const QStringList &headings)
+{
+    const int chosen = m_columnBox->currentIndex();
+    m_columnBox->clear();
+    m_columnBox->addItem(kAllColumns);
+    for (int column = 0; column < Table::kColumns; ++column)
+        m_columnBox->addItem(columnName(headings, column));
+    m_columnBox->setCurrentIndex(chosen < 0 ? 0 : chosen);
+}
+
+FindOptions FindBar::options() const
+{
+    FindOptions options;
+    options.text = m_textBox->text();
+    options.matchCase = m_matchCaseBox->isChecked();
+    options.wholeCell = m_wholeCellBox->isChecked();
+    options.column = m_columnBox->currentIndex() - 1; // "All columns" is -1
+    return options;
+}
+
+void FindBar::showResult(const FindResult &result)
+{
+    if (!result.found())
+        setNote(kNoMatch);
+    else if (result.wrapped)
+        setNote(m_lastForward ? kWrappedForward : kWrappedBackward);
+    else
+        setNote(QString());
+}
+
+FindResult FindBar::findFrom(const Table &table, int row, int col, bool forward)
+{
+    m_lastForward = forward;
+    const FindResult result = TableFind(options()).findNext(table, row, col, forward);
+    showResult(result);
+    return result;
+}
+
+void FindBar::open()
+{
+    show();
+    m_textBox->selectAll();
+    m_textBox->setFocus(Qt::ShortcutFocusReason);
+}
+
+void FindBar::findNext()
+{
+    request(true);
+}
+
+void FindBar::findPrevious()
+{
+    request(false);
+}
+
+void FindBar::closeBar()
+{
+    hide();
+    emit closed();
+}
+
+void FindBar::request(bool forward)
+{
+    if (m_textBox->text().isEmpty()) {
+        m_textBox->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    m_lastForward = forward;
+    emit findRequested(options(), forward);
+}
+
+void FindBar::setNote(const QString &note)
+{
+    m_noteLabel->setText(note);
+}
+
+void FindBar::keyPressEvent(QKeyEvent *event)
+{
+    // The keys reach the bar from whichever of its controls has the focus and did not take them itself.
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_F3:
+        request(!shift);
+        return;
+    case Qt::Key_Escape:
+        closeBar();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
