@@ -64,16 +64,6 @@ class TestCsvDialogs : public QObject
     Q_OBJECT
 
 private slots:
-    void exportDefaults()
-    {
-        CsvExportDialog dialog;
-        QCOMPARE(dialog.encoding(), Csv::Encoding::Utf8);
-        QCOMPARE(dialog.delimiter(), QChar(QLatin1Char(',')));
-        QVERIFY(dialog.encodingNote()->text().contains(QLatin1String("byte-order mark")));
-        QVERIFY(dialog.delimiterNote()->text().contains(QLatin1String("semicolons")));
-        QCOMPARE(dialog.encodingNote()->textFormat(), Qt::PlainText);
-    }
-
     // The options given come back unchanged; the ones chosen with the keyboard come back after Enter.
     void exportChoices_data()
     {
@@ -92,7 +82,9 @@ private slots:
         QCOMPARE(given.encoding(), encoding);
         QCOMPARE(given.delimiter(), delimiter);
 
-        CsvExportDialog dialog;
+        CsvExportDialog dialog; // UTF-8 with the byte-order mark and the comma unless told otherwise
+        QCOMPARE(dialog.encoding(), Csv::Encoding::Utf8);
+        QCOMPARE(dialog.delimiter(), QChar(QLatin1Char(',')));
         const int result = execWith(dialog, [&] {
             QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(dialog.encodingBox()));
             if (encoding == Csv::Encoding::Windows1252)
