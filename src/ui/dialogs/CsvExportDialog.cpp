@@ -1,0 +1,132 @@
+#include "ui/dialogs/CsvExportDialog.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+QLabel *plainLabel(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+// The line under a choice that says what it is for; it wraps, in the palette's own text colour.
+QLabel *noteLabel(const QString &text, QWidget *parent)
+{
+    QLabel *label = plainLabel(text, parent);
+    label->setWordWrap(true);
+    return label;
+}
+
+} // namespace
+
+CsvExportDialog::CsvExportDialog(const CsvWriter::Options &options, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setWindowTitle(tr("Export CSV"));
+    setObjectName(QStringLiteral("frmExportCsv"));
+
+    m_encodingBox = new QComboBox(this);
+    m_encodingBox->setObjectName(QStringLiteral("cboEncoding"));
+    m_encodingBox->addItem(tr("UTF-8 with byte-order mark"), int(Csv::Encoding::Utf8));
+    m_encodingBox->addItem(tr("Windows-1252"), int(Csv::Encoding::Windows1252));
+    m_encodingBox->setAccessibleName(tr("Encoding"));
+    m_encodingBox->setCurrentIndex(m_encodingBox->findData(int(options.encoding)));
+    QLabel *encodingLabel = plainLabel(tr("&Encoding:"), this);
+    encodingLabel->setBuddy(m_encodingBox);
+    m_encodingNote = noteLabel(tr("Spreadsheets on Windows need the byte-order mark to read UTF-8. Windows-1252 "
+                                  "is the form file's own code page."),
+                               this);
+    m_encodingNote->setObjectName(QStringLiteral("lblEncodingNote"));
+
+    m_delimiterBox = new QComboBox(this);
+    m_delimiterBox->setObjectName(QStringLiteral("cboDelimiter"));
+    m_delimiterBox->addItem(tr("Comma (,)"), QChar(QLatin1Char(',')));
+    m_delimiterBox->addItem(tr("Semicolon (;)"), QChar(QLatin1Char(';')));
+    m_delimiterBox->addItem(tr("Tab"), QChar(QLatin1Char('\t')));
+    m_delimiterBox->setAccessibleName(tr("Delimiter"));
+    // A delimiter this dialog does not offer falls back to the comma.
+    m_delimiterBox->setCurrentIndex(std::max(0, m_delimiterBox->findData(options.delimiter)));
+    QLabel *delimiterLabel = plainLabel(tr("&Delimiter:"), this);
+    delimiterLabel->setBuddy(m_delimiterBox);
+    m_delimiterNote = noteLabel(tr("Many European spreadsheets expect semicolons, because there the comma is the "
+                                   "decimal separator."),
+                                this);
+    m_delimiterNote->setObjectName(QStringLiteral("lblDelimiterNote"));
+
+    m_okButton = new QPushButton(tr("&OK"), this);
+    m_okButton->setObjectName(QStringLiteral("cmdOK"));
+    m_okButton->setDefault(true);
+    m_cancelButton = new QPushButton(tr("&Cancel"), this);
+    m_cancelButton->setObjectName(QStringLiteral("cmdCancel"));
+    connect(m_okButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto *grid = new QGridLayout;
+    grid->addWidget(encodingLabel, 0, 0);
+    grid->addWidget(m_encodingBox, 0, 1);
+    grid->addWidget(m_encodingNote, 1, 1);
+    grid->addWidget(delimiterLabel, 2, 0);
+    grid->addWidget(m_delimiterBox, 2, 1);
+    grid->addWidget(m_delimiterNote, 3, 1);
+    grid->setColumnStretch(1, 1);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_okButton);
+    buttons->addWidget(m_cancelButton);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addLayout(buttons);
+    // The notes wrap at a width that keeps the dialog of a comfortable size at any font.
+    const int noteWidth = fontMetrics().averageCharWidth() * 48;
+    m_encodingNote->setMinimumWidth(noteWidth);
+    m_delimiterNote->setMinimumWidth(noteWidth);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    m_encodingBox->setFocus();
+}
+
+CsvWriter::Options CsvExportDialog::options() const
+{
+    CsvWriter::Options chosen;
+    chosen.encoding = encoding();
+    chosen.delimiter = delimiter();
+    return chosen;
+}
+
+Csv::Encoding CsvExportDialog::encoding() const
+{
+    return Csv::Encoding(m_encodingBox->currentData().toInt());
+}
+
+QChar CsvExportDialog::delimiter() const
+{
+    return m_delimiterBox->currentData().toChar();
+}
+
+void CsvExportDialog::showEvent(QShowEvent *event)
+{
+    // Centred on the screen the first time it is shown, at the size its layout gives it for the font.
+    if (!m_centred) {
+        m_centred = true;
+        adjustSize();
+        if (QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
+            const QRect area = screen->geometry();
+            move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
+        }
+    }
+    QDialog::showEvent(event);
+}
