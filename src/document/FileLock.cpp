@@ -37,6 +37,13 @@ FileLock::Status FileLock::tryLock()
         return Status::Locked;
     switch (m_lock->error()) {
     case QLockFile::LockFailedError:
+        if (!m_lock->getLockInfo(&m_holder.pid, &m_holder.host, &m_holder.application) && unreadableForAWhile()) {
+            // A program that died while it made its lock leaves a file that names no one; once it is old
+            // enough that no program can still be writing it, it is taken over like a stale lock.
+            m_lock->removeStaleLockFile();
+            if (m_lock->tryLock(0))
+                return Status::Locked;
+        }
         readHolder();
         return Status::HeldByOther;
     case QLockFile::PermissionError:
@@ -57,6 +64,12 @@ void FileLock::unlock()
 bool FileLock::isLocked() const
 {
     return m_lock->isLocked();
+}
+
+bool FileLock::unreadableForAWhile() const
+{
+    const QDateTime modified = QFileInfo(m_lockPath).lastModified();
+    return modified.isValid() && qAbs(modified.secsTo(QDateTime::currentDateTime())) > 60;
 }
 
 void FileLock::readHolder()

@@ -52,6 +52,7 @@ public:
 
 private:
     void readHolder();
+    bool unreadableForAWhile() const;
 
     QString m_lockPath;
     std::unique_ptr<QLockFile> m_lock;

@@ -181,6 +181,14 @@ void TestRecovery::lockHeldByAnotherProgram()
     QCOMPARE(lock.tryLock(), FileLock::Status::Locked);
     lock.unlock();
     QVERIFY(!QFileInfo::exists(path(QStringLiteral(".l.fdb.lock"))));
+
+    // A lock file its program never finished names no one: taken over once it is old.
+    TestFiles::writeBytes(path(QStringLiteral(".l.fdb.lock")), QByteArray());
+    QFile empty(path(QStringLiteral(".l.fdb.lock")));
+    QVERIFY(empty.open(QIODevice::ReadWrite));
+    QVERIFY(empty.setFileTime(QDateTime::currentDateTime().addSecs(-120), QFileDevice::FileModificationTime));
+    empty.close();
+    QCOMPARE(lock.tryLock(), FileLock::Status::Locked);
 }
 
 void TestRecovery::lockUnavailableInAReadOnlyFolder()
