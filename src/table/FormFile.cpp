@@ -117,6 +117,81 @@ bool syncToDisk(QFileDevice &file, QString *reason)
     return true;
 }
 
+// After a rename the folder holds the new name only in memory until the folder itself is on the disk: a
+// power cut could bring the old file back although the save was reported done. A file system that cannot
+// sync a folder (EINVAL) keeps its names some other way.
+bool syncFolder(const QString &filePath, QString *reason)
+{
+#ifdef Q_OS_UNIX
+    const QFileInfo info(filePath);
+    const QString real = info.canonicalFilePath();
+    const QString folder = QFileInfo(real.isEmpty() ? info.absoluteFilePath() : real).absolutePath();
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return true; // a folder this user may not read: there is no way to sync it
+    const bool ok = ::fsync(fd) == 0 || errno == EINVAL || errno == EROFS || errno == ENOTSUP;
+    if (!ok)
+        *reason = systemError(errno);
+    ::close(fd);
+    return ok;
+#else
+    Q_UNUSED(filePath);
+    Q_UNUSED(reason);
+    return true;
+#endif
+}
+
+// The file a save replaces, as it is before the save: its owner, group, mode and number of names.
+struct OldFile
+{
+    bool known = false;
+#ifdef Q_OS_UNIX
+    struct stat st = {};
+#endif
+};
+
+OldFile oldFileAt(const QString &path)
+{
+    OldFile old;
+#ifdef Q_OS_UNIX
+    old.known = ::stat(QFile::encodeName(path).constData(), &old.st) == 0 && S_ISREG(old.st.st_mode);
+#else
+    Q_UNUSED(path);
+#endif
+    return old;
+}
+
+// A file with more than one name loses the others when a new file takes one of them.
+bool hasOtherNames(const OldFile &old)
+{
+#ifdef Q_OS_UNIX
+    return old.known && old.st.st_nlink > 1;
+#else
+    Q_UNUSED(old);
+    return false;
+#endif
+}
+
+// Gives the new file the old file's owner, group and mode; false when the system does not allow it (a
+// user saving another user's file), so that the save goes into the old file instead.
+bool keepOwner(QFileDevice &file, const OldFile &old)
+{
+#ifdef Q_OS_UNIX
+    struct stat now;
+    if (!old.known || ::fstat(file.handle(), &now) != 0)
+        return true;
+    if (now.st_uid != old.st.st_uid || now.st_gid != old.st.st_gid) {
+        if (::fchown(file.handle(), old.st.st_uid, old.st.st_gid) != 0)
+            return false;
+    }
+    ::fchmod(file.handle(), old.st.st_mode & 07777); // a change of owner clears the set-id bits
+#else
+    Q_UNUSED(file);
+    Q_UNUSED(old);
+#endif
+    return true;
+}
+
 // QSaveFile writes beside the file under the file's own name and a 7-character ending.
 constexpr int kSaveFileEnding = 7;
 
@@ -132,14 +207,19 @@ int longestName(const QString &folder)
 #endif
 }
 
-bool saveFileNameFits(const QFileInfo &target)
+bool nameFits(const QFileInfo &target, int ending)
 {
 #ifdef Q_OS_UNIX
     const int length = int(QFile::encodeName(target.fileName()).size());
 #else
     const int length = int(target.fileName().size());
 #endif
-    return length + kSaveFileEnding <= longestName(target.absolutePath());
+    return length + ending <= longestName(target.absolutePath());
+}
+
+bool saveFileNameFits(const QFileInfo &target)
+{
+    return nameFits(target, kSaveFileEnding);
 }
 
 // Puts `from` in the place of `to` in one step, replacing any file of that name.
@@ -166,7 +246,9 @@ bool replaceFile(const QString &from, const QString &to, QString *reason)
 // The safe write for a file whose name leaves no room for QSaveFile's longer temporary name: the records go
 // to a file of a short name of its own in the same folder, which then takes the file's place. It gets
 // the old file's permissions, or those any new file gets.
-WriteResult writeThroughShortName(Table &table, const QString &path)
+WriteResult writeInPlace(Table &table, const QString &path);
+
+WriteResult writeThroughShortName(Table &table, const QString &path, const OldFile &old)
 {
     WriteResult result;
     QFileInfo target(path);
@@ -187,6 +269,10 @@ WriteResult writeThroughShortName(Table &table, const QString &path)
         ::fchmod(file.handle(), 0666 & ~mask);
 #endif
     }
+    if (!keepOwner(file, old)) {
+        file.remove();
+        return writeInPlace(table, path);
+    }
     if (!writeRecords(table, file) || !file.flush() || file.error() != QFileDevice::NoError) {
         result.error = reasonOf(file, "The file could not be written.");
         return result; // the temporary file is removed when `file` goes
@@ -198,6 +284,76 @@ WriteResult writeThroughShortName(Table &table, const QString &path)
     if (!replaceFile(temporary, finalPath, &result.error))
         return result;
     file.setAutoRemove(false);
+    if (!syncFolder(finalPath, &result.error))
+        return result;
+    result.ok = true;
+    endWrite(table);
+    return result;
+}
+
+// The save into the existing file, for a file that must stay the same file (other names, or an owner the
+// saver cannot give a new file). The old content first goes to a complete, synced backup copy beside it;
+// then the records overwrite the file from its start, it is cut to their length and synced, and only then
+// the backup goes. A failure before the overwrite leaves the file untouched; a failure during it leaves
+// the backup, and the message says where it is.
+WriteResult writeInPlace(Table &table, const QString &path)
+{
+    WriteResult result;
+    const QFileInfo link(path);
+    const QFileInfo target(link.canonicalFilePath().isEmpty() ? link.absoluteFilePath() : link.canonicalFilePath());
+    const QString finalPath = target.absoluteFilePath();
+
+    QFile old(finalPath);
+    if (!old.open(QIODevice::ReadOnly)) {
+        result.error = text("No backup copy of the old file could be made: %1").arg(old.errorString());
+        return result;
+    }
+    const QString backupName =
+        nameFits(target, 14) ? target.fileName() + QStringLiteral(".backup-XXXXXX") : QStringLiteral(".fdb-XXXXXX");
+    QTemporaryFile backup(target.absolutePath() + QLatin1Char('/') + backupName);
+    bool copied = backup.open();
+    if (copied) {
+        std::unique_ptr<char[]> buffer(new char[size_t(kChunkBytes)]);
+        for (;;) {
+            const qint64 got = readFull(old, buffer.get(), kChunkBytes);
+            if (got < 0 || (got > 0 && !writeAll(backup, buffer.get(), got))) {
+                copied = false;
+                break;
+            }
+            if (got < kChunkBytes)
+                break;
+        }
+    }
+    QString reason;
+    if (!copied || !backup.flush() || backup.error() != QFileDevice::NoError || !syncToDisk(backup, &reason)) {
+        if (reason.isEmpty())
+            reason = backup.error() != QFileDevice::NoError ? backup.errorString() : old.errorString();
+        if (reason.isEmpty())
+            reason = text("The file could not be written.");
+        result.error = text("No backup copy of the old file could be made: %1").arg(reason);
+        return result; // the incomplete copy goes with `backup`; the file is untouched
+    }
+    old.close();
+
+    QFile file(finalPath);
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) { // WriteOnly would cut the file at once
+        result.error = reasonOf(file, "The file could not be written.");
+        return result;
+    }
+    const qint64 newSize = qint64(recordCount(table)) * kRecordLength;
+    if (!writeRecords(table, file) || !file.flush() || file.error() != QFileDevice::NoError || !file.resize(newSize) ||
+        !syncToDisk(file, &reason)) {
+        if (reason.isEmpty())
+            reason = reasonOf(file, "The file could not be written.");
+        backup.setAutoRemove(false);
+        result.error =
+            text("%1 The old content is kept in %2.").arg(reason, QDir::toNativeSeparators(backup.fileName()));
+        return result;
+    }
+    file.close();
+    backup.close();
+    backup.remove();
+    syncFolder(finalPath, &reason); // the backup's name is gone; the file itself is already on the disk
     result.ok = true;
     endWrite(table);
     return result;
@@ -329,12 +485,20 @@ WriteResult writeTableFile(Table &table, const QString &path)
     // The records go to a new file beside the old one, which replaces it only when complete: a failure
     // at any step leaves the old file as it was. Every step is checked, because a full disk can make
     // a write short without the later steps noticing.
+    // A file with other names, or whose owner and group a new file cannot get, is written in place.
+    const OldFile old = oldFileAt(path);
+    if (hasOtherNames(old))
+        return writeInPlace(table, path);
     if (!saveFileNameFits(target))
-        return writeThroughShortName(table, path);
+        return writeThroughShortName(table, path, old);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         result.error = reasonOf(file, "The file could not be created.");
         return result;
+    }
+    if (!keepOwner(file, old)) {
+        file.cancelWriting();
+        return writeInPlace(table, path);
     }
     if (!writeRecords(table, file) || !file.flush() || file.error() != QFileDevice::NoError) {
         result.error = reasonOf(file, "The file could not be written.");
@@ -349,6 +513,8 @@ WriteResult writeTableFile(Table &table, const QString &path)
         result.error = reasonOf(file, "The file could not be written.");
         return result;
     }
+    if (!syncFolder(path, &result.error))
+        return result;
     result.ok = true;
     endWrite(table);
     return result;

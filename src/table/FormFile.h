@@ -43,10 +43,14 @@ struct ReadResult
 
 // Writes rows 0 to Rows-2 of the Table to `path` as records 1 to Rows-1, safely: the records go to a
 // temporary file in the same folder that replaces the old file only when it is complete (a short name
-// when the file's own name leaves no room for a longer one). A failure
-// leaves any old file exactly as it was, and a target that exists but is not a regular file (a folder,
-// a FIFO, a device) is refused. After a write the current cell is on the trailing blank row, column 15;
-// after a failure it has not moved.
+// when the file's own name leaves no room for a longer one), and the folder is synced after the rename so
+// the new name survives a power cut. The new file gets the old one's owner, group and mode; where it
+// cannot (a user saving another user's file), or where the old file has more than one name (hard links),
+// the records go into the old file itself instead, after a complete synced backup copy beside it that is
+// removed once the file is written and synced (a failure part-way keeps it and names it in the error).
+// A failure leaves the old content recoverable (in the file, or in that backup), and a target that
+// exists but is not a regular file (a folder, a FIFO, a device) is refused. After a write the current
+// cell is on the trailing blank row, column 15; after a failure it has not moved.
 WriteResult writeTableFile(Table &table, const QString &path);
 // The same records written to an open device (for a test, a buffer that fails); the current cell moves
 // only when every record was written.

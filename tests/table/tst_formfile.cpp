@@ -14,6 +14,7 @@
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 using FormFile::ReadResult;
@@ -153,6 +154,9 @@ private slots:
     void fullDiskKeepsTheOldFile();
     void longNamesSaveAgainAndAgain_data();
     void longNamesSaveAgainAndAgain();
+    void savingKeepsOwnerModeAndLinks_data();
+    void savingKeepsOwnerModeAndLinks();
+    void failedSaveInPlaceKeepsTheBackup();
 
     // Reading.
     void readsRecordsIntoRows();
@@ -476,6 +480,94 @@ void TestFormFile::longNamesSaveAgainAndAgain()
         QCOMPARE(folderEntries(), (QStringList{name, "short.fdb"}));
         QCOMPARE(QFileInfo(path(name)).permissions(), QFileInfo(path("short.fdb")).permissions());
     }
+}
+
+// A save keeps the file the user had: its owner, group and mode (a new file takes them, as root can give
+// them), and every other name it has (it is written in place, through a backup copy that goes afterwards).
+void TestFormFile::savingKeepsOwnerModeAndLinks_data()
+{
+    QTest::addColumn<bool>("longName");
+    QTest::addColumn<bool>("otherOwner");
+    QTest::addColumn<bool>("twoNames");
+    QTest::newRow("another user's file") << false << true << false;
+    QTest::newRow("another user's file, long name") << true << true << false;
+    QTest::newRow("two names") << false << false << true;
+    QTest::newRow("two names, long name") << true << false << true;
+    QTest::newRow("two names, another user's file") << false << true << true;
+}
+
+void TestFormFile::savingKeepsOwnerModeAndLinks()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("Owners and hard links are set up with Unix calls");
+#else
+    QFETCH(bool, longName);
+    QFETCH(bool, otherOwner);
+    QFETCH(bool, twoNames);
+    if (otherOwner && ::geteuid() != 0)
+        QSKIP("Giving a file to another user takes root");
+    const QString name = longName ? QString(251, QLatin1Char('n')) + QStringLiteral(".fdb") : QStringLiteral("t.fdb");
+    const QByteArray target = QFile::encodeName(path(name));
+    Table table;
+    fill(table, {{"OLD", "kept"}});
+    QVERIFY(FormFile::writeTableFile(table, path(name)).ok);
+    QStringList names{name};
+    if (twoNames) {
+        QCOMPARE(::link(target.constData(), QFile::encodeName(path("other.fdb")).constData()), 0);
+        names << "other.fdb";
+    }
+    const uid_t owner = otherOwner ? 12345 : ::geteuid();
+    const gid_t group = otherOwner ? 12345 : ::getegid();
+    const mode_t mode = otherOwner ? 0660 : 0640;
+    QCOMPARE(::chown(target.constData(), owner, group), 0);
+    QCOMPARE(::chmod(target.constData(), mode), 0);
+
+    fill(table, manyRows(3));
+    const FormFile::WriteResult result = FormFile::writeTableFile(table, path(name));
+    QVERIFY2(result.ok, qPrintable(result.error));
+    const QByteArray written = readBytes(path(name));
+    QCOMPARE(written.size(), 4 * kRecord);
+    struct stat st;
+    QCOMPARE(::stat(target.constData(), &st), 0);
+    QCOMPARE(st.st_uid, owner);
+    QCOMPARE(st.st_gid, group);
+    QCOMPARE(st.st_mode & 07777, mode);
+    QCOMPARE(int(st.st_nlink), names.size());
+    if (twoNames)
+        QVERIFY(readBytes(path("other.fdb")) == written);
+    names.sort();
+    QCOMPARE(folderEntries(), names); // no backup or temporary file left behind
+#endif
+}
+
+// When the overwrite in place fails part-way, the old content waits in the backup the error names.
+void TestFormFile::failedSaveInPlaceKeepsTheBackup()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("Hard links and the file size limit are set up with Unix calls");
+#else
+    Table table;
+    fill(table, {{"OLD", "kept"}});
+    QVERIFY(FormFile::writeTableFile(table, path("t.fdb")).ok);
+    QCOMPARE(::link(QFile::encodeName(path("t.fdb")).constData(), QFile::encodeName(path("u.fdb")).constData()), 0);
+    const QByteArray old = readBytes(path("t.fdb"));
+
+    fill(table, manyRows(600));
+    FormFile::WriteResult result;
+    {
+        FileSizeLimit full(rlim_t(3 * kRecord)); // room for the backup of two records, not for the new file
+        QVERIFY(full.ok());
+        result = FormFile::writeTableFile(table, path("t.fdb"));
+    }
+    QVERIFY(!result.ok);
+    QStringList entries = folderEntries();
+    QCOMPARE(entries.size(), 3);
+    const QString backup = entries.filter(QStringLiteral("t.fdb.backup-")).value(0);
+    QVERIFY2(!backup.isEmpty(), qPrintable(entries.join(QLatin1Char(' '))));
+    QVERIFY2(result.error.contains(QDir::toNativeSeparators(path(backup))), qPrintable(result.error));
+    QVERIFY(readBytes(path(backup)) == old);
+    QCOMPARE(QFileInfo(path("t.fdb")).size(), QFileInfo(path("u.fdb")).size()); // still one file
+#endif
 }
 
 void TestFormFile::readsRecordsIntoRows()

@@ -1,0 +1,514 @@
+#include "document/RecoveryJournal.h"
+
+#include "document/Document.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QUuid>
+
+#include <algorithm>
+#include <array>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+namespace {
+
+const QByteArray kMark = QByteArrayLiteral("QFJRNL1\n");
+constexpr int kEntryHead = 8; // the length and the checksum
+constexpr quint32 kLongestEntry = 0x7fff0000u;
+constexpr char kHeaderTag = 'H';
+constexpr char kChangesTag = 'C';
+
+QString text(const char *source)
+{
+    return QCoreApplication::translate("RecoveryJournal", source);
+}
+
+quint32 crc32(const QByteArray &bytes)
+{
+    static const std::array<quint32, 256> table = [] {
+        std::array<quint32, 256> t{};
+        for (quint32 i = 0; i < 256; ++i) {
+            quint32 c = i;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? 0xedb88320u ^ (c >> 1) : c >> 1;
+            t[i] = c;
+        }
+        return t;
+    }();
+    quint32 crc = 0xffffffffu;
+    for (const char byte : bytes)
+        crc = table[(crc ^ quint8(byte)) & 0xff] ^ (crc >> 8);
+    return crc ^ 0xffffffffu;
+}
+
+void putU32(QByteArray &out, quint32 value)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+        out.append(char((value >> shift) & 0xff));
+}
+
+quint32 getU32(const char *data)
+{
+    quint32 value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = (value << 8) | quint8(data[i]);
+    return value;
+}
+
+void putBytes(QByteArray &out, const QByteArray &bytes)
+{
+    putU32(out, quint32(bytes.size()));
+    out.append(bytes);
+}
+
+// Reads what the writer put, never past the end of the payload: every count is checked against the
+// bytes that are left before anything is made for it.
+class PayloadReader
+{
+public:
+    explicit PayloadReader(const QByteArray &payload) : m_data(payload) {}
+
+    bool u8(quint8 &value)
+    {
+        if (left() < 1)
+            return fail();
+        value = quint8(m_data[m_pos++]);
+        return true;
+    }
+    bool u32(quint32 &value)
+    {
+        if (left() < 4)
+            return fail();
+        value = getU32(m_data.constData() + m_pos);
+        m_pos += 4;
+        return true;
+    }
+    bool bytes(QByteArray &value)
+    {
+        quint32 length = 0;
+        if (!u32(length) || length > quint32(left()))
+            return fail();
+        value = m_data.mid(m_pos, int(length));
+        m_pos += int(length);
+        return true;
+    }
+    // A count of items that take at least `smallest` bytes each.
+    bool count(quint32 &value, int smallest)
+    {
+        return u32(value) && value <= quint32(left() / smallest) ? true : fail();
+    }
+    int left() const { return m_data.size() - m_pos; }
+    bool atEnd() const { return m_ok && left() == 0; }
+
+private:
+    bool fail()
+    {
+        m_ok = false;
+        return false;
+    }
+    const QByteArray &m_data;
+    int m_pos = 0;
+    bool m_ok = true;
+};
+
+// The name of a form file's journals: the same for every spelling of its path.
+QString keyOf(const QString &formPath)
+{
+    const QFileInfo info(formPath);
+    const QString canonical = info.canonicalFilePath();
+    const QString absolute = canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+    return QString::fromLatin1(QCryptographicHash::hash(absolute.toUtf8(), QCryptographicHash::Sha1).toHex().left(24));
+}
+
+QString absoluteOf(const QString &formPath)
+{
+    if (formPath.isEmpty())
+        return QString();
+    const QFileInfo info(formPath);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+}
+
+QByteArray headerPayload(const QString &formPath, const DiskState &state, const QDateTime &since)
+{
+    QByteArray payload(1, kHeaderTag);
+    putBytes(payload, formPath.toUtf8());
+    const qint64 ms = since.toMSecsSinceEpoch();
+    putU32(payload, quint32(quint64(ms) & 0xffffffffu));
+    putU32(payload, quint32(quint64(ms) >> 32));
+    putBytes(payload, state.toBytes());
+    return payload;
+}
+
+bool decodeHeader(const QByteArray &payload, RecoveryJournal::Info &info)
+{
+    PayloadReader in(payload);
+    quint8 tag = 0;
+    QByteArray path;
+    quint32 low = 0;
+    quint32 high = 0;
+    QByteArray state;
+    if (!in.u8(tag) || tag != kHeaderTag || !in.bytes(path) || !in.u32(low) || !in.u32(high) || !in.bytes(state) ||
+        !in.atEnd())
+        return false;
+    bool ok = false;
+    info.diskState = DiskState::fromBytes(state, &ok);
+    info.formPath = QString::fromUtf8(path);
+    info.since = QDateTime::fromMSecsSinceEpoch(qint64((quint64(high) << 32) | low));
+    return ok;
+}
+
+bool heldByRunningProgram(const QString &journalPath)
+{
+    QLockFile lock(journalPath + QStringLiteral(".lock"));
+    lock.setStaleLockTime(0);
+    if (lock.tryLock(0)) {
+        lock.unlock();
+        return false;
+    }
+    return lock.error() == QLockFile::LockFailedError;
+}
+
+// The journals of the folder whose names match, left by programs no longer running, newest first.
+std::vector<RecoveryJournal::Info> leftBehind(const QString &pattern, const QString &formPath)
+{
+    std::vector<RecoveryJournal::Info> found;
+    const QDir dir(RecoveryJournal::folder());
+    for (const QFileInfo &file : dir.entryInfoList({pattern}, QDir::Files)) {
+        if (heldByRunningProgram(file.absoluteFilePath()))
+            continue;
+        const RecoveryJournal::Contents contents = RecoveryJournal::read(file.absoluteFilePath());
+        if (contents.ok && contents.info.formPath == formPath)
+            found.push_back(contents.info);
+    }
+    std::sort(found.begin(), found.end(),
+              [](const RecoveryJournal::Info &a, const RecoveryJournal::Info &b) { return a.since > b.since; });
+    return found;
+}
+
+// The step that takes back `step` on `table` as it is before the step.
+DocumentChange inverseOf(const DocumentChange &step, const Table &table)
+{
+    using Kind = DocumentChange::Kind;
+    DocumentChange back;
+    switch (step.kind) {
+    case Kind::InsertRows:
+        back.kind = Kind::RemoveRows;
+        back.rows = step.rows;
+        back.values = step.values;
+        break;
+    case Kind::RemoveRows:
+        back.kind = Kind::InsertRows;
+        back.rows = step.rows;
+        for (size_t i = 0; i < step.values.size(); ++i)
+            back.values.push_back(table.rowAt(step.rows[0] + int(i)));
+        break;
+    case Kind::OverwriteRows:
+        back.kind = Kind::OverwriteRows;
+        back.rows = step.rows;
+        for (const int row : step.rows)
+            back.values.push_back(table.rowAt(row));
+        break;
+    case Kind::SetHeadings:
+        back.kind = Kind::SetHeadings;
+        back.values = {table.rowAt(Table::kHeadingRow)};
+        break;
+    case Kind::ReorderRows:
+        back.kind = Kind::ReorderRows;
+        back.rows.resize(step.rows.size());
+        for (size_t i = 0; i < step.rows.size(); ++i)
+            back.rows[size_t(step.rows[i])] = int(i);
+        break;
+    }
+    return back;
+}
+
+} // namespace
+
+RecoveryJournal::RecoveryJournal() = default;
+
+RecoveryJournal::~RecoveryJournal()
+{
+    m_file.close();
+    if (m_lock)
+        m_lock->unlock();
+}
+
+QString RecoveryJournal::folder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/recovery");
+}
+
+bool RecoveryJournal::start(const QString &formPath, const DiskState &diskState)
+{
+    m_file.close();
+    if (m_lock)
+        m_lock->unlock();
+    m_lock.reset();
+    m_error.clear();
+
+    const QString dirPath = folder();
+    if (!QDir().mkpath(dirPath)) {
+        m_error = text("The folder %1 could not be made.").arg(QDir::toNativeSeparators(dirPath));
+        return false;
+    }
+    QFile::setPermissions(dirPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+    // This program's journal for the file, unless a copy still running writes that one: then one of its own.
+    const QString absolute = absoluteOf(formPath);
+    const QString unique = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QString base = absolute.isEmpty() ? QStringLiteral("untitled-") + unique : keyOf(absolute);
+    auto lock = std::make_unique<QLockFile>(dirPath + QLatin1Char('/') + base + QStringLiteral(".journal.lock"));
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0)) {
+        base += QLatin1Char('-') + unique;
+        lock = std::make_unique<QLockFile>(dirPath + QLatin1Char('/') + base + QStringLiteral(".journal.lock"));
+        if (!lock->tryLock(0)) {
+            m_error = text("The recovery journal could not be locked.");
+            return false;
+        }
+    }
+    const QString journalPath = dirPath + QLatin1Char('/') + base + QStringLiteral(".journal");
+
+    // The header goes in whole or not at all: a journal is never a mark without its header.
+    QByteArray head = kMark;
+    const QByteArray header = headerPayload(absolute, diskState, QDateTime::currentDateTimeUtc());
+    putU32(head, quint32(header.size()));
+    putU32(head, crc32(header));
+    head.append(header);
+    QSaveFile save(journalPath);
+    if (!save.open(QIODevice::WriteOnly) || save.write(head) != head.size() || !save.commit()) {
+        m_error = save.errorString();
+        return false;
+    }
+    m_file.setFileName(journalPath);
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
+        m_error = m_file.errorString();
+        return false;
+    }
+    m_file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    m_lock = std::move(lock);
+    return true;
+}
+
+bool RecoveryJournal::writeEntry(const QByteArray &payload)
+{
+    if (!m_file.isOpen()) {
+        m_error = text("The recovery journal is not open.");
+        return false;
+    }
+    QByteArray entry;
+    entry.reserve(kEntryHead + payload.size());
+    putU32(entry, quint32(payload.size()));
+    putU32(entry, crc32(payload));
+    entry.append(payload);
+
+    const qint64 before = m_file.size();
+    qint64 done = 0;
+    while (done < entry.size()) {
+        const qint64 n = m_file.write(entry.constData() + done, entry.size() - done);
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    bool ok = done == entry.size();
+#ifdef Q_OS_UNIX
+#ifdef Q_OS_MACOS
+    ok = ok && ::fsync(m_file.handle()) == 0;
+#else
+    ok = ok && ::fdatasync(m_file.handle()) == 0;
+#endif
+#endif
+    if (!ok) {
+        m_error =
+            m_file.errorString().isEmpty() ? text("The recovery journal could not be written.") : m_file.errorString();
+        // A piece of an entry would end what can be read: it goes, so later entries can follow.
+        m_file.resize(before);
+        m_file.unsetError();
+    }
+    return ok;
+}
+
+bool RecoveryJournal::append(const std::vector<DocumentChange> &changes)
+{
+    m_error.clear();
+    return writeEntry(encodeChanges(changes));
+}
+
+void RecoveryJournal::remove()
+{
+    if (m_file.isOpen() || !m_file.fileName().isEmpty()) {
+        m_file.close();
+        m_file.remove();
+        m_file.setFileName(QString());
+    }
+    if (m_lock)
+        m_lock->unlock();
+    m_lock.reset();
+}
+
+QByteArray RecoveryJournal::encodeChanges(const std::vector<DocumentChange> &changes)
+{
+    QByteArray payload(1, kChangesTag);
+    putU32(payload, quint32(changes.size()));
+    for (const DocumentChange &change : changes) {
+        payload.append(char(change.kind));
+        putU32(payload, quint32(change.rows.size()));
+        for (const int row : change.rows)
+            putU32(payload, quint32(row));
+        putU32(payload, quint32(change.values.size()));
+        for (const Table::Row &row : change.values) {
+            for (const QString &cell : row)
+                putBytes(payload, cell.toUtf8());
+        }
+    }
+    return payload;
+}
+
+bool RecoveryJournal::decodeChanges(const QByteArray &payload, std::vector<DocumentChange> &changes)
+{
+    changes.clear();
+    PayloadReader in(payload);
+    quint8 tag = 0;
+    quint32 steps = 0;
+    if (!in.u8(tag) || tag != kChangesTag || !in.count(steps, 9))
+        return false;
+    for (quint32 s = 0; s < steps; ++s) {
+        DocumentChange change;
+        quint8 kind = 0;
+        quint32 rows = 0;
+        quint32 values = 0;
+        if (!in.u8(kind) || kind > quint8(DocumentChange::Kind::ReorderRows) || !in.count(rows, 4))
+            return false;
+        change.kind = DocumentChange::Kind(kind);
+        change.rows.resize(rows);
+        for (int &row : change.rows) {
+            quint32 value = 0;
+            if (!in.u32(value))
+                return false;
+            row = int(value);
+        }
+        if (!in.count(values, 4 * Table::kColumns))
+            return false;
+        change.values.resize(values);
+        for (Table::Row &row : change.values) {
+            for (QString &cell : row) {
+                QByteArray bytes;
+                if (!in.bytes(bytes))
+                    return false;
+                cell = QString::fromUtf8(bytes);
+            }
+        }
+        changes.push_back(std::move(change));
+    }
+    return in.atEnd();
+}
+
+RecoveryJournal::Contents RecoveryJournal::read(const QString &journalPath)
+{
+    Contents contents;
+    QFile file(journalPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return contents;
+    const QByteArray bytes = file.readAll();
+    if (!bytes.startsWith(kMark))
+        return contents;
+
+    // The entries, as far as each is whole and its checksum holds.
+    int pos = kMark.size();
+    bool header = true;
+    bool damaged = false;
+    while (pos < bytes.size()) {
+        if (bytes.size() - pos < kEntryHead) { // a cut-off entry head
+            ++contents.lost;
+            break;
+        }
+        const quint32 length = getU32(bytes.constData() + pos);
+        const quint32 sum = getU32(bytes.constData() + pos + 4);
+        if (length > kLongestEntry || qint64(length) > qint64(bytes.size()) - pos - kEntryHead) {
+            ++contents.lost; // a cut-off entry, or a length that no longer says where the next one starts
+            break;
+        }
+        const QByteArray payload = bytes.mid(pos + kEntryHead, int(length));
+        pos += kEntryHead + int(length);
+        if (damaged) { // nothing after a damaged entry can be taken: it builds on what was lost
+            ++contents.lost;
+            continue;
+        }
+        if (crc32(payload) != sum) {
+            damaged = true;
+            ++contents.lost;
+            continue;
+        }
+        if (header) {
+            if (!decodeHeader(payload, contents.info))
+                return Contents();
+            contents.info.journalPath = QFileInfo(journalPath).absoluteFilePath();
+            contents.ok = true;
+            header = false;
+            continue;
+        }
+        std::vector<DocumentChange> changes;
+        if (!decodeChanges(payload, changes)) {
+            damaged = true;
+            ++contents.lost;
+            continue;
+        }
+        contents.entries.push_back(std::move(changes));
+    }
+    if (!contents.ok) // without its header a journal says neither for what nor since when
+        return Contents();
+    return contents;
+}
+
+RecoveryJournal::Info RecoveryJournal::find(const QString &formPath)
+{
+    const QString absolute = absoluteOf(formPath);
+    if (absolute.isEmpty())
+        return Info();
+    const std::vector<Info> found = leftBehind(keyOf(absolute) + QStringLiteral("*.journal"), absolute);
+    return found.empty() ? Info() : found.front();
+}
+
+std::vector<RecoveryJournal::Info> RecoveryJournal::findUntitled()
+{
+    return leftBehind(QStringLiteral("untitled-*.journal"), QString());
+}
+
+int RecoveryJournal::replay(Document &document, const std::vector<std::vector<DocumentChange>> &entries)
+{
+    // The steps are taken first on a copy of the Table, to learn which fit and what takes each back.
+    Table scratch;
+    std::vector<Table::Row> rows;
+    rows.reserve(size_t(document.table().rows()));
+    for (int r = 0; r < document.table().rows(); ++r)
+        rows.push_back(document.table().rowAt(r));
+    scratch.replace(std::move(rows));
+
+    std::vector<DocumentChange> done;
+    std::vector<DocumentChange> undone;
+    int passedOver = 0;
+    for (const std::vector<DocumentChange> &entry : entries) {
+        for (const DocumentChange &step : entry) {
+            if (!step.fits(scratch)) {
+                ++passedOver;
+                continue;
+            }
+            undone.push_back(inverseOf(step, scratch));
+            step.applyTo(scratch);
+            done.push_back(step);
+        }
+    }
+    std::reverse(undone.begin(), undone.end());
+    if (!done.empty())
+        document.apply(QCoreApplication::translate("RecoveryJournal", "Restore Unsaved Changes"), std::move(done),
+                       std::move(undone));
+    return passedOver;
+}

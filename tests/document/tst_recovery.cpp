@@ -1,0 +1,362 @@
+#include "document/DiskState.h"
+#include "document/Document.h"
+#include "document/FileLock.h"
+#include "document/RecoveryJournal.h"
+#include "support/DocumentScript.h"
+#include "support/TestFiles.h"
+#include "support/TestTables.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+using Change = DiskState::Change;
+Q_DECLARE_METATYPE(Change)
+
+namespace {
+
+QStringList cells(const Table &table)
+{
+    QStringList rows;
+    for (int r = 0; r < table.rows(); ++r) {
+        QStringList row;
+        for (int c = 0; c < Table::kColumns; ++c)
+            row << table.cell(r, c);
+        rows << row.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+// A form file of three data rows, A1 to A3.
+void writeForm(const QString &path)
+{
+    Table table;
+    TestTables::load(table, TestTables::numbered(QStringLiteral("A"), 3),
+                     [](int row, int col) { return QStringLiteral("a%1.%2").arg(row).arg(col); });
+    QVERIFY(FormFile::writeTableFile(table, path).ok);
+}
+
+// The child program, started with `arguments`, once it has printed its first line (returned in `line`).
+bool startChild(QProcess &child, const QStringList &arguments, QByteArray *line)
+{
+    child.setProgram(QStringLiteral(DOCUMENT_CHILD));
+    child.setArguments(arguments);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start();
+    if (!child.waitForStarted(30000))
+        return false;
+    while (!child.canReadLine()) {
+        if (!child.waitForReadyRead(30000))
+            return false;
+    }
+    *line = child.readLine().trimmed();
+    return true;
+}
+
+void killChild(QProcess &child)
+{
+#ifdef Q_OS_UNIX
+    ::kill(pid_t(child.processId()), SIGKILL); // no chance to clean up, as a crash or `kill -9`
+#else
+    child.kill();
+#endif
+    QVERIFY(child.waitForFinished(30000));
+}
+
+} // namespace
+
+class TestRecovery : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QCoreApplication::setApplicationName(QStringLiteral("quillform-tests"));
+        QStandardPaths::setTestModeEnabled(true);
+    }
+    void init()
+    {
+        QVERIFY(m_dir.isValid());
+        QDir(RecoveryJournal::folder()).removeRecursively();
+    }
+
+    void diskStateSeesEveryChange_data();
+    void diskStateSeesEveryChange();
+    void lockHeldByAnotherProgram();
+    void lockUnavailableInAReadOnlyFolder();
+    void journalIsFoundOnlyWhenLeftBehind();
+    void killedProgramIsRestored_data();
+    void killedProgramIsRestored();
+    void damagedJournalGivesItsWholeEntries();
+
+private:
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+    QTemporaryDir m_dir;
+};
+
+void TestRecovery::diskStateSeesEveryChange_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<Change>("expected");
+    QTest::newRow("untouched") << "none" << Change::Unchanged;
+    QTest::newRow("one byte rewritten, size and time restored") << "rewrite" << Change::Changed;
+    QTest::newRow("replaced by rename") << "rename" << Change::Changed;
+    QTest::newRow("deleted") << "delete" << Change::Deleted;
+}
+
+void TestRecovery::diskStateSeesEveryChange()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("The times and renames are set up with Unix calls");
+#else
+    QFETCH(QString, how);
+    QFETCH(Change, expected);
+    const QString form = path(QStringLiteral("d.fdb"));
+    writeForm(form);
+    const DiskState opened = DiskState::of(form);
+    QVERIFY(opened.exists);
+    QCOMPARE(DiskState::of(form).changedSince(opened), Change::Unchanged);
+
+    struct stat before;
+    QCOMPARE(::stat(QFile::encodeName(form).constData(), &before), 0);
+    if (how == QLatin1String("rewrite")) {
+        QByteArray bytes = TestFiles::readBytes(form);
+        bytes[bytes.size() - 2] = 'Z';
+        QFile file(form);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QCOMPARE(file.write(bytes), qint64(bytes.size()));
+        file.close();
+        const timespec times[2] = {before.st_atim, before.st_mtim};
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(form).constData(), times, 0), 0);
+    } else if (how == QLatin1String("rename")) {
+        const QString other = path(QStringLiteral("other.fdb"));
+        QVERIFY(QFile::copy(form, other));
+        QCOMPARE(::rename(QFile::encodeName(other).constData(), QFile::encodeName(form).constData()), 0);
+    } else if (how == QLatin1String("delete")) {
+        QVERIFY(QFile::remove(form));
+    }
+    QCOMPARE(DiskState::of(form).changedSince(opened), expected);
+
+    // The state survives the journal's header unchanged.
+    bool ok = false;
+    QVERIFY(DiskState::fromBytes(opened.toBytes(), &ok) == opened && ok);
+#endif
+}
+
+// A second program holds the lock: this one learns who; once that program is killed, its lock is stale
+// and taken over.
+void TestRecovery::lockHeldByAnotherProgram()
+{
+    const QString form = path(QStringLiteral("l.fdb"));
+    writeForm(form);
+    QProcess child;
+    QByteArray line;
+    QVERIFY(startChild(child, {QStringLiteral("lock"), form}, &line));
+    QCOMPARE(line, QByteArray("locked"));
+    QVERIFY(QFileInfo::exists(path(QStringLiteral(".l.fdb.lock"))));
+
+    FileLock lock(form);
+    QCOMPARE(lock.tryLock(), FileLock::Status::HeldByOther);
+    QCOMPARE(lock.holder().pid, child.processId());
+    QCOMPARE(lock.holder().host, QSysInfo::machineHostName());
+    QVERIFY(lock.holder().since.isValid());
+    QVERIFY(qAbs(lock.holder().since.secsTo(QDateTime::currentDateTime())) < 600);
+#ifdef Q_OS_UNIX
+    QCOMPARE(lock.holder().user, QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name));
+#endif
+
+    killChild(child);
+    QCOMPARE(lock.tryLock(), FileLock::Status::Locked);
+    lock.unlock();
+    QVERIFY(!QFileInfo::exists(path(QStringLiteral(".l.fdb.lock"))));
+
+    // A lock file its program never finished names no one: taken over once it is old.
+    TestFiles::writeBytes(path(QStringLiteral(".l.fdb.lock")), QByteArray());
+    QFile empty(path(QStringLiteral(".l.fdb.lock")));
+    QVERIFY(empty.open(QIODevice::ReadWrite));
+    QVERIFY(empty.setFileTime(QDateTime::currentDateTime().addSecs(-120), QFileDevice::FileModificationTime));
+    empty.close();
+    QCOMPARE(lock.tryLock(), FileLock::Status::Locked);
+}
+
+void TestRecovery::lockUnavailableInAReadOnlyFolder()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("Folder permissions are a Unix facility here");
+#else
+    const QString folder = path(QStringLiteral("ro"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString form = folder + QStringLiteral("/r.fdb");
+    writeForm(form);
+    if (::geteuid() == 0) {
+        // Root may write anywhere: a user who may not write the folder tries in a child program.
+        QVERIFY(QFile::setPermissions(m_dir.path(), QFileDevice::Permissions(0x7755)));
+        QProcess child;
+        QByteArray line;
+        QVERIFY(startChild(child, {QStringLiteral("trylock"), form, QStringLiteral("12345")}, &line));
+        QCOMPARE(line, QByteArray("unavailable"));
+        QVERIFY(child.waitForFinished(30000));
+    } else {
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        FileLock lock(form);
+        QCOMPARE(lock.tryLock(), FileLock::Status::Unavailable);
+        QVERIFY(!lock.error().isEmpty());
+        QVERIFY(
+            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    }
+#endif
+}
+
+// While a program writes a journal it is not offered to another; once left behind, it is, with what it
+// began from; a second program on the same file writes a journal of its own; remove() takes it away.
+void TestRecovery::journalIsFoundOnlyWhenLeftBehind()
+{
+    const QString form = path(QStringLiteral("j.fdb"));
+    writeForm(form);
+    const DiskState opened = DiskState::of(form);
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    {
+        RecoveryJournal first;
+        QVERIFY2(first.start(form, opened), qPrintable(first.error()));
+        QVERIFY(first.append({}));
+        RecoveryJournal second;
+        QVERIFY(second.start(QDir(m_dir.path()).filePath(QStringLiteral("./j.fdb")), opened));
+        QVERIFY(second.path() != first.path());
+        QVERIFY(!RecoveryJournal::find(form).isValid());
+        second.remove();
+        QVERIFY(!QFileInfo::exists(second.path()) && second.path().isEmpty());
+    }
+    const RecoveryJournal::Info info = RecoveryJournal::find(form);
+    QVERIFY(info.isValid());
+    QCOMPARE(info.formPath, QFileInfo(form).canonicalFilePath());
+    QVERIFY(info.diskState == opened);
+    QVERIFY(info.since >= before && info.since <= QDateTime::currentDateTime());
+    QCOMPARE(RecoveryJournal::read(info.journalPath).entries.size(), size_t(1));
+
+    RecoveryJournal untitled;
+    QVERIFY(untitled.start(QString(), DiskState()));
+    QVERIFY(RecoveryJournal::findUntitled().empty());
+    untitled.remove();
+    QVERIFY(QFile::remove(info.journalPath));
+}
+
+void TestRecovery::killedProgramIsRestored_data()
+{
+    QTest::addColumn<QStringList>("commands");
+    QTest::newRow("add") << QStringList{"add:N1", "add:N2"};
+    QTest::newRow("overwrite") << QStringList{"overwrite:2:W"};
+    QTest::newRow("delete") << QStringList{"delete:1", "delete:2"};
+    QTest::newRow("headings") << QStringList{"headings:H"};
+    QTest::newRow("import") << QStringList{"import:3:I:J"};
+    QTest::newRow("reorder") << QStringList{"reorder:2,0,1"};
+    QTest::newRow("undo and redo") << QStringList{"add:N1", "delete:1", "undo", "undo", "redo"};
+}
+
+// A program killed right after its last change: the journal it leaves, replayed onto the file, gives
+// the Table it had.
+void TestRecovery::killedProgramIsRestored()
+{
+    QFETCH(QStringList, commands);
+    const QString form = path(QStringLiteral("k.fdb"));
+    writeForm(form);
+    Document expected;
+    QVERIFY(expected.open(form).ok());
+    QVERIFY(DocumentScript::run(expected, commands));
+
+    QProcess child;
+    QByteArray line;
+    QVERIFY(startChild(child, QStringList{QStringLiteral("journal"), form} + commands, &line));
+    QCOMPARE(line, QByteArray("ready"));
+    killChild(child);
+
+    const RecoveryJournal::Info info = RecoveryJournal::find(form);
+    QVERIFY(info.isValid());
+    QVERIFY(info.diskState == DiskState::of(form));
+    const RecoveryJournal::Contents contents = RecoveryJournal::read(info.journalPath);
+    QVERIFY(contents.ok);
+    QCOMPARE(contents.lost, 0);
+    QCOMPARE(int(contents.entries.size()), commands.size());
+
+    Document restored;
+    QVERIFY(restored.open(form).ok());
+    QCOMPARE(RecoveryJournal::replay(restored, contents.entries), 0);
+    QCOMPARE(cells(restored.table()), cells(expected.table()));
+    QVERIFY(restored.isModified());
+    // One command, whose undo gives back the file as it was.
+    restored.undoStack().undo();
+    Document onDisk;
+    QVERIFY(onDisk.open(form).ok());
+    QCOMPARE(cells(restored.table()), cells(onDisk.table()));
+}
+
+// A journal cut off or damaged anywhere gives back the whole entries before the damage and counts the
+// rest; it never crashes the reader.
+void TestRecovery::damagedJournalGivesItsWholeEntries()
+{
+    const QString form = path(QStringLiteral("f.fdb"));
+    writeForm(form);
+    Document document;
+    QVERIFY(document.open(form).ok());
+    RecoveryJournal journal;
+    QVERIFY(journal.start(form, DiskState::of(form)));
+    std::vector<QByteArray> written; // each command's entry, as the reader should give it back
+    connect(&document, &Document::changesApplied, this, [&](const std::vector<DocumentChange> &changes) {
+        QVERIFY(journal.append(changes));
+        written.push_back(RecoveryJournal::encodeChanges(changes));
+    });
+    QVERIFY(DocumentScript::run(document, {"add:X", "overwrite:1:Y", "import:2:I:J", "headings:H", "delete:3"}));
+    const QString journalPath = journal.path();
+    const QByteArray whole = TestFiles::readBytes(journalPath);
+    const RecoveryJournal::Contents intact = RecoveryJournal::read(journalPath);
+    QCOMPARE(intact.entries.size(), written.size());
+    QCOMPARE(intact.lost, 0);
+
+    // Cut inside the last entry: the others are whole, one is lost.
+    const int lastSize = written.back().size() + 8;
+    for (const int cut : {1, 4, 8, lastSize / 2, lastSize - 1}) {
+        TestFiles::writeBytes(journalPath, whole.left(whole.size() - cut));
+        const RecoveryJournal::Contents contents = RecoveryJournal::read(journalPath);
+        QCOMPARE(contents.entries.size(), written.size() - 1);
+        QCOMPARE(contents.lost, 1);
+    }
+    // A flipped byte in the second entry's values: the first stays, the other four are lost.
+    QByteArray flipped = whole;
+    const int secondEntryEnd = whole.size() - lastSize - (written[3].size() + 8) - (written[2].size() + 8);
+    flipped[secondEntryEnd - 5] = char(flipped[secondEntryEnd - 5] ^ 0x20);
+    TestFiles::writeBytes(journalPath, flipped);
+    const RecoveryJournal::Contents damaged = RecoveryJournal::read(journalPath);
+    QCOMPARE(damaged.entries.size(), size_t(1));
+    QCOMPARE(damaged.lost, 4);
+
+    QRandomGenerator random(11);
+    for (int round = 0; round < 3000; ++round) {
+        QByteArray bytes = whole.left(random.bounded(whole.size() + 1));
+        for (int flips = random.bounded(4); flips > 0 && !bytes.isEmpty(); --flips)
+            bytes[random.bounded(bytes.size())] = char(random.bounded(256));
+        TestFiles::writeBytes(journalPath, bytes);
+        const RecoveryJournal::Contents contents = RecoveryJournal::read(journalPath);
+        QVERIFY(contents.entries.size() <= written.size());
+        for (size_t i = 0; i < contents.entries.size(); ++i)
+            QVERIFY(RecoveryJournal::encodeChanges(contents.entries[i]) == written[i]);
+        // Whatever was read replays without harm.
+        Document replayed;
+        QVERIFY(replayed.open(form).ok());
+        RecoveryJournal::replay(replayed, contents.entries);
+    }
+    journal.remove();
+}
+
+QTEST_GUILESS_MAIN(TestRecovery)
+#include "tst_recovery.moc"
