@@ -1,5 +1,5 @@
 // The File menu through the user's eyes: the answers are scripted, the files are real, in a temporary
-// folder. Every case checks the file name, the title, FileChanged, the Table and the current cell, and
+// folder. Every case checks the file name, the title, the changed state, the Table and the current cell, and
 // the bytes of every file the command could have touched.
 #include "support/ScriptedPlatform.h"
 #include "support/TestActions.h"
@@ -195,7 +195,7 @@ void TestFileCommands::stateTable_data()
     QTest::addColumn<int>("item");
     QTest::addColumn<QStringList>("steps"); // the user's answers, in the order they must be asked
     QTest::addColumn<QString>("name");      // the file name afterwards ("" untitled)
-    QTest::addColumn<bool>("changed");      // FileChanged afterwards
+    QTest::addColumn<bool>("changed");      // whether the Table is changed afterwards
     QTest::addColumn<QString>("content");   // the Table afterwards: "before", "empty" or a file's rows
     QTest::addColumn<QString>("written");   // the file now holding the Table as it was before ("" none)
     QTest::addColumn<QString>("cell");      // "same", "trailing" (last row, col 15) or "r1c15"
@@ -530,7 +530,7 @@ void TestFileCommands::failedSaveFirstStopsTheCommand()
 }
 
 // A name that passes Open's checks but is not a form file that can be read: a clear message, and the
-// Table, its name, title and FileChanged as they were.
+// Table, its name, title and changed state as they were.
 void TestFileCommands::openFailureLeavesTableAsItWas_data()
 {
     QTest::addColumn<QString>("kind");
