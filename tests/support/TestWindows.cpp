@@ -58,8 +58,7 @@ void visitEveryWindow(const QStringList &headings, const WindowVisit &visit)
     platform.expectDialog("SearchDialog", shown(QStringLiteral("Search")));
     form.showSearch();
 
-    modForm flags;
-    PrintDialog print(flags, &form);
+    PrintDialog print(&form);
     shown(QStringLiteral("Print"))(print);
     AboutDialog about(&form);
     shown(QStringLiteral("About"))(about);

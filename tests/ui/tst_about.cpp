@@ -1,11 +1,14 @@
 // Help, About: the About box's contents, its keys, and that it opens modal and centred every time.
 #include "support/ScriptedPlatform.h"
+#include "support/TestActions.h"
 #include "support/TestWindows.h"
 #include "ui/QtPlatform.h"
 #include "ui/dialogs/AboutDialog.h"
 #include "ui/main/MainWindow.h"
 
+#include <QAction>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -163,18 +166,21 @@ private slots:
                 about->move(10, 10);
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
             });
-            form.mnuHelpItem_Click(0);
+            TestActions::trigger(form, "actionAbout");
             QVERIFY(seen);
             QVERIFY2(centred, qPrintable(QStringLiteral("opening %1").arg(opening + 1)));
             QVERIFY(!QApplication::activeModalWidget());
         }
     }
 
+    // About is the Help menu's only command.
     void otherHelpItemsDoNothing()
     {
         ScriptedPlatform platform;
         MainWindow form(platform);
-        form.mnuHelpItem_Click(1);
+        const QList<QAction *> items = form.helpMenu()->actions();
+        QCOMPARE(items.size(), 1);
+        QCOMPARE(items.at(0)->objectName(), QStringLiteral("actionAbout"));
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
         QVERIFY(platform.shown().isEmpty());
     }

@@ -19,9 +19,9 @@ const QString kTitle = QStringLiteral("Delete");
 // Codes with their lower-case form as the detail under "Name".
 void load(MainWindow &form, const QStringList &codes)
 {
-    TestTables::load(
-        form.table(), codes, [&codes](int r, int c) { return c == 1 ? codes[r - 1].toLower() : QString(); },
-        {QStringLiteral("Name")});
+    TestTables::load(form.table(), codes,
+                     [&codes](int r, int c) { return c == 1 ? codes[r - 1].toLower() : QString(); },
+                     {QStringLiteral("Name")});
 }
 
 using TestTables::dataCodes;
@@ -62,7 +62,7 @@ private slots:
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
         QCOMPARE(dataCodes(form.table()), before);
         QCOMPARE(form.table().row(), currentRow);
-        QVERIFY(!form.flags().FileChanged);
+        QVERIFY(!form.isModified());
     }
 
     void removed_data()
@@ -73,15 +73,13 @@ private slots:
         QTest::addColumn<QStringList>("after");
         QTest::addColumn<bool>("changed");
 
-        QTest::newRow("middle row") << QStringList{"A", "B", "C"} << 2 << Answer::Yes << QStringList{"A", "C"}
-                                    << true;
-        QTest::newRow("first row") << QStringList{"A", "B", "C"} << 1 << Answer::Yes << QStringList{"B", "C"}
-                                   << true;
-        QTest::newRow("last data row") << QStringList{"A", "B", "C"} << 3 << Answer::Yes
-                                       << QStringList{"A", "B"} << true;
+        QTest::newRow("middle row") << QStringList{"A", "B", "C"} << 2 << Answer::Yes << QStringList{"A", "C"} << true;
+        QTest::newRow("first row") << QStringList{"A", "B", "C"} << 1 << Answer::Yes << QStringList{"B", "C"} << true;
+        QTest::newRow("last data row") << QStringList{"A", "B", "C"} << 3 << Answer::Yes << QStringList{"A", "B"}
+                                       << true;
         QTest::newRow("only data row") << QStringList{"A"} << 1 << Answer::Yes << QStringList() << true;
-        QTest::newRow("answer No") << QStringList{"A", "B", "C"} << 2 << Answer::No
-                                   << QStringList{"A", "B", "C"} << false;
+        QTest::newRow("answer No") << QStringList{"A", "B", "C"} << 2 << Answer::No << QStringList{"A", "B", "C"}
+                                   << false;
     }
 
     void removed()
@@ -103,7 +101,7 @@ private slots:
         const Table &table = form.table();
         QCOMPARE(dataCodes(table), after);
         QCOMPARE(table.rows(), after.size() + 2);
-        QCOMPARE(form.flags().FileChanged, changed);
+        QCOMPARE(form.isModified(), changed);
         // Every row keeps its own texts; the heading row and the trailing blank row stay.
         QCOMPARE(table.cell(0, 0), QStringLiteral("Code"));
         QCOMPARE(table.cell(0, 1), QStringLiteral("Name"));

@@ -49,21 +49,21 @@ private slots:
         QTest::addColumn<QStringList>("after");
 
         QTest::newRow("empty Table") << QStringList() << "ABC" << false << 1 << QStringList{"ABC"};
-        QTest::newRow("new code appended") << QStringList{"A1", "B2"} << "C3" << false << 3
-                                           << QStringList{"A1", "B2", "C3"};
+        QTest::newRow("new code appended")
+            << QStringList{"A1", "B2"} << "C3" << false << 3 << QStringList{"A1", "B2", "C3"};
         QTest::newRow("other letter case is another code")
             << QStringList{"ABC"} << "abc" << false << 2 << QStringList{"ABC", "abc"};
-        QTest::newRow("equal code overwritten") << QStringList{"A", "B", "C"} << "B" << true << 2
-                                                << QStringList{"A", "B", "C"};
+        QTest::newRow("equal code overwritten")
+            << QStringList{"A", "B", "C"} << "B" << true << 2 << QStringList{"A", "B", "C"};
         // The stored code is trimmed, so the check compares the trimmed code: no second "ABC" row.
-        QTest::newRow("spaces round an equal code") << QStringList{"ABC"} << "  ABC " << true << 1
-                                                    << QStringList{"ABC"};
+        QTest::newRow("spaces round an equal code")
+            << QStringList{"ABC"} << "  ABC " << true << 1 << QStringList{"ABC"};
         QTest::newRow("spaces round a new code stored trimmed")
             << QStringList{"ABC"} << " XY  " << false << 2 << QStringList{"ABC", "XY"};
         QTest::newRow("two rows with one code: the upper one")
             << QStringList{"Q", "DUP", "DUP"} << "DUP" << true << 2 << QStringList{"Q", "DUP", "DUP"};
-        QTest::newRow("code of 20 characters") << QStringList{"A"} << "ABCDEFGHIJKLMNOPQRST" << false << 2
-                                               << QStringList{"A", "ABCDEFGHIJKLMNOPQRST"};
+        QTest::newRow("code of 20 characters")
+            << QStringList{"A"} << "ABCDEFGHIJKLMNOPQRST" << false << 2 << QStringList{"A", "ABCDEFGHIJKLMNOPQRST"};
     }
 
     void add()
@@ -112,7 +112,7 @@ private slots:
             QVERIFY(table.cell(table.trailingRow(), c).isEmpty());
         QCOMPARE(table.row(), writtenRow);
         QCOMPARE(table.col(), 15);
-        QVERIFY(form.flags().FileChanged);
+        QVERIFY(form.isModified());
     }
 
     // Headings show as written: markup stays as its characters, "&" as itself, and each box is named
@@ -176,7 +176,7 @@ private slots:
         QVERIFY(stayedOpen);
         QCOMPARE(dataCodes(form.table()), QStringList{"A"});
         QCOMPARE(form.table().cell(1, 3), QStringLiteral("A-3"));
-        QVERIFY(!form.flags().FileChanged);
+        QVERIFY(!form.isModified());
     }
 
     void overwriteDeclinedKeepsTheDialogAndAsksAgain()
@@ -193,7 +193,7 @@ private slots:
             d.detailBoxes()[2]->setText(QStringLiteral("new two"));
             d.addClicked();
             rowAfterNo = form.table().row();
-            changedAfterNo = form.flags().FileChanged;
+            changedAfterNo = form.isModified();
             boxAfterNo = d.detailBoxes()[2]->text();
             QCOMPARE(d.result(), 0);
             d.addClicked(); // asks again
@@ -209,7 +209,7 @@ private slots:
         QCOMPARE(dataCodes(form.table()), (QStringList{"A", "B", "C"}));
         QCOMPARE(form.table().cell(2, 2), QStringLiteral("new two"));
         QCOMPARE(form.table().cell(2, 1), QString());
-        QVERIFY(form.flags().FileChanged);
+        QVERIFY(form.isModified());
     }
 
     void overwriteWithTheSameValuesStillMarksTheTableChanged()
@@ -226,7 +226,7 @@ private slots:
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
         QVERIFY(form.table().rowAt(1) == before);
         QCOMPARE(form.table().rows(), 4);
-        QVERIFY(form.flags().FileChanged);
+        QVERIFY(form.isModified());
         QCOMPARE(form.table().row(), 1);
         QCOMPARE(form.table().col(), 15);
     }
@@ -268,7 +268,7 @@ private slots:
 
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
         for (int i = 0; i < Table::kColumns; ++i) {
-            const QString expected = i == 0 ? QStringLiteral("Code")
+            const QString expected = i == 0   ? QStringLiteral("Code")
                                      : i == 4 ? QString()
                                               : QStringLiteral("H%1").arg(i);
             QCOMPARE(labels[i], expected);
@@ -282,7 +282,7 @@ private slots:
         QCOMPARE(form.table().row(), 0);
         QCOMPARE(form.table().col(), 15);
         QCOMPARE(form.table().rows(), 4);
-        QVERIFY(!form.flags().FileChanged);
+        QVERIFY(!form.isModified());
     }
 
     void editWithAChangedCodeAppendsAndKeepsTheOpenedRow()

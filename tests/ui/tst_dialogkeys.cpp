@@ -2,6 +2,7 @@
 // the longest texts and the characters the form file cannot store, typed and pasted. Ends with the whole
 // keyboard journey: Ctrl+N, type, Enter; Ctrl+C, type a code, Enter; Ctrl+D.
 #include "support/ScriptedPlatform.h"
+#include "support/TestActions.h"
 #include "support/TestTables.h"
 #include "support/TestWindows.h"
 #include "ui/dialogs/DetailsDialog.h"
@@ -28,14 +29,14 @@ void load(MainWindow &form, const QStringList &codes)
     TestTables::load(form.table(), codes);
 }
 
-// One of the three dialogs, made as its command makes it, and the box the tests type into.
-std::unique_ptr<FormDialog> make(const QString &which, MainWindow &form)
+// One of the three dialogs on its own, and the box the tests type into.
+std::unique_ptr<FormDialog> make(const QString &which, MainWindow &)
 {
     if (which == QLatin1String("Details"))
-        return std::make_unique<DetailsDialog>(form);
+        return std::make_unique<DetailsDialog>();
     if (which == QLatin1String("Labels"))
-        return std::make_unique<LabelsDialog>(form);
-    return std::make_unique<SearchDialog>(form);
+        return std::make_unique<LabelsDialog>();
+    return std::make_unique<SearchDialog>();
 }
 
 TextBox *box(FormDialog &dialog, int index)
@@ -93,6 +94,21 @@ void whenModal(std::function<void(QWidget *)> body, QWidget *previous = nullptr)
     poll->start();
 }
 
+// Opens one of the three dialogs through its command (Table, New for Details) on a window whose platform
+// shows it for real, and runs `body` on it once it is up; the command goes on when the dialog closes.
+void throughCommand(const QString &which, MainWindow &form, const std::function<void(FormDialog &)> &body)
+{
+    bool ran = false;
+    whenModal([&ran, &body](QWidget *modal) {
+        ran = true;
+        body(*static_cast<FormDialog *>(modal));
+    });
+    TestActions::trigger(form, which == QLatin1String("Details")  ? "actionNewRow"
+                               : which == QLatin1String("Labels") ? "actionLabels"
+                                                                  : "actionSearch");
+    QVERIFY(ran);
+}
+
 } // namespace
 
 class TestDialogKeys : public QObject
@@ -104,9 +120,12 @@ private slots:
     {
         QTest::addColumn<QString>("which");
         QTest::addColumn<QString>("focus");
-        QTest::newRow("Details") << "Details" << "txtDetails0";
-        QTest::newRow("Labels") << "Labels" << "txtDetails1";
-        QTest::newRow("Search") << "Search" << "txtPeopleCode";
+        QTest::newRow("Details") << "Details"
+                                 << "txtDetails0";
+        QTest::newRow("Labels") << "Labels"
+                                << "txtDetails1";
+        QTest::newRow("Search") << "Search"
+                                << "txtPeopleCode";
     }
 
     void focusOnOpening()
@@ -130,8 +149,12 @@ private slots:
             details << QStringLiteral("txtDetails%1").arg(i);
         for (int i = 1; i < 16; ++i)
             labels << QStringLiteral("txtDetails%1").arg(i);
-        QTest::newRow("Details") << "Details" << (details << "cmdAdd" << "cmdCancel");
-        QTest::newRow("Labels") << "Labels" << (labels << "cmdOK" << "cmdCancel");
+        QTest::newRow("Details") << "Details"
+                                 << (details << "cmdAdd"
+                                             << "cmdCancel");
+        QTest::newRow("Labels") << "Labels"
+                                << (labels << "cmdOK"
+                                           << "cmdCancel");
         QTest::newRow("Search") << "Search" << QStringList{"txtPeopleCode", "cmdOK", "cmdCancel"};
     }
 
@@ -192,25 +215,25 @@ private slots:
     void enterInABoxPressesTheDefaultButton()
     {
         QFETCH(QString, which);
-        ScriptedPlatform platform;
+        OnScreenPlatform platform;
         MainWindow form(platform);
         load(form, {"A1"});
-        auto dialog = make(which, form);
-        QVERIFY(showActive(*dialog));
-        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("NEW"));
         if (which == QLatin1String("Search"))
             platform.expectMessage(QStringLiteral("No Person Found"), QStringLiteral("Person Search."),
                                    quill::MessageIcon::Question);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        throughCommand(which, form, [](FormDialog &dialog) {
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("NEW"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QVERIFY(dialog.isHidden());
+            QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        });
 
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
-        QVERIFY(dialog->isHidden());
-        QCOMPARE(dialog->result(), int(QDialog::Accepted));
         if (which == QLatin1String("Details"))
             QCOMPARE(form.table().cell(2, 0), QStringLiteral("NEW"));
         else if (which == QLatin1String("Labels"))
             QCOMPARE(form.table().cell(0, 1), QStringLiteral("NEW"));
-        QCOMPARE(form.flags().FileChanged, which != QLatin1String("Search"));
+        QCOMPARE(form.isModified(), which != QLatin1String("Search"));
     }
 
     void enterOnCancelPressesCancel_data() { enterInABoxPressesTheDefaultButton_data(); }
@@ -218,18 +241,18 @@ private slots:
     void enterOnCancelPressesCancel()
     {
         QFETCH(QString, which);
-        ScriptedPlatform platform;
+        OnScreenPlatform platform;
         MainWindow form(platform);
-        auto dialog = make(which, form);
-        QVERIFY(showActive(*dialog));
-        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("NEW"));
-        cancelButton(*dialog)->setFocus();
-        QTest::keyClick(cancelButton(*dialog), Qt::Key_Return);
+        throughCommand(which, form, [](FormDialog &dialog) {
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("NEW"));
+            cancelButton(dialog)->setFocus();
+            QTest::keyClick(cancelButton(dialog), Qt::Key_Return);
+            QVERIFY(dialog.isHidden());
+            QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        });
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
-        QVERIFY(dialog->isHidden());
-        QCOMPARE(dialog->result(), int(QDialog::Rejected));
         QCOMPARE(form.table().rows(), 2);
-        QVERIFY(!form.flags().FileChanged);
+        QVERIFY(!form.isModified());
     }
 
     void escDoesNothing_data() { enterInABoxPressesTheDefaultButton_data(); }
@@ -255,23 +278,25 @@ private slots:
     void titleBarCloseActsLikeCancel()
     {
         QFETCH(QString, which);
-        ScriptedPlatform platform;
+        OnScreenPlatform platform;
         MainWindow form(platform);
         load(form, {"A1"});
         form.table().setCurrentCell(1, 3);
-        auto dialog = make(which, form);
-        QVERIFY(showActive(*dialog));
-        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("A1"));
-        dialog->close();
-        // The close moved nothing: the Search dialog in particular searched nothing.
-        QCOMPARE(form.table().row(), 1);
-        QCOMPARE(form.table().col(), 3);
+        throughCommand(which, form, [](FormDialog &dialog) {
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("A1"));
+            dialog.close();
+            QVERIFY(dialog.isHidden());
+            QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        });
+        // The close moved nothing but what opening the dialog moves (the Details and Labels dialogs are
+        // open on the heading row): the Search dialog in particular searched nothing.
+        const bool search = which == QLatin1String("Search");
+        QCOMPARE(form.table().row(), search ? 1 : 0);
+        QCOMPARE(form.table().col(), search ? 3 : 15);
         QVERIFY2(platform.clean(), qPrintable(platform.problems())); // no search, no question
-        QVERIFY(dialog->isHidden());
-        QCOMPARE(dialog->result(), int(QDialog::Rejected));
         QCOMPARE(form.table().rows(), 3);
         QCOMPARE(form.table().cell(0, 1), QString());
-        QVERIFY(!form.flags().FileChanged);
+        QVERIFY(!form.isModified());
     }
 
     void longestText_data()
@@ -333,7 +358,7 @@ private slots:
         QFETCH(QString, lastRefused);
         ScriptedPlatform platform;
         MainWindow form(platform);
-        DetailsDialog dialog(form);
+        DetailsDialog dialog;
         QVERIFY(showActive(dialog));
         TextBox *target = dialog.detailBoxes()[1];
         target->setFocus();
@@ -378,7 +403,7 @@ private slots:
         QFETCH(QString, result);
         ScriptedPlatform platform;
         MainWindow form(platform);
-        DetailsDialog dialog(form);
+        DetailsDialog dialog;
         QVERIFY(showActive(dialog));
         TextBox *target = dialog.detailBoxes()[2];
         target->setFocus();
@@ -397,7 +422,7 @@ private slots:
     {
         ScriptedPlatform platform;
         MainWindow form(platform);
-        LabelsDialog dialog(form);
+        LabelsDialog dialog;
         QVERIFY(showActive(dialog));
         TextBox *target = dialog.detailBoxes()[2];
         target->setText(QString(27, QLatin1Char('h')));
@@ -464,11 +489,10 @@ private slots:
 
         // Ctrl+D on the row just written.
         QVERIFY(showActive(form));
-        platform.expectQuestion(QStringLiteral("Delete the existing detail?"), QStringLiteral("Delete"),
-                                Answer::Yes);
+        platform.expectQuestion(QStringLiteral("Delete the existing detail?"), QStringLiteral("Delete"), Answer::Yes);
         QTest::keyClick(&form, Qt::Key_D, Qt::ControlModifier);
         QCOMPARE(form.table().rows(), 2);
-        QVERIFY(form.flags().FileChanged);
+        QVERIFY(form.isModified());
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
     }
 };

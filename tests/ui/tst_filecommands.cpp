@@ -1,7 +1,8 @@
 // The File menu through the user's eyes: the answers are scripted, the files are real, in a temporary
-// folder. Every case checks the file name, the title, FileChanged, the Table and the current cell, and
+// folder. Every case checks the file name, the title, the changed state, the Table and the current cell, and
 // the bytes of every file the command could have touched.
 #include "support/ScriptedPlatform.h"
+#include "support/TestActions.h"
 #include "support/TestFiles.h"
 #include "ui/QtPlatform.h"
 #include "ui/main/MainWindow.h"
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
@@ -25,6 +27,25 @@ using namespace TestFiles;
 namespace {
 
 enum FileItem { ItemNew = 0, ItemOpen = 1, ItemSave = 3, ItemSaveAs = 4, ItemExit = 8 };
+
+// Clicks the File menu's item at that place: a command through its action's name, a separator as it is.
+void clickFileItem(MainWindow &form, int item)
+{
+    switch (item) {
+    case ItemNew:
+        return TestActions::trigger(form, "actionNew");
+    case ItemOpen:
+        return TestActions::trigger(form, "actionOpen");
+    case ItemSave:
+        return TestActions::trigger(form, "actionSave");
+    case ItemSaveAs:
+        return TestActions::trigger(form, "actionSaveAs");
+    case ItemExit:
+        return TestActions::trigger(form, "actionExit");
+    default:
+        form.fileMenu()->actions().at(item)->trigger();
+    }
+}
 
 const QString kSaveFirstText = QStringLiteral("Save file before exiting?");
 const QString kSaveFirstTitle = QStringLiteral("Save File?");
@@ -66,17 +87,13 @@ QString titleFor(const QString &path)
                           : QStringLiteral("Quillmarsh Information Technology Form - ") + path;
 }
 
-// A row added the way the Details dialog adds one: grow by one row and fill the former trailing row.
+// A row added the way the Details dialog adds one: a command on the document's history.
 void addRow(MainWindow &form, const QString &code, const QString &detail)
 {
-    Table &table = form.table();
-    const int row = table.trailingRow();
-    table.setRows(table.rows() + 1);
-    table.setCurrentCell(row, 0);
-    table.setText(code);
-    table.setCurrentCell(row, 1);
-    table.setText(detail);
-    form.flags().FileChanged = true;
+    Table::Row values;
+    values[0] = code;
+    values[1] = detail;
+    QVERIFY(form.document().addRow(values));
 }
 
 // The names the File commands are shown in these tests, made real in one temporary folder.
@@ -124,7 +141,7 @@ void startIn(MainWindow &form, ScriptedPlatform &platform, const Files &files, c
 {
     if (start.startsWith(QLatin1Char('A'))) {
         platform.expectOpenFile(files.path("A.fdb"));
-        form.mnuFileItem_Click(ItemOpen);
+        clickFileItem(form, ItemOpen);
         QCOMPARE(form.fileName(), files.path("A.fdb"));
     }
     if (start.endsWith(QLatin1Char('*')))
@@ -178,7 +195,7 @@ void TestFileCommands::stateTable_data()
     QTest::addColumn<int>("item");
     QTest::addColumn<QStringList>("steps"); // the user's answers, in the order they must be asked
     QTest::addColumn<QString>("name");      // the file name afterwards ("" untitled)
-    QTest::addColumn<bool>("changed");      // FileChanged afterwards
+    QTest::addColumn<bool>("changed");      // whether the Table is changed afterwards
     QTest::addColumn<QString>("content");   // the Table afterwards: "before", "empty" or a file's rows
     QTest::addColumn<QString>("written");   // the file now holding the Table as it was before ("" none)
     QTest::addColumn<QString>("cell");      // "same", "trailing" (last row, col 15) or "r1c15"
@@ -201,9 +218,9 @@ void TestFileCommands::stateTable_data()
     QTest::newRow("Open, no such file")        << "A"         << int(ItemOpen) << QStringList{"open:missing.fdb"} << "A.fdb" << false << "before" << "" << "same" << false;
     QTest::newRow("Open, changed, No")         << "A*"        << int(ItemOpen) << QStringList{"no", "open:B.fdb"} << "B.fdb" << false << "B.fdb" << "" << "trailing" << false;
     QTest::newRow("Open, changed, Yes, Open cancelled")
-                                               << "A*"        << int(ItemOpen) << QStringList{"yes", "open:cancel"} << "A.fdb" << true << "before" << "A.fdb" << "trailing" << false;
+                                               << "A*"        << int(ItemOpen) << QStringList{"yes", "open:cancel"} << "A.fdb" << false << "before" << "A.fdb" << "trailing" << false;
     QTest::newRow("Open, changed untitled, saved in Save dialog, Open cancelled")
-                                               << "untitled*" << int(ItemOpen) << QStringList{"yes", "save:new.fdb", "open:cancel"} << "new.fdb" << true << "before" << "new.fdb" << "trailing" << false;
+                                               << "untitled*" << int(ItemOpen) << QStringList{"yes", "save:new.fdb", "open:cancel"} << "new.fdb" << false << "before" << "new.fdb" << "trailing" << false;
     QTest::newRow("Open, changed, Yes, loaded")
                                                << "A*"        << int(ItemOpen) << QStringList{"yes", "open:B.fdb"} << "B.fdb" << false << "B.fdb" << "A.fdb" << "trailing" << false;
 
@@ -225,7 +242,7 @@ void TestFileCommands::stateTable_data()
 
     QTest::newRow("Exit")                      << "A"         << int(ItemExit) << none << "A.fdb" << false << "before" << "" << "same" << true;
     QTest::newRow("Exit, changed, No")         << "A*"        << int(ItemExit) << QStringList{"no"} << "A.fdb" << true << "before" << "" << "same" << true;
-    QTest::newRow("Exit, changed, Yes")        << "A*"        << int(ItemExit) << QStringList{"yes"} << "A.fdb" << true << "before" << "A.fdb" << "trailing" << true;
+    QTest::newRow("Exit, changed, Yes")        << "A*"        << int(ItemExit) << QStringList{"yes"} << "A.fdb" << false << "before" << "A.fdb" << "trailing" << true;
     QTest::newRow("Exit, changed untitled, Save dialog cancelled")
                                                << "untitled*" << int(ItemExit) << QStringList{"yes", "save:cancel"} << "" << true << "before" << "" << "same" << true;
 
@@ -261,12 +278,12 @@ void TestFileCommands::stateTable()
         onDisk[file] = fileBytes(files.path(file));
 
     script(platform, files, steps);
-    form.mnuFileItem_Click(item);
+    clickFileItem(form, item);
 
     QVERIFY2(platform.clean(), qPrintable(platform.problems()));
     QCOMPARE(form.fileName(), files.path(name));
     QCOMPARE(form.windowTitle(), titleFor(files.path(name)));
-    QCOMPARE(form.flags().FileChanged, changed);
+    QCOMPARE(form.isModified(), changed);
     QVERIFY(!platform.isBusy());
     QCOMPARE(form.isVisible(), !closed);
 
@@ -372,12 +389,12 @@ void TestFileCommands::failedWriteKeepsEverything()
     if (asksOverwrite)
         platform.expectQuestion(kOverwriteText, kOverwriteTitle, Answer::Yes);
     platform.expectMessageContaining({QDir::toNativeSeparators(path)}, kSaveFailed, MessageIcon::Warning);
-    form.mnuFileItem_Click(item);
+    clickFileItem(form, item);
 
     QVERIFY2(platform.clean(), qPrintable(platform.problems()));
     QVERIFY(!platform.busyAtLastPrompt());
     QVERIFY(!platform.isBusy());
-    QVERIFY(form.flags().FileChanged);
+    QVERIFY(form.isModified());
     QCOMPARE(tableBytes(form.table()), before);
     // The name that failed is not taken: the Table is still untitled.
     QCOMPARE(form.fileName(), QString());
@@ -388,7 +405,6 @@ void TestFileCommands::failedWriteKeepsEverything()
     // Nothing was left behind in the folder: no temporary file, no half-written file.
     QCOMPARE(QDir(files.dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(), 6);
 }
-
 
 // The disk fills part-way through writing over an existing file: the old file is still there, whole.
 void TestFileCommands::writeThatStopsPartWayKeepsTheOldFile_data()
@@ -427,13 +443,13 @@ void TestFileCommands::writeThatStopsPartWayKeepsTheOldFile()
     {
         FileSizeLimit limit(kRecord * 2);
         QVERIFY(limit.ok());
-        form.mnuFileItem_Click(item);
+        clickFileItem(form, item);
     }
 
     QVERIFY2(platform.clean(), qPrintable(platform.problems()));
     QCOMPARE(fileBytes(files.path(target)), oldTarget);
     QCOMPARE(tableBytes(form.table()), before);
-    QVERIFY(form.flags().FileChanged);
+    QVERIFY(form.isModified());
     QVERIFY(form.isVisible());
     QVERIFY(!platform.isBusy());
     // No partly written file is left beside it.
@@ -444,7 +460,7 @@ void TestFileCommands::writeThatStopsPartWayKeepsTheOldFile()
     const QString named = files.path(item == ItemSaveAs ? QStringLiteral("A.fdb") : target);
     QCOMPARE(form.fileName(), named);
     QCOMPARE(form.windowTitle(), titleFor(named));
-    form.mnuFileItem_Click(ItemSave);
+    clickFileItem(form, ItemSave);
     QVERIFY2(platform.clean(), qPrintable(platform.problems()));
     QCOMPARE(fileBytes(named), before);
     if (named != files.path(target))
@@ -477,7 +493,7 @@ void TestFileCommands::failedSaveFirstStopsTheCommand()
     form.show();
     const QString path = files.path("work/A.fdb");
     platform.expectOpenFile(path);
-    form.mnuFileItem_Click(ItemOpen);
+    clickFileItem(form, ItemOpen);
     addRow(form, "K1", "Kate");
     const QByteArray before = tableBytes(form.table());
     const QByteArray oldA = fileBytes(path);
@@ -491,13 +507,13 @@ void TestFileCommands::failedSaveFirstStopsTheCommand()
     if (command == QLatin1String("close"))
         QVERIFY(!form.close());
     else
-        form.mnuFileItem_Click(command == QLatin1String("New")    ? ItemNew
-                               : command == QLatin1String("Open") ? ItemOpen
-                                                                  : ItemExit);
+        clickFileItem(form, command == QLatin1String("New")    ? ItemNew
+                            : command == QLatin1String("Open") ? ItemOpen
+                                                               : ItemExit);
 
     QVERIFY2(platform.clean(), qPrintable(platform.problems())); // no Open dialog followed
     QVERIFY(form.isVisible());
-    QVERIFY(form.flags().FileChanged);
+    QVERIFY(form.isModified());
     QCOMPARE(form.fileName(), path);
     QCOMPARE(form.windowTitle(), titleFor(path));
     QCOMPARE(tableBytes(form.table()), before);
@@ -507,14 +523,14 @@ void TestFileCommands::failedSaveFirstStopsTheCommand()
 
     // The user can still save elsewhere, and then the command goes through.
     platform.expectSaveFile(files.path("rescued.fdb"));
-    form.mnuFileItem_Click(ItemSaveAs);
+    clickFileItem(form, ItemSaveAs);
     QCOMPARE(fileBytes(files.path("rescued.fdb")), before);
     QVERIFY(form.close());
     QVERIFY2(platform.clean(), qPrintable(platform.problems()));
 }
 
 // A name that passes Open's checks but is not a form file that can be read: a clear message, and the
-// Table, its name, title and FileChanged as they were.
+// Table, its name, title and changed state as they were.
 void TestFileCommands::openFailureLeavesTableAsItWas_data()
 {
     QTest::addColumn<QString>("kind");
@@ -551,7 +567,7 @@ void TestFileCommands::openFailureLeavesTableAsItWas()
     platform.expectOpenFile(path);
     platform.expectMessageContaining(QStringList{QDir::toNativeSeparators(path)} + parts, kOpenFailed,
                                      MessageIcon::Warning);
-    form.mnuFileItem_Click(ItemOpen);
+    clickFileItem(form, ItemOpen);
 
     QVERIFY2(platform.clean(), qPrintable(platform.problems()));
     QVERIFY(!platform.busyAtLastPrompt());
@@ -559,7 +575,7 @@ void TestFileCommands::openFailureLeavesTableAsItWas()
     QCOMPARE(tableBytes(form.table()), before);
     QCOMPARE(form.fileName(), files.path("A.fdb"));
     QCOMPARE(form.windowTitle(), titleFor(files.path("A.fdb")));
-    QVERIFY(form.flags().FileChanged);
+    QVERIFY(form.isModified());
     if (kind != QLatin1String("huge"))
         QCOMPARE(fileBytes(path), fileBefore);
 }
@@ -592,7 +608,7 @@ void TestFileCommands::openWithIncompleteLastRecord()
                                QStringLiteral("\nends with an incomplete record. Its 2 whole records were opened; "
                                               "the last 100 bytes of the file were left out."),
                            kIncomplete, MessageIcon::Warning);
-    form.mnuFileItem_Click(ItemOpen);
+    clickFileItem(form, ItemOpen);
 
     QVERIFY2(platform.clean(), qPrintable(platform.problems()));
     QVERIFY(!platform.busyAtLastPrompt());
@@ -602,7 +618,7 @@ void TestFileCommands::openWithIncompleteLastRecord()
     QCOMPARE(form.table().col(), 15);
     QCOMPARE(form.fileName(), path);
     QCOMPARE(form.windowTitle(), titleFor(path));
-    QVERIFY(!form.flags().FileChanged);
+    QVERIFY(!form.isModified());
     QCOMPARE(fileBytes(path).size(), 3 * kRecord + 100);
 }
 
@@ -621,7 +637,7 @@ void TestFileCommands::openWithoutReadPermission()
     platform.expectOpenFile(path);
     platform.expectMessageContaining({QDir::toNativeSeparators(path), "cannot be opened"}, kOpenFailed,
                                      MessageIcon::Warning);
-    form.mnuFileItem_Click(ItemOpen);
+    clickFileItem(form, ItemOpen);
     QVERIFY2(platform.clean(), qPrintable(platform.problems()));
     QCOMPARE(form.fileName(), QString());
     QCOMPARE(form.table().rows(), 2);
@@ -658,7 +674,7 @@ void TestFileCommands::nameTheProgramCannotRepresent()
     if (commandLine)
         form.openAtStartup(path);
     else
-        form.mnuFileItem_Click(ItemOpen);
+        clickFileItem(form, ItemOpen);
     QVERIFY2(platform.clean(), qPrintable(platform.problems()));
     QVERIFY(!platform.shown().join(' ').contains("No file"));
     QCOMPARE(form.fileName(), QString());
@@ -704,7 +720,7 @@ void TestFileCommands::saveFirstQuestionWaitsForYesOrNo()
         QCOMPARE(form.fileName(), files.path("A.fdb"));
         box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
     });
-    form.mnuFileItem_Click(ItemNew);
+    clickFileItem(form, ItemNew);
 
     QVERIFY(asked);
     QCOMPARE(tableBytes(form.table()), record("Code"));
@@ -735,13 +751,13 @@ void TestFileCommands::laterSaveGoesToTheFileNamedBefore()
     startIn(form, platform, files, "A*");
     const QByteArray oldB = fileBytes(files.path("B.fdb"));
     script(platform, files, steps);
-    form.mnuFileItem_Click(item);
-    form.mnuFileItem_Click(ItemSave);
+    clickFileItem(form, item);
+    clickFileItem(form, ItemSave);
 
     QVERIFY2(platform.clean(), qPrintable(platform.problems()));
     QCOMPARE(fileBytes(files.path("A.fdb")), tableBytes(form.table()));
     QCOMPARE(fileBytes(files.path("B.fdb")), oldB);
-    QVERIFY(!form.flags().FileChanged);
+    QVERIFY(!form.isModified());
 }
 
 void TestFileCommands::dialogsStartFromTheCurrentFileName()
@@ -751,12 +767,12 @@ void TestFileCommands::dialogsStartFromTheCurrentFileName()
     ScriptedPlatform platform;
     MainWindow form(platform);
     platform.expectSaveFile(std::nullopt);
-    form.mnuFileItem_Click(ItemSave);
+    clickFileItem(form, ItemSave);
     startIn(form, platform, files, "A");
     platform.expectSaveFile(std::nullopt);
-    form.mnuFileItem_Click(ItemSaveAs);
+    clickFileItem(form, ItemSaveAs);
     platform.expectOpenFile(std::nullopt);
-    form.mnuFileItem_Click(ItemOpen);
+    clickFileItem(form, ItemOpen);
     QVERIFY2(platform.clean(), qPrintable(platform.problems()));
     const QString a = files.path("A.fdb");
     QCOMPARE(platform.chooserStartNames(), (QStringList{QString(), QString(), a, a}));
@@ -769,9 +785,9 @@ void TestFileCommands::roundTripOfAnEmptyTable()
     const QString path = dir.filePath("empty.fdb");
     ScriptedPlatform platform;
     MainWindow form(platform);
-    form.mnuFileItem_Click(ItemNew);
+    clickFileItem(form, ItemNew);
     platform.expectSaveFile(path);
-    form.mnuFileItem_Click(ItemSaveAs);
+    clickFileItem(form, ItemSaveAs);
 
     QByteArray expected = QByteArray("Code") + QByteArray(16, ' ') + QByteArray(3825, ' ') + char(13);
     QCOMPARE(expected.size(), kRecord);
@@ -782,7 +798,7 @@ void TestFileCommands::roundTripOfAnEmptyTable()
     addRow(form, "Z1", "Zoe");
     platform.expectQuestion(kSaveFirstText, kSaveFirstTitle, Answer::No);
     platform.expectOpenFile(path);
-    form.mnuFileItem_Click(ItemOpen);
+    clickFileItem(form, ItemOpen);
     QVERIFY2(platform.clean(), qPrintable(platform.problems()));
     QCOMPARE(form.table().rows(), 2);
     QCOMPARE(form.table().cell(0, 0), QStringLiteral("Code"));
@@ -790,7 +806,7 @@ void TestFileCommands::roundTripOfAnEmptyTable()
     QCOMPARE(form.table().row(), 1);
     QCOMPARE(form.table().col(), 15);
     QCOMPARE(form.windowTitle(), titleFor(path));
-    QVERIFY(!form.flags().FileChanged);
+    QVERIFY(!form.isModified());
     QCOMPARE(fileBytes(path), expected);
 }
 
@@ -804,7 +820,7 @@ void TestFileCommands::titleShowsThePathAsItIs()
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     platform.expectSaveFile(path);
-    form.mnuFileItem_Click(ItemSaveAs);
+    clickFileItem(form, ItemSaveAs);
     QVERIFY2(platform.clean(), qPrintable(platform.problems()));
     QVERIFY(QFileInfo::exists(path));
     QTRY_COMPARE(form.windowHandle()->title(), titleFor(path));
@@ -821,10 +837,10 @@ void TestFileCommands::newAndOpenKeepTheColumnWidths()
     headings->resizeSection(2, 77);
     const int codeWidth = form.grid()->verticalHeader()->width();
 
-    form.mnuFileItem_Click(ItemNew);
+    clickFileItem(form, ItemNew);
     QCOMPARE(headings->sectionSize(2), 77);
     platform.expectOpenFile(files.path("B.fdb"));
-    form.mnuFileItem_Click(ItemOpen);
+    clickFileItem(form, ItemOpen);
     QVERIFY2(platform.clean(), qPrintable(platform.problems()));
     QCOMPARE(form.table().rows(), 4);
     QCOMPARE(headings->sectionSize(2), 77);
@@ -872,7 +888,7 @@ void TestFileCommands::commandLine()
 
     QVERIFY2(platform.clean(), qPrintable(platform.problems()));
     QVERIFY(!platform.isBusy());
-    QVERIFY(!form.flags().FileChanged);
+    QVERIFY(!form.isModified());
     if (title.isEmpty()) {
         QCOMPARE(form.fileName(), path);
         QCOMPARE(form.windowTitle(), titleFor(path));

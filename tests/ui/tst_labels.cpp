@@ -102,7 +102,7 @@ private slots:
         QCOMPARE(headings(form.table()), expected);
         QCOMPARE(form.table().cell(0, 0), QStringLiteral("Code"));
         QCOMPARE(form.table().cell(1, 0), QStringLiteral("A1"));
-        QVERIFY(form.flags().FileChanged); // even when nothing was edited
+        QVERIFY(form.isModified()); // even when nothing was edited
         QCOMPARE(form.table().row(), 0);
         QCOMPARE(form.table().col(), 15);
     }
@@ -121,7 +121,7 @@ private slots:
 
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
         QCOMPARE(headings(form.table()), numbered());
-        QVERIFY(!form.flags().FileChanged);
+        QVERIFY(!form.isModified());
         QCOMPARE(form.table().row(), 0);
         QCOMPARE(form.table().col(), 15);
     }

@@ -21,11 +21,11 @@ namespace {
 
 QAction *menuItem(MainWindow &form, const QString &menu, int index)
 {
-    if (menu == QLatin1String("File"))
-        return form.mnuFileItem.at(size_t(index));
-    if (menu == QLatin1String("Table"))
-        return form.mnuGridItem.at(size_t(index));
-    return form.mnuHelpItem.at(size_t(index));
+    QMenu *items = menu == QLatin1String("File")    ? form.fileMenu()
+                   : menu == QLatin1String("Edit")  ? form.editMenu()
+                   : menu == QLatin1String("Table") ? form.tableMenu()
+                                                    : form.helpMenu();
+    return items->actions().value(index);
 }
 
 QStringList namesInFocusChain(QWidget *start, const QStringList &names)
@@ -57,11 +57,14 @@ private slots:
         QCOMPARE(form.tableMenu()->title(), QStringLiteral("&Table"));
         QCOMPARE(form.helpMenu()->title(), QStringLiteral("Help"));
         const QList<QAction *> titles = form.menuBar()->actions();
-        QCOMPARE(titles.size(), 3);
+        QCOMPARE(titles.size(), 4);
         QCOMPARE(titles.at(0)->menu(), form.fileMenu());
-        QCOMPARE(titles.at(1)->menu(), form.tableMenu());
-        QCOMPARE(titles.at(2)->menu(), form.helpMenu());
+        QCOMPARE(titles.at(1)->menu(), form.editMenu());
+        QCOMPARE(titles.at(2)->menu(), form.tableMenu());
+        QCOMPARE(titles.at(3)->menu(), form.helpMenu());
+        QCOMPARE(form.editMenu()->title(), QStringLiteral("&Edit"));
         QCOMPARE(form.fileMenu()->actions().size(), 9);
+        QCOMPARE(form.editMenu()->actions().size(), 2);
         QCOMPARE(form.tableMenu()->actions().size(), 6);
         QCOMPARE(form.helpMenu()->actions().size(), 1);
     }
@@ -72,32 +75,29 @@ private slots:
         QTest::addColumn<int>("index");
         QTest::addColumn<QString>("caption"); // "-" for a separator
         QTest::addColumn<QString>("shortcut");
+        QTest::addColumn<QString>("name"); // the action's object name
 
         const QString none;
-        QTest::newRow("File 0") << "File" << 0 << "&New" << none;
-        QTest::newRow("File 1") << "File" << 1 << "&Open"
-                                << "Ctrl+O";
-        QTest::newRow("File 2") << "File" << 2 << "-" << none;
-        QTest::newRow("File 3") << "File" << 3 << "&Save"
-                                << "Ctrl+S";
-        QTest::newRow("File 4") << "File" << 4 << "Save &As"
-                                << "Ctrl+A";
-        QTest::newRow("File 5") << "File" << 5 << "-" << none;
-        QTest::newRow("File 6") << "File" << 6 << "&Print"
-                                << "Ctrl+P";
-        QTest::newRow("File 7") << "File" << 7 << "-" << none;
-        QTest::newRow("File 8") << "File" << 8 << "E&xit" << none;
-        QTest::newRow("Table 0") << "Table" << 0 << "&New"
-                                 << "Ctrl+N";
-        QTest::newRow("Table 1") << "Table" << 1 << "&Edit"
-                                 << "Ctrl+E";
-        QTest::newRow("Table 2") << "Table" << 2 << "&Delete"
-                                 << "Ctrl+D";
-        QTest::newRow("Table 3") << "Table" << 3 << "&Search"
-                                 << "Ctrl+C";
-        QTest::newRow("Table 4") << "Table" << 4 << "-" << none;
-        QTest::newRow("Table 5") << "Table" << 5 << "&Labels" << none;
-        QTest::newRow("Help 0") << "Help" << 0 << "&About" << none;
+        // clang-format off
+        QTest::newRow("File 0") << "File" << 0 << "&New" << none << "actionNew";
+        QTest::newRow("File 1") << "File" << 1 << "&Open" << "Ctrl+O" << "actionOpen";
+        QTest::newRow("File 2") << "File" << 2 << "-" << none << none;
+        QTest::newRow("File 3") << "File" << 3 << "&Save" << "Ctrl+S" << "actionSave";
+        QTest::newRow("File 4") << "File" << 4 << "Save &As" << "Ctrl+A" << "actionSaveAs";
+        QTest::newRow("File 5") << "File" << 5 << "-" << none << none;
+        QTest::newRow("File 6") << "File" << 6 << "&Print" << "Ctrl+P" << "actionPrint";
+        QTest::newRow("File 7") << "File" << 7 << "-" << none << none;
+        QTest::newRow("File 8") << "File" << 8 << "E&xit" << none << "actionExit";
+        QTest::newRow("Edit 0") << "Edit" << 0 << "&Undo" << "Ctrl+Z" << "actionUndo";
+        QTest::newRow("Edit 1") << "Edit" << 1 << "&Redo" << "Ctrl+Y" << "actionRedo";
+        QTest::newRow("Table 0") << "Table" << 0 << "&New" << "Ctrl+N" << "actionNewRow";
+        QTest::newRow("Table 1") << "Table" << 1 << "&Edit" << "Ctrl+E" << "actionEditRow";
+        QTest::newRow("Table 2") << "Table" << 2 << "&Delete" << "Ctrl+D" << "actionDeleteRow";
+        QTest::newRow("Table 3") << "Table" << 3 << "&Search" << "Ctrl+C" << "actionSearch";
+        QTest::newRow("Table 4") << "Table" << 4 << "-" << none << none;
+        QTest::newRow("Table 5") << "Table" << 5 << "&Labels" << none << "actionLabels";
+        QTest::newRow("Help 0") << "Help" << 0 << "&About" << none << "actionAbout";
+        // clang-format on
     }
 
     void menuItems()
@@ -106,6 +106,7 @@ private slots:
         QFETCH(int, index);
         QFETCH(QString, caption);
         QFETCH(QString, shortcut);
+        QFETCH(QString, name);
         ScriptedPlatform platform;
         MainWindow form(platform);
         QAction *item = menuItem(form, menu, index);
@@ -113,9 +114,11 @@ private slots:
         QCOMPARE(item->isSeparator(), caption == QLatin1String("-"));
         if (!item->isSeparator())
             QCOMPARE(item->text(), caption);
+        QCOMPARE(item->objectName(), name);
         QCOMPARE(item->shortcut().toString(QKeySequence::PortableText), shortcut);
         QVERIFY(item->isVisible());
-        QVERIFY(item->isEnabled());
+        // Undo and Redo wait for a command to take back or do again.
+        QCOMPARE(item->isEnabled(), menu != QLatin1String("Edit"));
         QVERIFY(!item->isChecked());
     }
 

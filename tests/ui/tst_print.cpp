@@ -1,6 +1,7 @@
 // File, Print: the selection check, the Print dialog's choice, the printer choice and the listing as the
 // printer receives it, recorded line by line.
 #include "support/ScriptedPlatform.h"
+#include "support/TestActions.h"
 #include "support/TestTables.h"
 #include "ui/dialogs/PrintDialog.h"
 #include "ui/main/MainWindow.h"
@@ -81,7 +82,7 @@ private slots:
         fill(form.table(), 3, 2, 4);
         choose(platform, Choice::Selection);
 
-        form.mnuFileItem_Click(6);
+        TestActions::trigger(form, "actionPrint");
 
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
         std::vector<Op> expected{{Op::Type::FontSize, {}, 12}, {Op::Type::Line, QStringLiteral(" "), 0}};
@@ -89,7 +90,6 @@ private slots:
             expected.push_back({Op::Type::Line, line, 0});
         expected.push_back({Op::Type::EndDocument, {}, 0});
         QCOMPARE(platform.printOps(), expected);
-        QVERIFY(!form.flags().PrintOption);
     }
 
     // Every data row, three records to a page: the page breaks come after every third record.
@@ -113,7 +113,7 @@ private slots:
         fill(form.table(), dataRows, 1, 0);
         choose(platform, Choice::All);
 
-        form.mnuFileItem_Click(6);
+        TestActions::trigger(form, "actionPrint");
 
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
         QStringList expectedLines;
@@ -139,7 +139,6 @@ private slots:
         QCOMPARE(breaks, breaksAfterLines);
         QCOMPARE(fontSizes, dataRows);
         QCOMPARE(platform.printOps().back().type, Op::Type::EndDocument);
-        QVERIFY(form.flags().PrintOption);
         QVERIFY(!platform.isBusy());
         QVERIFY(platform.busySetCount() > 0);
     }
@@ -157,7 +156,7 @@ private slots:
         table.setCurrentCell(1, 0);
         choose(platform, Choice::Selection);
 
-        form.mnuFileItem_Click(6);
+        TestActions::trigger(form, "actionPrint");
 
         const QStringList lines = platform.printedLines();
         QCOMPARE(lines.size(), 17);
@@ -191,7 +190,7 @@ private slots:
         fill(form.table(), 4, startRow, startCol);
         choose(platform, all ? Choice::All : Choice::Selection);
 
-        form.mnuFileItem_Click(6);
+        TestActions::trigger(form, "actionPrint");
 
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
         QCOMPARE(form.table().row(), endRow);
@@ -199,7 +198,7 @@ private slots:
         // Printing changes no data.
         QCOMPARE(form.table().rows(), 6);
         QCOMPARE(form.table().cell(endRow, 15), value(endRow, 15));
-        QVERIFY(!form.flags().FileChanged);
+        QVERIFY(!form.isModified());
     }
 
     // Nothing to print where the current cell is: the message, no dialog, nothing printed.
@@ -232,7 +231,7 @@ private slots:
         form.table().setCurrentCell(row, col);
         platform.expectMessage(kRefusalText, kTitle, quill::MessageIcon::None);
 
-        form.mnuFileItem_Click(6);
+        TestActions::trigger(form, "actionPrint");
 
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
         QVERIFY(platform.printOps().empty());
@@ -251,14 +250,13 @@ private slots:
         form.table().setText(QStringLiteral(" \t "));
         choose(platform, Choice::Selection);
 
-        form.mnuFileItem_Click(6);
+        TestActions::trigger(form, "actionPrint");
 
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
         QCOMPARE(platform.printedLines().at(3), kTen + heading(2) + kThree + QStringLiteral(" \t "));
     }
 
-    // Whichever way the user backs out, nothing is printed, the current cell stays where it was and the
-    // earlier print choice is kept.
+    // Whichever way the user backs out, nothing is printed and the current cell stays where it was.
     void cancelPrintsNothing_data()
     {
         QTest::addColumn<QString>("how");
@@ -274,7 +272,6 @@ private slots:
         ScriptedPlatform platform;
         MainWindow form(platform);
         fill(form.table(), 3, 2, 5);
-        form.flags().PrintOption = true;
 
         if (how == QLatin1String("printer")) {
             answerPrintDialog(platform, Choice::All);
@@ -293,14 +290,12 @@ private slots:
             });
         }
 
-        form.mnuFileItem_Click(6);
+        TestActions::trigger(form, "actionPrint");
 
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
         QVERIFY(platform.printOps().empty());
         QCOMPARE(form.table().row(), 2);
         QCOMPARE(form.table().col(), 5);
-        QCOMPARE(form.flags().PrintCancelled, how != QLatin1String("printer"));
-        QVERIFY(form.flags().PrintOption);
         QVERIFY(!platform.isBusy());
     }
 
@@ -318,15 +313,14 @@ private slots:
         answerPrintDialog(platform, Choice::Selection, &secondOnSelection);
         platform.expectPrinter(true);
 
-        form.mnuFileItem_Click(6);
+        TestActions::trigger(form, "actionPrint");
         QCOMPARE(platform.printedLines().size(), 4 * 17);
         platform.clearPrinted();
-        form.mnuFileItem_Click(6);
+        TestActions::trigger(form, "actionPrint");
 
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
         QVERIFY(firstOnSelection);
         QVERIFY(secondOnSelection);
-        QVERIFY(!form.flags().PrintOption);
         // The second run prints the last data row, where the first left the current cell.
         QCOMPARE(platform.printedLines().mid(1), columnLines(4));
     }
@@ -350,7 +344,7 @@ private slots:
         choose(platform, all ? Choice::All : Choice::Selection);
         platform.expectMessage(kPrinterFailedText, kTitle, quill::MessageIcon::Warning);
 
-        form.mnuFileItem_Click(6);
+        TestActions::trigger(form, "actionPrint");
 
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
         QCOMPARE(platform.printedLines().size(), (all ? 4 : 1) * 17);

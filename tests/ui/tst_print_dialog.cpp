@@ -28,10 +28,7 @@ private slots:
 
     void opensAsDefined()
     {
-        modForm flags;
-        flags.PrintCancelled = true;
-        flags.PrintOption = true;
-        PrintDialog dialog(flags);
+        PrintDialog dialog;
         QVERIFY(TestWindows::showActive(dialog));
 
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Quillmarsh People - Print"));
@@ -48,9 +45,7 @@ private slots:
         QVERIFY(!dialog.okButton()->isDefault());
         QVERIFY(!dialog.cancelButton()->isDefault());
         QVERIFY(!(dialog.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
-        // Loading clears the cancel of an earlier opening and leaves the earlier choice alone.
-        QVERIFY(!flags.PrintCancelled);
-        QVERIFY(flags.PrintOption);
+        QCOMPARE(dialog.choice(), PrintDialog::Choice::SelectedRow);
 
         // Centred on the screen (to within the frame the window system draws round it).
         QVERIFY(isCentred(dialog));
@@ -90,8 +85,7 @@ private slots:
         QFETCH(bool, closed);
         QFETCH(bool, cancelled);
         QFETCH(bool, all);
-        modForm flags;
-        PrintDialog dialog(flags);
+        PrintDialog dialog;
         QVERIFY(TestWindows::showActive(dialog));
 
         for (const QKeySequence &key : keys) {
@@ -100,25 +94,22 @@ private slots:
         }
 
         QTRY_COMPARE(!dialog.isVisible(), closed);
-        QCOMPARE(flags.PrintCancelled, cancelled);
-        QCOMPARE(flags.PrintOption, all);
+        QCOMPARE(dialog.choice() == PrintDialog::Choice::EveryRow, all);
         if (closed)
             QCOMPARE(dialog.result(), cancelled ? int(QDialog::Rejected) : int(QDialog::Accepted));
     }
 
-    // Closing from the title bar is a cancel, even after "Print &All" was chosen, and keeps the old choice.
+    // Closing from the title bar is a cancel, even after "Print &All" was chosen, and gives no choice back.
     void closeBoxCancels()
     {
-        modForm flags;
-        PrintDialog dialog(flags);
+        PrintDialog dialog;
         QVERIFY(TestWindows::showActive(dialog));
         dialog.printChoices()[1]->click();
 
         dialog.close();
 
         QVERIFY(!dialog.isVisible());
-        QVERIFY(flags.PrintCancelled);
-        QVERIFY(!flags.PrintOption);
+        QCOMPARE(dialog.choice(), PrintDialog::Choice::SelectedRow);
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
     }
 };

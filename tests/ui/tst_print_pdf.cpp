@@ -1,5 +1,6 @@
 // The real printing layer: File, Print into a PDF file through QPrinter and QPainter, read back.
 #include "support/ScriptedPlatform.h"
+#include "support/TestActions.h"
 #include "support/TestPdf.h"
 #include "support/TestTables.h"
 #include "ui/QtPrintJob.h"
@@ -129,7 +130,7 @@ private slots:
         fill(form.table(), records);
         answerPrint(platform, true);
 
-        form.mnuFileItem_Click(6);
+        TestActions::trigger(form, "actionPrint");
 
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
         QVERIFY(QFileInfo::exists(path));
@@ -192,7 +193,7 @@ private slots:
         fill(form.table(), 6);
         answerPrint(platform, true);
 
-        form.mnuFileItem_Click(6);
+        TestActions::trigger(form, "actionPrint");
         QApplication::setFont(saved);
 
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
@@ -212,7 +213,7 @@ private slots:
         form.table().setCurrentCell(2, 0);
         answerPrint(platform, false);
 
-        form.mnuFileItem_Click(6);
+        TestActions::trigger(form, "actionPrint");
 
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
         QVERIFY(TestPdf::pageCount(path) >= 2);
@@ -242,7 +243,7 @@ private slots:
         // The printer is asked to start once, not again for every line.
         QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
 
-        form.mnuFileItem_Click(6);
+        TestActions::trigger(form, "actionPrint");
 
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
         QCOMPARE(platform.printedLines().size(), 4 * 17);

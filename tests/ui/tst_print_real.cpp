@@ -1,5 +1,6 @@
 // File, Print on the real desktop: the Print dialog, then Qt's printer dialog with "Print to File (PDF)",
 // driven by keys as a user would, and the PDF it writes read back.
+#include "support/TestActions.h"
 #include "support/TestPdf.h"
 #include "support/TestTables.h"
 #include "support/TestWindows.h"
@@ -109,7 +110,7 @@ private slots:
                 modal->close();
         });
         rescue.start();
-        form.mnuFileItem_Click(6);
+        TestActions::trigger(form, "actionPrint");
         rescue.stop();
 
         QVERIFY(sawPrint);

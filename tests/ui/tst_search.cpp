@@ -6,6 +6,7 @@
 #include "ui/dialogs/TextBox.h"
 #include "ui/main/MainWindow.h"
 
+#include <QPointer>
 #include <QtTest>
 
 using quill::Answer;
@@ -62,9 +63,9 @@ private slots:
         MainWindow form(platform);
         load(form, kCodes);
         QString opened = QStringLiteral("not opened");
-        bool searchStillOpen = false;
+        bool searchClosed = false;
         bool busyWhileOpen = true;
-        QDialog *searchDialog = nullptr;
+        QPointer<QDialog> searchDialog;
         platform.expectDialog("SearchDialog", [&](QDialog &dialog) {
             searchDialog = &dialog;
             search(dialog).codeBox()->setText(key);
@@ -72,7 +73,7 @@ private slots:
         });
         platform.expectDialog("DetailsDialog", [&](QDialog &dialog) {
             opened = details(dialog).detailBoxes()[1]->text();
-            searchStillOpen = searchDialog && searchDialog->result() == 0;
+            searchClosed = searchDialog.isNull();
             busyWhileOpen = platform.isBusy();
             details(dialog).cancelClicked();
         });
@@ -80,14 +81,15 @@ private slots:
 
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
         QCOMPARE(opened, QStringLiteral("row %1").arg(row));
-        QVERIFY(searchStillOpen);
+        // The Search dialog has closed before the Details dialog opens on the row found.
+        QVERIFY(searchClosed);
         QVERIFY(!busyWhileOpen);
         QVERIFY(!platform.isBusy());
         QVERIFY(platform.busySetCount() > 0);
         // Where the cancelled Details dialog left it.
         QCOMPARE(form.table().row(), 0);
         QCOMPARE(form.table().col(), 15);
-        QVERIFY(!form.flags().FileChanged);
+        QVERIFY(!form.isModified());
     }
 
     void notFound_data()
@@ -188,7 +190,7 @@ private slots:
         QCOMPARE(form.table().rows(), kCodes.size() + 2);
         QCOMPARE(form.table().row(), 2);
         QCOMPARE(form.table().col(), 15);
-        QVERIFY(form.flags().FileChanged);
+        QVERIFY(form.isModified());
     }
 };
 

@@ -30,8 +30,8 @@ private slots:
         // The current cell is the heading cell, not a data row.
         QCOMPARE(form.table().row(), 0);
         QCOMPARE(form.table().col(), 0);
-        QVERIFY(!form.flags().FileChanged);
-        QVERIFY(!form.flags().PrintOption);
+        QVERIFY(!form.isModified());
+        QVERIFY(!form.document().undoStack().canUndo());
         QVERIFY(!platform.isBusy());
         QVERIFY(platform.clean());
     }

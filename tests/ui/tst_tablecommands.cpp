@@ -1,6 +1,7 @@
 // The Table menu, the picture buttons and the grid double-click: which input leads to which action, the
 // pressed look, and the busy-pointer guard of the picture buttons.
 #include "support/ScriptedPlatform.h"
+#include "support/TestActions.h"
 #include "support/TestTables.h"
 #include "support/TestWindows.h"
 #include "ui/dialogs/DetailsDialog.h"
@@ -11,6 +12,7 @@
 
 #include <QAction>
 #include <QHeaderView>
+#include <QMenu>
 #include <QTableView>
 #include <QtTest>
 
@@ -70,26 +72,33 @@ class TestTableCommands : public QObject
 private slots:
     void menu_data()
     {
-        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("busy");
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("opened");
         // The menu never looks at the busy pointer.
         for (bool busy : {false, true}) {
             const char *state = busy ? " (hourglass)" : "";
-            QTest::addRow("New%s", state) << 0 << busy << "DetailsDialog" << "";
-            QTest::addRow("Edit%s", state) << 1 << busy << "DetailsDialog" << "B2";
-            QTest::addRow("Search%s", state) << 3 << busy << "SearchDialog" << "";
-            QTest::addRow("separator%s", state) << 4 << busy << "" << "";
-            QTest::addRow("Labels%s", state) << 5 << busy << "LabelsDialog" << "";
+            QTest::addRow("New%s", state) << "actionNewRow" << busy << "DetailsDialog"
+                                          << "";
+            QTest::addRow("Edit%s", state) << "actionEditRow" << busy << "DetailsDialog"
+                                           << "B2";
+            QTest::addRow("Search%s", state) << "actionSearch" << busy << "SearchDialog"
+                                             << "";
+            QTest::addRow("separator%s", state) << "" << busy << ""
+                                                << "";
+            QTest::addRow("Labels%s", state) << "actionLabels" << busy << "LabelsDialog"
+                                             << "";
         }
-        QTest::addRow("Delete") << 2 << false << "delete" << "";
-        QTest::addRow("Delete (hourglass)") << 2 << true << "delete refused" << "";
+        QTest::addRow("Delete") << "actionDeleteRow" << false << "delete"
+                                << "";
+        QTest::addRow("Delete (hourglass)") << "actionDeleteRow" << true << "delete refused"
+                                            << "";
     }
 
     void menu()
     {
-        QFETCH(int, index);
+        QFETCH(QString, name); // "" for the separator
         QFETCH(bool, busy);
         QFETCH(QString, action);
         QFETCH(QString, opened);
@@ -101,33 +110,38 @@ private slots:
         QString openedCode = QStringLiteral("not opened");
         expectAction(platform, action, &openedCode);
 
-        form.mnuGridItem[size_t(index)]->trigger();
+        if (name.isEmpty())
+            form.tableMenu()->actions().at(4)->trigger();
+        else
+            TestActions::trigger(form, name.toLatin1().constData());
 
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
         if (action == QLatin1String("DetailsDialog"))
             QCOMPARE(openedCode, opened);
         QCOMPARE(form.table().rows(), 4);
-        QVERIFY(!form.flags().FileChanged);
+        QVERIFY(!form.isModified());
     }
 
     void menuShortcuts_data()
     {
-        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("name");
         QTest::addColumn<QKeySequence>("shortcut");
-        QTest::newRow("New") << 0 << QKeySequence(Qt::CTRL | Qt::Key_N);
-        QTest::newRow("Edit") << 1 << QKeySequence(Qt::CTRL | Qt::Key_E);
-        QTest::newRow("Delete") << 2 << QKeySequence(Qt::CTRL | Qt::Key_D);
-        QTest::newRow("Search is Ctrl+C") << 3 << QKeySequence(Qt::CTRL | Qt::Key_C);
-        QTest::newRow("Labels has none") << 5 << QKeySequence();
+        QTest::newRow("New") << "actionNewRow" << QKeySequence(Qt::CTRL | Qt::Key_N);
+        QTest::newRow("Edit") << "actionEditRow" << QKeySequence(Qt::CTRL | Qt::Key_E);
+        QTest::newRow("Delete") << "actionDeleteRow" << QKeySequence(Qt::CTRL | Qt::Key_D);
+        QTest::newRow("Search is Ctrl+C") << "actionSearch" << QKeySequence(Qt::CTRL | Qt::Key_C);
+        QTest::newRow("Labels has none") << "actionLabels" << QKeySequence();
     }
 
     void menuShortcuts()
     {
-        QFETCH(int, index);
+        QFETCH(QString, name);
         QFETCH(QKeySequence, shortcut);
         ScriptedPlatform platform;
         MainWindow form(platform);
-        QCOMPARE(form.mnuGridItem[size_t(index)]->shortcut(), shortcut);
+        QAction *action = TestActions::find(form, name.toLatin1().constData());
+        QVERIFY(action);
+        QCOMPARE(action->shortcut(), shortcut);
     }
 
     void pictureButtons_data()
@@ -162,7 +176,7 @@ private slots:
         QVERIFY(up);
 
         form.pictureButtonPressed(button);
-        QVERIFY(up->isHidden()); // the sunken picture beneath shows
+        QVERIFY(up->isHidden());                   // the sunken picture beneath shows
         QCOMPARE(platform.shown(), QStringList()); // nothing happens on the press
 
         bool releasedWhileShown = false;
@@ -232,9 +246,9 @@ private slots:
         expectAction(platform, QStringLiteral("delete refused"));
         QString opened = QStringLiteral("not opened");
         expectAction(platform, QStringLiteral("DetailsDialog"), &opened);
-        form.mnuGridItem_Click(5);
-        form.mnuGridItem_Click(2);
-        form.mnuGridItem_Click(1);
+        TestActions::trigger(form, "actionLabels");
+        TestActions::trigger(form, "actionDeleteRow");
+        TestActions::trigger(form, "actionEditRow");
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
         QCOMPARE(opened, QString());
     }
@@ -315,7 +329,7 @@ private slots:
             col = form.table().col();
             QMetaObject::invokeMethod(&dialog, "reject");
         });
-        form.mnuGridItem_Click(3);
+        TestActions::trigger(form, "actionSearch");
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
         QCOMPARE(row, 2);
         QCOMPARE(col, 9);

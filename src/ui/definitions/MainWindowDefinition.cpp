@@ -1,5 +1,7 @@
 #include "ui/definitions/MainWindowDefinition.h"
 
+#include <QStringList>
+
 #include <cstring>
 
 namespace MainWindowDefinition {
@@ -14,11 +16,15 @@ const Control &control(const char *name)
     return kControls.front();
 }
 
-QKeySequence shortcut(const MenuItem &item)
+QList<QKeySequence> shortcuts(const MenuItem &item)
 {
+    QList<QKeySequence> keys;
     if (!item.shortcut)
-        return QKeySequence();
-    return QKeySequence(QString::fromLatin1(item.shortcut), QKeySequence::PortableText);
+        return keys;
+    const QStringList texts = QString::fromLatin1(item.shortcut).split(QStringLiteral("; "));
+    for (const QString &text : texts)
+        keys << QKeySequence(text, QKeySequence::PortableText);
+    return keys;
 }
 
 } // namespace MainWindowDefinition

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QKeySequence>
+#include <QList>
 #include <QString>
 
 #include <array>
@@ -63,45 +64,43 @@ inline QColor gridLineColour()
 }
 
 // --- Menus ------------------------------------------------------------------------------------------------
+// One menu command: the QAction's object name (tests and later menus find it by that name), its caption
+// with its access key, and its shortcuts in portable text ("Ctrl+O"; alternatives separated by "; "), or
+// nullptr for none. Separators sit between the items where each menu's builder puts them.
 struct MenuItem {
-    const char *caption;  // "-" is a separator line
-    const char *shortcut; // portable text ("Ctrl+O"), or nullptr for none
+    const char *name;
+    const char *caption;
+    const char *shortcut;
 };
 
 constexpr const char *kFileMenuCaption = "&File";
+constexpr const char *kEditMenuCaption = "&Edit";
 constexpr const char *kTableMenuCaption = "&Table";
 constexpr const char *kHelpMenuCaption = "Help";
 
-constexpr std::array<MenuItem, 9> kFileItems{{
-    {"&New", nullptr},
-    {"&Open", "Ctrl+O"},
-    {"-", nullptr},
-    {"&Save", "Ctrl+S"},
-    {"Save &As", "Ctrl+A"},
-    {"-", nullptr},
-    {"&Print", "Ctrl+P"},
-    {"-", nullptr},
-    {"E&xit", nullptr},
-}};
+// File: New, Open | Save, Save As | Print | Exit.
+constexpr MenuItem kNewItem{"actionNew", "&New", nullptr};
+constexpr MenuItem kOpenItem{"actionOpen", "&Open", "Ctrl+O"};
+constexpr MenuItem kSaveItem{"actionSave", "&Save", "Ctrl+S"};
+constexpr MenuItem kSaveAsItem{"actionSaveAs", "Save &As", "Ctrl+A"};
+constexpr MenuItem kPrintItem{"actionPrint", "&Print", "Ctrl+P"};
+constexpr MenuItem kExitItem{"actionExit", "E&xit", nullptr};
 
-// The search item is Ctrl+C, not Ctrl+F.
-constexpr std::array<MenuItem, 6> kTableItems{{
-    {"&New", "Ctrl+N"},
-    {"&Edit", "Ctrl+E"},
-    {"&Delete", "Ctrl+D"},
-    {"&Search", "Ctrl+C"},
-    {"-", nullptr},
-    {"&Labels", nullptr},
-}};
+// Edit: Undo, Redo. Each shows the name of the command it takes back or does again.
+constexpr MenuItem kUndoItem{"actionUndo", "&Undo", "Ctrl+Z"};
+constexpr MenuItem kRedoItem{"actionRedo", "&Redo", "Ctrl+Y; Ctrl+Shift+Z"};
 
-constexpr std::array<MenuItem, 1> kHelpItems{{
-    {"&About", nullptr},
-}};
+// Table: New, Edit, Delete, Search | Labels. The search item is Ctrl+C, not Ctrl+F.
+constexpr MenuItem kNewRowItem{"actionNewRow", "&New", "Ctrl+N"};
+constexpr MenuItem kEditRowItem{"actionEditRow", "&Edit", "Ctrl+E"};
+constexpr MenuItem kDeleteRowItem{"actionDeleteRow", "&Delete", "Ctrl+D"};
+constexpr MenuItem kSearchItem{"actionSearch", "&Search", "Ctrl+C"};
+constexpr MenuItem kLabelsItem{"actionLabels", "&Labels", nullptr};
 
-inline bool isSeparator(const MenuItem &item)
-{
-    return item.caption[0] == '-' && item.caption[1] == '\0';
-}
-QKeySequence shortcut(const MenuItem &item);
+// Help: About.
+constexpr MenuItem kAboutItem{"actionAbout", "&About", nullptr};
+
+// The item's shortcuts, the first being the one the menu shows.
+QList<QKeySequence> shortcuts(const MenuItem &item);
 
 } // namespace MainWindowDefinition

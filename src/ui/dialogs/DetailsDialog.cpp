@@ -3,13 +3,9 @@
 #include "ui/definitions/Bitmaps.h"
 #include "ui/definitions/RowDialogDefinitions.h"
 #include "ui/dialogs/TextBox.h"
-#include "ui/main/MainWindow.h"
 
 #include <QLabel>
 #include <QPushButton>
-
-using quill::Answer;
-using quill::MessageIcon;
 
 const QString DetailsDialog::kCodeRequired = QStringLiteral("A Code must be entered.");
 const QString DetailsDialog::kDetailsTitle = QStringLiteral("Details");
@@ -17,10 +13,9 @@ const QString DetailsDialog::kOverwriteQuestion =
     QStringLiteral("This code already exists for this file. Modify this existing code by over writing?");
 const QString DetailsDialog::kOverwriteTitle = QStringLiteral("Over Write?");
 
-DetailsDialog::DetailsDialog(MainWindow &form)
+DetailsDialog::DetailsDialog(QWidget *parent)
     : FormDialog(QString::fromLatin1(DetailsDefinition::kCaption), DetailsDefinition::kClientWidth,
-                 DetailsDefinition::kClientHeight, Bitmaps::folderIcon()),
-      m_form(form)
+                 DetailsDefinition::kClientHeight, Bitmaps::folderIcon(), parent)
 {
     using namespace DetailsDefinition;
 
@@ -76,48 +71,31 @@ void DetailsDialog::setInitialState()
     centreOnScreen();
 }
 
-void DetailsDialog::addClicked()
+void DetailsDialog::setHeadings(const Table::Row &headings)
 {
-    // The code is stored trimmed, and the duplicate check compares that same text, so a code typed with
-    // spaces round it finds the row it would otherwise duplicate. Letter case stays significant.
-    const QString code = TextBox::trimSpaces(m_detailBoxes[0]->text());
-    if (code.isEmpty()) {
-        m_form.platform().message(kCodeRequired, kDetailsTitle, MessageIcon::Information);
-        return;
-    }
-
-    const int row = findRowToWrite(code);
-    if (row < 0)
-        return;
-
-    Table &table = m_form.table();
-    if (row == table.trailingRow())
-        table.setRows(table.rows() + 1); // the former trailing blank row becomes the new data row
-    for (int c = 0; c < Table::kColumns; ++c) {
-        table.setCol(c);
-        table.setText(TextBox::trimSpaces(m_detailBoxes[size_t(c)]->text()));
-    }
-    m_form.flags().FileChanged = true;
-    done(Accepted);
+    for (int i = 0; i < Table::kColumns; ++i)
+        m_detailLabels[size_t(i)]->setText(headings[size_t(i)]);
 }
 
-int DetailsDialog::findRowToWrite(const QString &code)
+void DetailsDialog::setValues(const Table::Row &values)
 {
-    // Rows 1 to Rows - 1 in order, the trailing blank row last; the scan moves the current cell as it
-    // goes and leaves it on the row it stopped at.
-    Table &table = m_form.table();
-    table.setRow(0);
-    do {
-        table.setRow(table.row() + 1);
-        table.setCol(0);
-        if (table.text() == code) {
-            if (m_form.platform().question(kOverwriteQuestion, kOverwriteTitle) == Answer::No)
-                return -1;
-            m_form.flags().FileChanged = true;
-            return table.row();
-        }
-    } while (table.row() != table.trailingRow());
-    return table.row();
+    for (int i = 0; i < Table::kColumns; ++i)
+        m_detailBoxes[size_t(i)]->setText(values[size_t(i)]);
+}
+
+Table::Row DetailsDialog::values() const
+{
+    Table::Row values;
+    for (int i = 0; i < Table::kColumns; ++i)
+        values[size_t(i)] = m_detailBoxes[size_t(i)]->text();
+    return values;
+}
+
+void DetailsDialog::addClicked()
+{
+    if (m_check && !m_check(values()))
+        return;
+    done(Accepted);
 }
 
 void DetailsDialog::cancelClicked()

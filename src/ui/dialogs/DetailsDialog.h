@@ -1,31 +1,42 @@
 #pragma once
 
+#include "table/Table.h"
 #include "ui/dialogs/FormDialog.h"
 
 #include <array>
+#include <functional>
 
 class QLabel;
 class QPushButton;
 class TextBox;
-class MainWindow;
 
-// The Details dialog: sixteen labelled boxes, one for each Table column (box 0 the Code). It keeps no
-// data of its own: newDetails and editDetails fill it from the main window's Table, and Add writes the
-// row straight back into that Table through its current cell.
+// The Details dialog: sixteen labelled boxes, one for each Table column (box 0 the Code). The caller gives
+// it the sixteen headings and a row's texts, and after exec() reads the sixteen texts as typed. Add runs
+// the caller's check on them first: the dialog closes (accepted) only when the check passes, and otherwise
+// stays open for the user to correct the row.
 class DetailsDialog : public FormDialog
 {
     Q_OBJECT
 
 public:
-    static const QString kCodeRequired;     // "A Code must be entered."
-    static const QString kDetailsTitle;     // "Details"
+    static const QString kCodeRequired;      // "A Code must be entered."
+    static const QString kDetailsTitle;      // "Details"
     static const QString kOverwriteQuestion; // "This code already exists for this file. ..."
-    static const QString kOverwriteTitle;   // "Over Write?"
+    static const QString kOverwriteTitle;    // "Over Write?"
 
-    explicit DetailsDialog(MainWindow &form);
+    // Decides whether Add may close the dialog with these texts; it tells the user why not itself.
+    using Check = std::function<bool(const Table::Row &values)>;
 
-    // Writes the row whose Code equals the Code box: an existing row after the user agrees to overwrite
-    // it, otherwise a new row at the end. Closes the dialog when a row was written.
+    explicit DetailsDialog(QWidget *parent = nullptr);
+
+    // The labels above the boxes: the Table's heading row, the Code heading included.
+    void setHeadings(const Table::Row &headings);
+    // The boxes' texts.
+    void setValues(const Table::Row &values);
+    Table::Row values() const;
+    void setCheck(Check check) { m_check = std::move(check); }
+
+    // Closes the dialog, accepted, when the check passes (or there is none).
     void addClicked();
     void cancelClicked();
 
@@ -42,11 +53,7 @@ private:
     void setInitialState();
     // Names each box for screen readers and tool tips after the heading above it.
     void nameBoxes();
-    // The first data row whose Code equals `code`, asking whether to overwrite it: the row to write,
-    // the trailing blank row when no row matched, or -1 when the user declined.
-    int findRowToWrite(const QString &code);
-
-    MainWindow &m_form;
+    Check m_check;
 
     // Controls.
     std::array<QLabel *, 16> m_detailLabels{};

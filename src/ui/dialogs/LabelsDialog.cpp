@@ -3,15 +3,13 @@
 #include "ui/definitions/Bitmaps.h"
 #include "ui/definitions/RowDialogDefinitions.h"
 #include "ui/dialogs/TextBox.h"
-#include "ui/main/MainWindow.h"
 
 #include <QLabel>
 #include <QPushButton>
 
-LabelsDialog::LabelsDialog(MainWindow &form)
+LabelsDialog::LabelsDialog(QWidget *parent)
     : FormDialog(QString::fromLatin1(LabelsDefinition::kCaption), LabelsDefinition::kClientWidth,
-                 LabelsDefinition::kClientHeight, Bitmaps::folderIcon()),
-      m_form(form)
+                 LabelsDefinition::kClientHeight, Bitmaps::folderIcon(), parent)
 {
     using namespace LabelsDefinition;
 
@@ -44,17 +42,22 @@ void LabelsDialog::setInitialState()
     centreOnScreen();
 }
 
+void LabelsDialog::setHeadings(const Headings &headings)
+{
+    for (int i = LabelsDefinition::kFirst; i <= LabelsDefinition::kLast; ++i)
+        m_detailBoxes[size_t(i)]->setText(headings[size_t(i - 1)]);
+}
+
+LabelsDialog::Headings LabelsDialog::headings() const
+{
+    Headings headings;
+    for (int i = LabelsDefinition::kFirst; i <= LabelsDefinition::kLast; ++i)
+        headings[size_t(i - 1)] = m_detailBoxes[size_t(i)]->text();
+    return headings;
+}
+
 void LabelsDialog::okClicked()
 {
-    // The headings go in exactly as typed (no trimming, empty allowed), and the Table counts as changed
-    // even when nothing was edited.
-    Table &table = m_form.table();
-    table.setRow(Table::kHeadingRow);
-    for (int i = LabelsDefinition::kFirst; i <= LabelsDefinition::kLast; ++i) {
-        table.setCol(i);
-        table.setText(m_detailBoxes[size_t(i)]->text());
-    }
-    m_form.flags().FileChanged = true;
     done(Accepted);
 }
 

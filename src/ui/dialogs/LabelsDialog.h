@@ -1,5 +1,6 @@
 #pragma once
 
+#include "table/Table.h"
 #include "ui/dialogs/FormDialog.h"
 
 #include <array>
@@ -7,17 +8,21 @@
 class QLabel;
 class QPushButton;
 class TextBox;
-class MainWindow;
 
-// The Labels dialog: renames the fifteen detail columns, the heading row's columns 1 to 15. editLabels
-// fills the boxes from the Table; OK writes them back exactly as typed. The Code heading of column 0 has
-// no box (index 0 of the arrays stays empty).
+// The Labels dialog: renames the fifteen detail columns, the heading row's columns 1 to 15. The caller
+// fills the boxes with the headings and, after OK, reads them back exactly as typed. The Code heading of
+// column 0 has no box (index 0 of the arrays stays empty).
 class LabelsDialog : public FormDialog
 {
     Q_OBJECT
 
 public:
-    explicit LabelsDialog(MainWindow &form);
+    using Headings = std::array<QString, Table::kLastColumn>; // columns 1 to 15
+
+    explicit LabelsDialog(QWidget *parent = nullptr);
+
+    void setHeadings(const Headings &headings);
+    Headings headings() const;
 
     void okClicked();
     void cancelClicked();
@@ -33,8 +38,6 @@ protected:
 
 private:
     void setInitialState();
-
-    MainWindow &m_form;
 
     // Controls.
     std::array<QLabel *, 16> m_detailLabels{};

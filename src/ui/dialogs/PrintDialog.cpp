@@ -8,10 +8,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-PrintDialog::PrintDialog(modForm &flags, QWidget *parent)
+PrintDialog::PrintDialog(QWidget *parent)
     : FormDialog(QString::fromLatin1(PrintDefinition::kCaption), PrintDefinition::kClientWidth,
-                 PrintDefinition::kClientHeight, Bitmaps::eyeIcon(), parent),
-      m_flags(flags)
+                 PrintDefinition::kClientHeight, Bitmaps::eyeIcon(), parent)
 {
     using namespace PrintDefinition;
 
@@ -48,7 +47,6 @@ PrintDialog::PrintDialog(modForm &flags, QWidget *parent)
 
 void PrintDialog::setInitialState()
 {
-    m_flags.PrintCancelled = false;
     m_okButton->setFocus();
     fitToText();
     centreOnScreen();
@@ -56,14 +54,13 @@ void PrintDialog::setInitialState()
 
 void PrintDialog::okClicked()
 {
-    m_flags.PrintOption = !m_printChoices[0]->isChecked();
+    m_choice = m_printChoices[0]->isChecked() ? Choice::SelectedRow : Choice::EveryRow;
     accept();
 }
 
 void PrintDialog::cancelClicked()
 {
     reject();
-    m_flags.PrintCancelled = true;
 }
 
 void PrintDialog::closeBoxPressed()

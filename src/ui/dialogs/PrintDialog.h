@@ -1,7 +1,6 @@
 #pragma once
 
 #include "ui/dialogs/FormDialog.h"
-#include "ui/main/modForm.h"
 
 #include <array>
 
@@ -9,14 +8,20 @@ class QGroupBox;
 class QPushButton;
 class QRadioButton;
 
-// The Print dialog: the choice between printing the selected row and every data row. OK writes the
-// choice to PrintOption; Cancel, or closing the dialog from its title bar, sets PrintCancelled.
+// The Print dialog: the choice between printing the selected row and every data row. OK accepts the dialog
+// with the choice, which choice() gives back after exec(); Cancel, or closing the dialog from its title
+// bar, rejects it.
 class PrintDialog : public FormDialog
 {
     Q_OBJECT
 
 public:
-    explicit PrintDialog(modForm &flags, QWidget *parent = nullptr);
+    enum class Choice { SelectedRow, EveryRow };
+
+    explicit PrintDialog(QWidget *parent = nullptr);
+
+    // The option chosen when OK was pressed; the selected row until then.
+    Choice choice() const { return m_choice; }
 
     void okClicked();
     void cancelClicked();
@@ -34,7 +39,7 @@ protected:
 private:
     void setInitialState();
 
-    modForm &m_flags;
+    Choice m_choice = Choice::SelectedRow;
 
     // Controls.
     QGroupBox *m_printGroup = nullptr;

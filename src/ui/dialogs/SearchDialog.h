@@ -7,12 +7,9 @@
 class QLabel;
 class QPushButton;
 class TextBox;
-class MainWindow;
 
-// The Search dialog: finds the first row whose Code equals the typed code, apart from letter case and
-// the spaces round the typed code, and opens it in the Details dialog through the main window's
-// editDetails. It reads the Table through its current cell and leaves the current cell where the search
-// stopped.
+// The Search dialog: asks for the code to find. OK accepts it; the caller reads code() after exec() and
+// searches the Table itself.
 class SearchDialog : public FormDialog
 {
     Q_OBJECT
@@ -21,7 +18,10 @@ public:
     static const QString kNotFound;      // "No Person Found"
     static const QString kNotFoundTitle; // "Person Search."
 
-    explicit SearchDialog(MainWindow &form);
+    explicit SearchDialog(QWidget *parent = nullptr);
+
+    // The code as typed.
+    QString code() const;
 
     void okClicked();
     void cancelClicked();
@@ -37,10 +37,6 @@ protected:
 
 private:
     void setInitialState();
-    // Walks the data rows from row 1 and opens the first match; false when none matched.
-    bool findAndOpen(const QString &key);
-
-    MainWindow &m_form;
 
     // Controls.
     QLabel *m_codeLabel = nullptr;

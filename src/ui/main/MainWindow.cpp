@@ -12,6 +12,7 @@
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
 
@@ -36,27 +37,11 @@ void place(QWidget *control, const char *name)
     control->setGeometry(Twips::rect(c.left, c.top, c.width, c.height));
 }
 
-template <std::size_t N>
-void fillMenu(QMenu *menu, const std::array<Def::MenuItem, N> &items, std::array<QAction *, N> &actions,
-              MainWindow *form, void (MainWindow::*click)(int))
-{
-    for (std::size_t i = 0; i < N; ++i) {
-        const Def::MenuItem &item = items[i];
-        QAction *action =
-            Def::isSeparator(item) ? menu->addSeparator() : menu->addAction(QString::fromLatin1(item.caption));
-        action->setShortcut(Def::shortcut(item));
-        // The shortcuts work wherever the focus is in the window, the grid included.
-        action->setShortcutContext(Qt::WindowShortcut);
-        const int index = int(i);
-        QObject::connect(action, &QAction::triggered, form, [form, click, index] { (form->*click)(index); });
-        actions[i] = action;
-    }
-}
-
 } // namespace
 
 MainWindow::MainWindow(quill::Platform &platform, QWidget *parent) : QMainWindow(parent), m_platform(platform)
 {
+    m_document.setObjectName(QStringLiteral("document"));
     setWindowTitle(kUntitledTitle);
     setWindowIcon(Bitmaps::folderIcon());
     createControls();
@@ -69,8 +54,8 @@ MainWindow::MainWindow(quill::Platform &platform, QWidget *parent) : QMainWindow
 
 MainWindow::~MainWindow()
 {
-    // The grid reads the Table, which is a member and goes before the base class deletes the child
-    // widgets: the controls go first.
+    // The grid reads the document's Table, which is a member and goes before the base class deletes the
+    // child widgets: the controls go first.
     delete takeCentralWidget();
     m_grid = nullptr;
 }
@@ -163,7 +148,7 @@ void MainWindow::createControl(QWidget *client, const char *name)
     const qreal ratio = devicePixelRatioF();
     const QLatin1String control(name);
     if (control == QLatin1String("Grid")) {
-        auto *grid = new GridView(m_table, client);
+        auto *grid = new GridView(m_document.table(), client);
         m_model = grid->tableModel();
         m_grid = grid;
         place(m_grid, name);
@@ -202,27 +187,101 @@ void MainWindow::createControl(QWidget *client, const char *name)
 
 void MainWindow::createMenus()
 {
-    m_fileMenu = menuBar()->addMenu(QString::fromLatin1(Def::kFileMenuCaption));
-    m_fileMenu->setObjectName(QStringLiteral("mnuFile"));
-    fillMenu(m_fileMenu, Def::kFileItems, mnuFileItem, this, &MainWindow::mnuFileItem_Click);
-    m_tableMenu = menuBar()->addMenu(QString::fromLatin1(Def::kTableMenuCaption));
-    m_tableMenu->setObjectName(QStringLiteral("mnuGrid"));
-    fillMenu(m_tableMenu, Def::kTableItems, mnuGridItem, this, &MainWindow::mnuGridItem_Click);
-    m_helpMenu = menuBar()->addMenu(QString::fromLatin1(Def::kHelpMenuCaption));
-    m_helpMenu->setObjectName(QStringLiteral("mnuHelp"));
-    fillMenu(m_helpMenu, Def::kHelpItems, mnuHelpItem, this, &MainWindow::mnuHelpItem_Click);
+    createFileMenu();
+    createEditMenu();
+    createTableMenu();
+    createHelpMenu();
+}
+
+QMenu *MainWindow::addMenu(const char *caption, const char *name)
+{
+    QMenu *menu = menuBar()->addMenu(QString::fromLatin1(caption));
+    menu->setObjectName(QString::fromLatin1(name));
+    return menu;
+}
+
+QAction *MainWindow::addCommand(QMenu *menu, const Def::MenuItem &item)
+{
+    QAction *action = menu->addAction(QString::fromLatin1(item.caption));
+    action->setObjectName(QString::fromLatin1(item.name));
+    action->setShortcuts(Def::shortcuts(item));
+    // The shortcuts work wherever the focus is in the window, the grid included.
+    action->setShortcutContext(Qt::WindowShortcut);
+    return action;
+}
+
+void MainWindow::createFileMenu()
+{
+    m_fileMenu = addMenu(Def::kFileMenuCaption, "mnuFile");
+    // Whatever a File command met, the pointer is back at its default when it ends.
+    const auto add = [this](const Def::MenuItem &item, void (MainWindow::*command)()) {
+        connect(addCommand(m_fileMenu, item), &QAction::triggered, this, [this, command] {
+            (this->*command)();
+            m_platform.setBusy(false);
+        });
+    };
+    add(Def::kNewItem, &MainWindow::newTable);
+    add(Def::kOpenItem, &MainWindow::openTable);
+    m_fileMenu->addSeparator();
+    add(Def::kSaveItem, &MainWindow::saveTable);
+    add(Def::kSaveAsItem, &MainWindow::saveTableAs);
+    m_fileMenu->addSeparator();
+    add(Def::kPrintItem, &MainWindow::printTable);
+    m_fileMenu->addSeparator();
+    add(Def::kExitItem, &MainWindow::exitProgram);
+}
+
+void MainWindow::createEditMenu()
+{
+    m_editMenu = addMenu(Def::kEditMenuCaption, "mnuEdit");
+    // The history's own actions: enabled only while there is something to take back or do again, and
+    // named after that command ("Undo Delete Row P4").
+    QUndoStack &history = m_document.undoStack();
+    for (const Def::MenuItem *item : {&Def::kUndoItem, &Def::kRedoItem}) {
+        const QString caption = QString::fromLatin1(item->caption);
+        QAction *action = item == &Def::kUndoItem ? history.createUndoAction(m_editMenu, caption)
+                                                  : history.createRedoAction(m_editMenu, caption);
+        action->setObjectName(QString::fromLatin1(item->name));
+        action->setShortcuts(Def::shortcuts(*item));
+        action->setShortcutContext(Qt::WindowShortcut);
+        m_editMenu->addAction(action);
+        connect(action, &QAction::triggered, this, &MainWindow::showCurrentRow);
+    }
+}
+
+void MainWindow::createTableMenu()
+{
+    // The menu works whatever the busy pointer shows; only the picture buttons look at it.
+    m_tableMenu = addMenu(Def::kTableMenuCaption, "mnuGrid");
+    connect(addCommand(m_tableMenu, Def::kNewRowItem), &QAction::triggered, this, &MainWindow::newDetails);
+    connect(addCommand(m_tableMenu, Def::kEditRowItem), &QAction::triggered, this, &MainWindow::editDetails);
+    connect(addCommand(m_tableMenu, Def::kDeleteRowItem), &QAction::triggered, this, &MainWindow::deleteDetails);
+    connect(addCommand(m_tableMenu, Def::kSearchItem), &QAction::triggered, this, &MainWindow::showSearch);
+    m_tableMenu->addSeparator();
+    connect(addCommand(m_tableMenu, Def::kLabelsItem), &QAction::triggered, this, &MainWindow::editLabels);
+}
+
+void MainWindow::createHelpMenu()
+{
+    m_helpMenu = addMenu(Def::kHelpMenuCaption, "mnuHelp");
+    connect(addCommand(m_helpMenu, Def::kAboutItem), &QAction::triggered, this, &MainWindow::showAbout);
+}
+
+void MainWindow::showCurrentRow()
+{
+    // The grid shows the current cell by itself once control returns to the event loop; an undo that
+    // leaves the current cell where it was must still bring its row back into view.
+    static_cast<GridView *>(m_grid)->showCurrentCell();
 }
 
 void MainWindow::setInitialState()
 {
-    m_flags.FileChanged = false;
-    m_flags.PrintOption = false;
     m_platform.setBusy(false);
     // The code column is the grid's row header.
     m_grid->verticalHeader()->setFixedWidth(Twips::toPixels(Def::kCodeColumnWidth));
     for (int column = 1; column < Table::kColumns; ++column)
         m_grid->setColumnWidth(TableModel::modelColumn(column), Twips::toPixels(Def::kDetailColumnWidth));
-    m_table.initialise();
+    m_document.table().initialise();
 }
 
 // The grid follows the window's outer size (frame, title bar and menu bar included).
@@ -264,11 +323,6 @@ void MainWindow::closeEvent(QCloseEvent *event)
         event->accept();
     else
         event->ignore();
-}
-
-void MainWindow::setFileName(const QString &path)
-{
-    m_fileName = path;
 }
 
 void MainWindow::setTitleFor(const QString &path)

@@ -1,31 +1,39 @@
 #pragma once
 
+#include "document/Document.h"
 #include "table/Table.h"
 #include "ui/Platform.h"
-#include "ui/main/modForm.h"
 
 #include <QMainWindow>
 
 #include <array>
+#include <optional>
 
 class QAction;
 class QLabel;
 class QMenu;
 class QTableView;
+class GridView;
 class PictureBox;
 class TableModel;
+namespace MainWindowDefinition {
+struct MenuItem;
+}
 
-// The main window: the Table's grid, the banner, five picture buttons and the File, Table and Help
-// menus. Its operations are split by command family over MainWindow.cpp (start-up, layout, closing),
-// MainWindowFile.cpp (File commands), MainWindowTable.cpp (Table commands and picture buttons) and
-// MainWindowPrint.cpp (printing and the About box).
+// The main window: the Table's grid, the banner, five picture buttons and the File, Edit, Table and Help
+// menus. It owns the Document (the Table, its file name and its undo history); every change to the Table
+// is a command pushed on the document's history, and the Table is changed exactly when that history is
+// not at its clean state. Each menu command is a named QAction with its own slot. The operations are
+// split by command family over MainWindow.cpp (start-up, layout, menus, closing), MainWindowFile.cpp
+// (File commands), MainWindowTable.cpp (Table commands and picture buttons) and MainWindowPrint.cpp
+// (printing and the About box).
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
 
 public:
-    static const QString kTitlePrefix;    // "Quillmarsh Information Technology Form - "
-    static const QString kUntitledTitle;  // kTitlePrefix + "Untitled"
+    static const QString kTitlePrefix;   // "Quillmarsh Information Technology Form - "
+    static const QString kUntitledTitle; // kTitlePrefix + "Untitled"
 
     enum class PictureButton { New, Edit, Delete, Search, Label };
 
@@ -33,12 +41,14 @@ public:
     ~MainWindow() override;
 
     quill::Platform &platform() { return m_platform; }
-    Table &table() { return m_table; }
-    const Table &table() const { return m_table; }
-    modForm &flags() { return m_flags; }
-    const modForm &flags() const { return m_flags; }
+    Document &document() { return m_document; }
+    const Document &document() const { return m_document; }
+    Table &table() { return m_document.table(); }
+    const Table &table() const { return m_document.table(); }
+    // The Table differs from what was last opened or saved: its history is not at the clean state.
+    bool isModified() const { return m_document.isModified(); }
     // The current file name: the full path of the form file the Table belongs to; empty while untitled.
-    QString fileName() const { return m_fileName; }
+    QString fileName() const { return m_document.fileName(); }
 
     // --- Public operations -------------------------------------------------------------------------
     // Asks "Save file before exiting?" when the Table has changed, and saves on Yes. Returns false only
@@ -55,9 +65,6 @@ public:
     void openAtStartup(const QString &path);
 
     // --- Event handlers ------------------------------------------------------------------------------
-    void mnuFileItem_Click(int index);
-    void mnuGridItem_Click(int index);
-    void mnuHelpItem_Click(int index);
     void editFromGrid();
     void pictureButtonPressed(PictureButton button);
     void pictureButtonReleased(PictureButton button);
@@ -86,11 +93,9 @@ public:
     PictureBox *labelButtonUp() const { return m_labelButtonUp; }
     PictureBox *labelButtonDown() const { return m_labelButtonDown; }
     QMenu *fileMenu() const { return m_fileMenu; }
+    QMenu *editMenu() const { return m_editMenu; }
     QMenu *tableMenu() const { return m_tableMenu; }
     QMenu *helpMenu() const { return m_helpMenu; }
-    std::array<QAction *, 9> mnuFileItem{};
-    std::array<QAction *, 6> mnuGridItem{};
-    std::array<QAction *, 1> mnuHelpItem{};
 
     PictureBox *upPicture(PictureButton button) const;
 
@@ -102,11 +107,20 @@ protected:
 private:
     // Start-up and layout (MainWindow.cpp).
     void createControls();
+    // One function per menu; each creates its named actions in menu order.
     void createMenus();
+    void createFileMenu();
+    void createEditMenu();
+    void createTableMenu();
+    void createHelpMenu();
+    QMenu *addMenu(const char *caption, const char *name);
+    // A named action in `menu`, with its caption and shortcuts, working wherever the focus is in the window.
+    QAction *addCommand(QMenu *menu, const MainWindowDefinition::MenuItem &item);
+    // Undo and Redo of the document's history leave the Table's current cell on the row they changed.
+    void showCurrentRow();
     void createControl(QWidget *client, const char *name);
     void setInitialState();
     void fitGridToWindow();
-    void setFileName(const QString &path);
     void setTitleFor(const QString &path);
 
     // File commands (MainWindowFile.cpp).
@@ -117,21 +131,27 @@ private:
     void saveTable();
     void saveTableAs();
     void exitProgram();
-    // Ends ready (true) or cancelled (false).
-    bool prepareSaveFile();
-    bool writeTableFile();
+    // The name Save writes to: the Table's file name, or one chosen in the Save dialog while it has none
+    // (the title shows it from then on); no value when the dialog was cancelled.
+    std::optional<QString> saveTarget();
+    // Saves the Table as `path`; a failure is told to the user and leaves the Table changed.
+    bool writeTableFile(const QString &path);
     bool readTableFile(const QString &path);
     // Reads a file that passed Open's checks; on success the Table takes its name and is unchanged.
     bool openAcceptedFile(const QString &path);
+
+    // Table commands (MainWindowTable.cpp).
+    // The Details dialog on `values`; Add writes its row as a new row or over the row with its code.
+    void editRow(const Table::Row &values);
+    // Opens the first row whose code equals the folded key in the Details dialog; false when none does.
+    bool findAndEdit(const QString &key);
 
     // Printing (MainWindowPrint.cpp).
     void printTable();
     void showAbout();
 
     quill::Platform &m_platform;
-    Table m_table;
-    modForm m_flags;
-    QString m_fileName;
+    Document m_document;
     TableModel *m_model = nullptr;
     bool m_exiting = false;
     bool m_gridFollowsWindow = false;
@@ -150,6 +170,7 @@ private:
     PictureBox *m_labelButtonUp = nullptr;
     PictureBox *m_labelButtonDown = nullptr;
     QMenu *m_fileMenu = nullptr;
+    QMenu *m_editMenu = nullptr;
     QMenu *m_tableMenu = nullptr;
     QMenu *m_helpMenu = nullptr;
 };

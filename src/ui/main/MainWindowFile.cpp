@@ -17,8 +17,6 @@ using quill::MessageIcon;
 
 namespace {
 
-enum FileItem { ItemNew = 0, ItemOpen = 1, ItemSave = 3, ItemSaveAs = 4, ItemPrint = 6, ItemExit = 8 };
-
 const QString kSaveFirstText = QStringLiteral("Save file before exiting?");
 const QString kSaveFirstTitle = QStringLiteral("Save File?");
 const QString kOverwriteText = QStringLiteral("This file already exists. Replace existing file by over writing it?");
@@ -139,54 +137,23 @@ bool hasFormEnding(const QString &path)
 
 } // namespace
 
-// --- The menu ---------------------------------------------------------------------------------------------
-
-void MainWindow::mnuFileItem_Click(int index)
-{
-    switch (index) {
-    case ItemNew:
-        newTable();
-        break;
-    case ItemOpen:
-        openTable();
-        break;
-    case ItemSave:
-        saveTable();
-        break;
-    case ItemSaveAs:
-        saveTableAs();
-        break;
-    case ItemPrint:
-        printTable();
-        break;
-    case ItemExit:
-        exitProgram();
-        break;
-    default: // the separators
-        break;
-    }
-    // Whatever the command met, the pointer is back at its default when it ends.
-    m_platform.setBusy(false);
-}
-
 // --- The save-first question --------------------------------------------------------------------------------
 
 bool MainWindow::saveFirst()
 {
-    if (!m_flags.FileChanged)
+    if (!m_document.isModified())
         return true;
     if (m_platform.question(kSaveFirstText, kSaveFirstTitle) != Answer::Yes)
         return true;
     // A cancelled Save dialog is the user's choice not to save; only a failed write holds the caller back.
-    // FileChanged is left to the caller, so a Table saved here stays marked changed when the command
-    // goes no further.
-    const QString named = m_fileName;
-    if (!prepareSaveFile())
+    // A Table saved here is at its clean state, also when the command goes no further.
+    const QString named = m_document.fileName();
+    const std::optional<QString> target = saveTarget();
+    if (!target)
         return true;
-    if (writeTableFile())
+    if (writeTableFile(*target))
         return true;
     // A name just chosen in the Save dialog is the Table's only once the Table is written under it.
-    setFileName(named);
     setTitleFor(named);
     return false;
 }
@@ -196,29 +163,27 @@ bool MainWindow::confirmClose()
     return saveFirst();
 }
 
-bool MainWindow::prepareSaveFile()
+std::optional<QString> MainWindow::saveTarget()
 {
-    if (isBlankName(m_fileName)) {
-        const std::optional<QString> chosen = m_platform.chooseSaveFile(m_fileName);
-        if (!chosen)
-            return false;
-        setFileName(*chosen);
+    if (!isBlankName(m_document.fileName()))
+        return m_document.fileName();
+    const std::optional<QString> chosen = m_platform.chooseSaveFile(m_document.fileName());
+    if (chosen)
         setTitleFor(*chosen);
-    }
-    return true;
+    return chosen;
 }
 
 // --- Reading and writing ------------------------------------------------------------------------------------
 
-bool MainWindow::writeTableFile()
+bool MainWindow::writeTableFile(const QString &path)
 {
     FormFile::WriteResult result;
     {
         BusyPointer busy(m_platform);
-        result = FormFile::writeTableFile(m_table, m_fileName);
+        result = m_document.save(path);
     }
     if (!result.ok)
-        m_platform.message(FileMessage::saveFailed(m_fileName, result.error), FileMessage::kSaveFailedTitle,
+        m_platform.message(FileMessage::saveFailed(path, result.error), FileMessage::kSaveFailedTitle,
                            MessageIcon::Warning);
     return result.ok;
 }
@@ -229,7 +194,7 @@ bool MainWindow::readTableFile(const QString &path)
     FormFile::ReadResult result;
     {
         BusyPointer busy(m_platform);
-        result = FormFile::readTableFile(m_table, path);
+        result = m_document.open(path);
     }
     QString why;
     switch (result.status) {
@@ -261,15 +226,13 @@ bool MainWindow::readTableFile(const QString &path)
     return false;
 }
 
-// Reads an accepted file; only a Table that loaded takes the file's name, so a failure leaves the Table,
-// the title, the file name and FileChanged as they were.
+// Reads an accepted file; only a Table that loaded takes the file's name and a fresh history, so a failure
+// leaves the Table, the title, the file name and the history as they were.
 bool MainWindow::openAcceptedFile(const QString &path)
 {
     if (!readTableFile(path))
         return false;
-    setFileName(path);
     setTitleFor(path);
-    m_flags.FileChanged = false;
     return true;
 }
 
@@ -281,16 +244,14 @@ void MainWindow::newTable()
         return;
     BusyPointer busy(m_platform);
     setTitleFor(QString());
-    setFileName(QString());
-    m_table.clear();
-    m_flags.FileChanged = false;
+    m_document.clear();
 }
 
 void MainWindow::openTable()
 {
     if (!saveFirst())
         return;
-    const std::optional<QString> chosen = m_platform.chooseOpenFile(m_fileName);
+    const std::optional<QString> chosen = m_platform.chooseOpenFile(m_document.fileName());
     if (!chosen)
         return;
     // A name that fails the checks is passed over without a word, as the dialog's own filter would; but a
@@ -327,36 +288,28 @@ void MainWindow::openAtStartup(const QString &path)
 
 void MainWindow::saveTable()
 {
-    const QString named = m_fileName;
-    if (!prepareSaveFile())
+    const QString named = m_document.fileName();
+    const std::optional<QString> target = saveTarget();
+    if (!target || writeTableFile(*target))
         return;
-    if (writeTableFile()) {
-        m_flags.FileChanged = false;
-        return;
-    }
     // As after Save As: a name chosen in the Save dialog is not kept when nothing could be written there.
-    setFileName(named);
     setTitleFor(named);
 }
 
 void MainWindow::saveTableAs()
 {
-    const std::optional<QString> chosen = m_platform.chooseSaveFile(m_fileName);
+    const std::optional<QString> chosen = m_platform.chooseSaveFile(m_document.fileName());
     if (!chosen)
         return;
     // Refusing to replace the file keeps the Table's old name, so a later Save cannot replace it either.
     if (QFileInfo::exists(*chosen) && m_platform.question(kOverwriteText, kOverwriteTitle) != Answer::Yes)
         return;
-    const QString named = m_fileName;
-    setFileName(*chosen);
+    const QString named = m_document.fileName();
     setTitleFor(*chosen);
-    if (writeTableFile()) {
-        m_flags.FileChanged = false;
+    if (writeTableFile(*chosen))
         return;
-    }
     // A failed write leaves the Table's name and title as they were, so the next Save does not aim at the
     // file that just failed.
-    setFileName(named);
     setTitleFor(named);
 }
 

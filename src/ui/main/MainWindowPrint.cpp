@@ -66,20 +66,22 @@ private:
 
 void MainWindow::printTable()
 {
+    Table &table = m_document.table();
     // The current cell must be a non-blank cell of a data row (or of the trailing row, which
     // is always blank).
-    if (m_table.row() <= 0 || isBlank(m_table.text())) {
+    if (table.row() <= 0 || isBlank(table.text())) {
         m_platform.message(kNothingToPrintText, kPrintingTitle, quill::MessageIcon::None);
         return;
     }
 
     // The choice between the selection and every row. Only OK goes on; Cancel and the
-    // title bar's close button both cancel (the dialog sets PrintCancelled).
+    // title bar's close button both reject the dialog.
+    PrintDialog::Choice choice = PrintDialog::Choice::SelectedRow;
     {
-        PrintDialog dialog(m_flags);
-        const int result = m_platform.execDialog(dialog);
-        if (result != QDialog::Accepted || m_flags.PrintCancelled)
+        PrintDialog dialog;
+        if (m_platform.execDialog(dialog) != QDialog::Accepted)
             return;
+        choice = dialog.choice();
     }
 
     // The printer.
@@ -87,35 +89,35 @@ void MainWindow::printTable()
         return;
 
     // The heading snapshot and the row the user selected.
-    const int selectedRow = m_table.row();
+    const int selectedRow = table.row();
     Headings headings;
     for (int c = 0; c < Table::kColumns; ++c)
-        headings[size_t(c)] = m_table.cell(Table::kHeadingRow, c);
+        headings[size_t(c)] = table.cell(Table::kHeadingRow, c);
 
     Listing listing(m_platform, headings);
     {
         quill::BusyPointer busy(m_platform);
-        if (m_flags.PrintOption) {
+        if (choice == PrintDialog::Choice::EveryRow) {
             // Every data row in grid order, three records to a page. The heading row and the
             // trailing blank row are never printed.
-            const int lastDataRow = m_table.rows() - 2;
+            const int lastDataRow = table.rows() - 2;
             int recordsOnPage = 0;
             for (int r = 1; r <= lastDataRow; ++r) {
                 listing.setFontSize(kPrintFontPoints);
                 listing.line(QString());
-                listing.columns(m_table.rowAt(r));
+                listing.columns(table.rowAt(r));
                 if (++recordsOnPage == kRecordsPerPage) {
                     listing.newPage();
                     recordsOnPage = 0;
                 }
             }
-            m_table.setCurrentCell(std::max(lastDataRow, 1), Table::kLastColumn);
+            table.setCurrentCell(std::max(lastDataRow, 1), Table::kLastColumn);
         } else {
             // The selected row, after a line holding one space.
             listing.setFontSize(kPrintFontPoints);
             listing.line(QStringLiteral(" "));
-            listing.columns(m_table.rowAt(selectedRow));
-            m_table.setCurrentCell(selectedRow, Table::kLastColumn);
+            listing.columns(table.rowAt(selectedRow));
+            table.setCurrentCell(selectedRow, Table::kLastColumn);
         }
         // The job goes to the printer.
         listing.endDocument();
@@ -125,12 +127,6 @@ void MainWindow::printTable()
     // good one.
     if (listing.failed())
         m_platform.message(kPrinterFailedText, kPrintingTitle, quill::MessageIcon::Warning);
-}
-
-void MainWindow::mnuHelpItem_Click(int index)
-{
-    if (index == 0)
-        showAbout();
 }
 
 void MainWindow::showAbout()

@@ -8,6 +8,7 @@
 #include "ui/dialogs/TextBox.h"
 #include "ui/main/PictureBox.h"
 
+#include <QDialog>
 #include <QLabel>
 
 using quill::Answer;
@@ -19,44 +20,46 @@ const QString kDeleteTitle = QStringLiteral("Delete");
 const QString kDeleteRefused = QStringLiteral("A datial must be selected from the grid to delete.");
 const QString kDeleteQuestion = QStringLiteral("Delete the existing detail?");
 
-// Labels the Details boxes with the heading row and shows the dialog; the current cell is (0, 15) while
-// it is open.
-void showDetails(MainWindow &form, DetailsDialog &dialog)
+// Upper case letter by letter: a letter with no single upper-case twin (such as "ß") stays as it is, so
+// "straße" never matches "STRASSE".
+QString foldCase(const QString &text)
 {
-    Table &table = form.table();
-    table.setRow(Table::kHeadingRow);
-    for (int i = 0; i < Table::kColumns; ++i) {
-        table.setCol(i);
-        dialog.detailLabels()[size_t(i)]->setText(table.text());
-    }
-    form.platform().execDialog(dialog);
+    QString folded = text;
+    for (QChar &ch : folded)
+        ch = ch.toUpper();
+    return folded;
+}
+
+// Whether the cell, folded, equals the folded key, without building a folded copy of every cell.
+bool equalsFolded(const QString &cell, const QString &foldedKey)
+{
+    if (cell.size() != foldedKey.size())
+        return false;
+    for (int i = 0; i < cell.size(); ++i)
+        if (cell.at(i).toUpper() != foldedKey.at(i))
+            return false;
+    return true;
+}
+
+// The first data row whose code equals `code`, asking whether to overwrite it: that row, the trailing
+// blank row when no row matched, or -1 when the user declined. Rows 1 to Rows - 1 in order, the trailing
+// blank row last; the scan moves the current cell as it goes and leaves it on the row it stopped at.
+int findRowToWrite(Table &table, quill::Platform &platform, const QString &code)
+{
+    table.setRow(0);
+    do {
+        table.setRow(table.row() + 1);
+        table.setCol(0);
+        if (table.text() == code) {
+            if (platform.question(DetailsDialog::kOverwriteQuestion, DetailsDialog::kOverwriteTitle) == Answer::No)
+                return -1;
+            return table.row();
+        }
+    } while (table.row() != table.trailingRow());
+    return table.row();
 }
 
 } // namespace
-
-void MainWindow::mnuGridItem_Click(int index)
-{
-    // The menu works whatever the busy pointer shows; only the picture buttons look at it.
-    switch (index) {
-    case 0:
-        newDetails();
-        break;
-    case 1:
-        editDetails();
-        break;
-    case 2:
-        deleteDetails();
-        break;
-    case 3:
-        showSearch();
-        break;
-    case 5:
-        editLabels();
-        break;
-    default: // 4 is the separator
-        break;
-    }
-}
 
 void MainWindow::editFromGrid()
 {
@@ -102,27 +105,60 @@ void MainWindow::pictureButtonReleased(PictureButton button)
 
 void MainWindow::newDetails()
 {
-    DetailsDialog dialog(*this);
-    showDetails(*this, dialog);
+    editRow(Table::Row{});
 }
 
 void MainWindow::editDetails()
 {
-    DetailsDialog dialog(*this);
     // The heading row opens an empty dialog, as New does; any other row, the trailing blank row
     // included, fills the boxes from its cells.
-    if (m_table.row() > Table::kHeadingRow) {
-        for (int i = 0; i < Table::kColumns; ++i) {
-            m_table.setCol(i);
-            dialog.detailBoxes()[size_t(i)]->setText(m_table.text());
+    const Table &table = m_document.table();
+    editRow(table.row() > Table::kHeadingRow ? table.rowAt(table.row()) : Table::Row{});
+}
+
+void MainWindow::editRow(const Table::Row &values)
+{
+    Table &table = m_document.table();
+    const int startRow = table.row();
+    const int startCol = table.col();
+    // The current cell is (0, 15) while the dialog is open.
+    table.setCurrentCell(Table::kHeadingRow, Table::kLastColumn);
+
+    DetailsDialog dialog;
+    dialog.setHeadings(table.rowAt(Table::kHeadingRow));
+    dialog.setValues(values);
+    // Add is refused, with the dialog left open, for a blank code and when the user will not overwrite
+    // the row holding the code. The code is stored trimmed, and the duplicate check compares that same
+    // text, so a code typed with spaces round it finds the row it would otherwise duplicate. Letter case
+    // stays significant.
+    int target = -1;
+    dialog.setCheck([this, &table, &target](const Table::Row &typed) {
+        const QString code = TextBox::trimSpaces(typed[0]);
+        if (code.isEmpty()) {
+            m_platform.message(DetailsDialog::kCodeRequired, DetailsDialog::kDetailsTitle, MessageIcon::Information);
+            return false;
         }
-    }
-    showDetails(*this, dialog);
+        target = findRowToWrite(table, m_platform, code);
+        return target >= 0;
+    });
+    if (m_platform.execDialog(dialog) != QDialog::Accepted || target < 0)
+        return;
+
+    Table::Row row = dialog.values();
+    for (QString &text : row)
+        text = TextBox::trimSpaces(text);
+    // The command starts from the cell the user was on, so Undo goes back to it.
+    table.setCurrentCell(startRow, startCol);
+    if (target == table.trailingRow())
+        m_document.addRow(row);
+    else
+        m_document.overwriteRow(target, row);
 }
 
 void MainWindow::deleteDetails()
 {
-    const bool allowed = !m_platform.isBusy() && m_table.rows() > 2 && m_table.isDataRow(m_table.row());
+    const Table &table = m_document.table();
+    const bool allowed = !m_platform.isBusy() && table.rows() > 2 && table.isDataRow(table.row());
     if (!allowed) {
         m_platform.message(kDeleteRefused, kDeleteTitle, MessageIcon::Information);
         return;
@@ -131,24 +167,62 @@ void MainWindow::deleteDetails()
         return;
     // The current row keeps its index, so the row that followed the removed one becomes current (the
     // trailing blank row when the last data row went).
-    m_table.removeRow(m_table.row());
-    m_flags.FileChanged = true;
+    m_document.deleteRow(table.row());
     m_platform.setBusy(false);
 }
 
 void MainWindow::editLabels()
 {
-    LabelsDialog dialog(*this);
-    m_table.setRow(Table::kHeadingRow);
-    for (int i = 1; i < Table::kColumns; ++i) {
-        m_table.setCol(i);
-        dialog.detailBoxes()[size_t(i)]->setText(m_table.text());
-    }
-    m_platform.execDialog(dialog);
+    Table &table = m_document.table();
+    const int startRow = table.row();
+    const int startCol = table.col();
+    // The current cell is (0, 15) while the dialog is open.
+    table.setCurrentCell(Table::kHeadingRow, Table::kLastColumn);
+    LabelsDialog dialog;
+    LabelsDialog::Headings headings;
+    for (int i = 1; i < Table::kColumns; ++i)
+        headings[size_t(i - 1)] = table.cell(Table::kHeadingRow, i);
+    dialog.setHeadings(headings);
+    if (m_platform.execDialog(dialog) != QDialog::Accepted)
+        return;
+    // The headings go in exactly as typed (no trimming, empty allowed), and the Table counts as changed
+    // even when nothing was edited.
+    table.setCurrentCell(startRow, startCol);
+    m_document.setHeadings(dialog.headings());
 }
 
 void MainWindow::showSearch()
 {
-    SearchDialog dialog(*this);
-    m_platform.execDialog(dialog);
+    QString key;
+    {
+        SearchDialog dialog;
+        if (m_platform.execDialog(dialog) != QDialog::Accepted)
+            return;
+        key = foldCase(TextBox::trimSpaces(dialog.code()));
+    }
+    // The Search dialog is closed before the Details dialog opens on the row found.
+    Table &table = m_document.table();
+    table.setCol(0);
+    table.setRow(Table::kHeadingRow);
+    if (table.rows() > 2 && !key.isEmpty() && !findAndEdit(key))
+        m_platform.message(SearchDialog::kNotFound, SearchDialog::kNotFoundTitle, MessageIcon::Question);
+    // The hourglass is reset here however the search ended.
+    m_platform.setBusy(false);
+}
+
+bool MainWindow::findAndEdit(const QString &key)
+{
+    // Rows from 1 down to the trailing blank row (which never matches: the key is not empty). The cell
+    // is compared whole, untrimmed, apart from letter case, so a partial code never matches.
+    Table &table = m_document.table();
+    do {
+        m_platform.setBusy(true);
+        table.setRow(table.row() + 1);
+        if (equalsFolded(table.text(), key)) {
+            m_platform.setBusy(false);
+            editDetails();
+            return true;
+        }
+    } while (table.row() != table.trailingRow());
+    return false;
 }
