@@ -17,6 +17,7 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -77,6 +78,24 @@ class TestFindSortWindow : public QObject
     Q_OBJECT
 
 private slots:
+    // No menu has two items with the same access key.
+    void accessKeysDoNotClash()
+    {
+        ScriptedPlatform platform;
+        MainWindow form(platform);
+        for (QMenu *menu : {form.fileMenu(), form.editMenu(), form.tableMenu(), form.helpMenu()}) {
+            QStringList keys;
+            for (QAction *item : menu->actions()) {
+                const int amp = item->text().indexOf(QLatin1Char('&'));
+                if (amp < 0)
+                    continue;
+                const QString key = item->text().mid(amp + 1, 1).toUpper();
+                QVERIFY2(!keys.contains(key), qPrintable(menu->title() + QLatin1Char(' ') + item->text()));
+                keys << key;
+            }
+        }
+    }
+
     // Ctrl+F, the text, then F3 / Shift+F3 from the cell given: the cell found, the note in the bar.
     void findsFromTheKeys_data()
     {

@@ -101,7 +101,7 @@ constexpr MenuItem kLabelsItem{"actionLabels", "&Labels", nullptr};
 constexpr MenuItem kAboutItem{"actionAbout", "&About", nullptr};
 
 // Find, Sort and Print Preview. File: Print Preview after Print. Edit: Find, Find Next, Find Previous after
-// Redo, the last two working from the window whether the find bar shows or not. Table: Sort after Search.
+// Redo, the last two working from the window whether the find bar shows or not. Table: Sort after Labels.
 constexpr MenuItem kPrintPreviewItem{"actionPrintPreview", "Print Pre&view...", nullptr};
 constexpr MenuItem kFindItem{"actionFind", "&Find...", "Ctrl+F"};
 constexpr MenuItem kFindNextItem{"actionFindNext", "Find &Next", "F3"};

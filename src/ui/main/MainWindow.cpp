@@ -263,9 +263,9 @@ void MainWindow::createTableMenu()
     connect(addCommand(m_tableMenu, Def::kEditRowItem), &QAction::triggered, this, &MainWindow::editDetails);
     connect(addCommand(m_tableMenu, Def::kDeleteRowItem), &QAction::triggered, this, &MainWindow::deleteDetails);
     connect(addCommand(m_tableMenu, Def::kSearchItem), &QAction::triggered, this, &MainWindow::showSearch);
-    connect(addCommand(m_tableMenu, Def::kSortItem), &QAction::triggered, this, &MainWindow::sortRows);
     m_tableMenu->addSeparator();
     connect(addCommand(m_tableMenu, Def::kLabelsItem), &QAction::triggered, this, &MainWindow::editLabels);
+    connect(addCommand(m_tableMenu, Def::kSortItem), &QAction::triggered, this, &MainWindow::sortRows);
 }
 
 void MainWindow::createHelpMenu()
