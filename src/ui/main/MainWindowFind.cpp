@@ -28,7 +28,6 @@ QStringList headingTexts(const Table &table)
 void MainWindow::createFindBar(QWidget *client)
 {
     m_findBar = new FindBar(client);
-    m_findBar->setObjectName(QStringLiteral("FindBar"));
     m_findBar->hide();
     connect(m_findBar, &FindBar::findRequested, this, &MainWindow::findMatch);
     connect(m_findBar, &FindBar::closed, this, &MainWindow::findBarClosed);
