@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class QDialog;
@@ -48,6 +49,17 @@ public:
 
     // Shows one of our dialogs modally and returns when it has closed, with QDialog's result code.
     virtual int execDialog(QDialog &dialog) = 0;
+
+    // The print preview: shows the pages `listing` prints through the printer's four operations, and
+    // prints them again on the printer chosen when the user prints from the preview. The listing may run
+    // several times (each time the preview draws its pages) and must print the same pages every time.
+    // True when the user printed from the preview. Without a preview of its own a platform only runs the
+    // listing once and prints nothing.
+    virtual bool previewPrint(const std::function<void()> &listing)
+    {
+        listing();
+        return false;
+    }
 };
 
 // Sets the busy pointer for the life of a scope and restores the default however the scope ends.

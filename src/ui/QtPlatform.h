@@ -33,6 +33,9 @@ public:
 
     int execDialog(QDialog &dialog) override;
 
+    // Qt's QPrintPreviewDialog on the printer and settings chosen last.
+    bool previewPrint(const std::function<void()> &listing) override;
+
 private:
     struct PrintJob;
     std::unique_ptr<QPrinter> m_printer;

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QtMath>
 
@@ -165,6 +166,25 @@ bool QtPlatform::endDocument()
     const bool ended = m_job->endDocument();
     m_job.reset();
     return ended;
+}
+
+bool QtPlatform::previewPrint(const std::function<void()> &listing)
+{
+    m_job.reset();
+    if (!m_printer)
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    QPrintPreviewDialog dialog(m_printer.get(), QApplication::activeWindow());
+    // The preview asks for its pages on its own printer, and again on the printer the user prints to: each
+    // time the printer's operations go to that printer while the listing runs.
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [this, &listing](QPrinter *printer) {
+        m_job = std::make_unique<PrintJob>(*printer);
+        listing();
+        m_job.reset();
+    });
+    // The dialog is accepted only once it has printed.
+    const bool printed = dialog.exec() == QDialog::Accepted;
+    m_job.reset();
+    return printed;
 }
 
 } // namespace quill

@@ -40,6 +40,8 @@ QString ScriptedPlatform::kindName(Kind kind)
         return QStringLiteral("printer dialog");
     case Kind::Dialog:
         return QStringLiteral("dialog");
+    case Kind::Preview:
+        return QStringLiteral("print preview");
     }
     return QString();
 }
@@ -76,6 +78,12 @@ void ScriptedPlatform::expectPrinter(bool chosen)
 {
     m_script.push_back(
         Step{Kind::Printer, {}, {}, MessageIcon::None, Answer::No, std::nullopt, chosen, {}, nullptr, {}});
+}
+
+void ScriptedPlatform::expectPreview(bool printed)
+{
+    m_script.push_back(
+        Step{Kind::Preview, {}, {}, MessageIcon::None, Answer::No, std::nullopt, printed, {}, nullptr, {}});
 }
 
 void ScriptedPlatform::expectDialog(DialogScript act)
@@ -154,6 +162,15 @@ bool ScriptedPlatform::choosePrinter()
 {
     auto step = take(Kind::Printer, QStringLiteral("printer dialog"));
     return step && step->accept;
+}
+
+bool ScriptedPlatform::previewPrint(const std::function<void()> &listing)
+{
+    auto step = take(Kind::Preview, QStringLiteral("print preview"));
+    if (!step)
+        return false;
+    listing();
+    return step->accept;
 }
 
 bool ScriptedPlatform::setFontSize(int points)

@@ -20,7 +20,7 @@ class ScriptedPlatform : public quill::Platform
 public:
     using DialogScript = std::function<void(QDialog &)>;
 
-    enum class Kind { Message, Question, OpenFile, SaveFile, Printer, Dialog };
+    enum class Kind { Message, Question, OpenFile, SaveFile, Printer, Dialog, Preview };
 
     struct PrintOp
     {
@@ -47,6 +47,9 @@ public:
     void expectDialog(DialogScript act);
     // A dialog of a given class name (metaObject()->className()).
     void expectDialog(const char *className, DialogScript act);
+    // The print preview: its listing runs once, as the preview draws its pages, and `printed` is whether
+    // the user then printed from it.
+    void expectPreview(bool printed);
 
     // --- What happened -------------------------------------------------------------------------------
     // Empty when every prompt matched the script and every scripted answer was used.
@@ -82,6 +85,7 @@ public:
     void setBusy(bool busy) override;
     bool isBusy() const override { return m_busy; }
     int execDialog(QDialog &dialog) override;
+    bool previewPrint(const std::function<void()> &listing) override;
 
 private:
     struct Step

@@ -63,9 +63,9 @@ private slots:
         QCOMPARE(titles.at(2)->menu(), form.tableMenu());
         QCOMPARE(titles.at(3)->menu(), form.helpMenu());
         QCOMPARE(form.editMenu()->title(), QStringLiteral("&Edit"));
-        QCOMPARE(form.fileMenu()->actions().size(), 9);
-        QCOMPARE(form.editMenu()->actions().size(), 2);
-        QCOMPARE(form.tableMenu()->actions().size(), 6);
+        QCOMPARE(form.fileMenu()->actions().size(), 10);
+        QCOMPARE(form.editMenu()->actions().size(), 6);
+        QCOMPARE(form.tableMenu()->actions().size(), 7);
         QCOMPARE(form.helpMenu()->actions().size(), 1);
     }
 
@@ -86,16 +86,22 @@ private slots:
         QTest::newRow("File 4") << "File" << 4 << "Save &As" << "Ctrl+A" << "actionSaveAs";
         QTest::newRow("File 5") << "File" << 5 << "-" << none << none;
         QTest::newRow("File 6") << "File" << 6 << "&Print" << "Ctrl+P" << "actionPrint";
-        QTest::newRow("File 7") << "File" << 7 << "-" << none << none;
-        QTest::newRow("File 8") << "File" << 8 << "E&xit" << none << "actionExit";
+        QTest::newRow("File 7") << "File" << 7 << "Print Pre&view..." << none << "actionPrintPreview";
+        QTest::newRow("File 8") << "File" << 8 << "-" << none << none;
+        QTest::newRow("File 9") << "File" << 9 << "E&xit" << none << "actionExit";
         QTest::newRow("Edit 0") << "Edit" << 0 << "&Undo" << "Ctrl+Z" << "actionUndo";
         QTest::newRow("Edit 1") << "Edit" << 1 << "&Redo" << "Ctrl+Y" << "actionRedo";
+        QTest::newRow("Edit 2") << "Edit" << 2 << "-" << none << none;
+        QTest::newRow("Edit 3") << "Edit" << 3 << "&Find..." << "Ctrl+F" << "actionFind";
+        QTest::newRow("Edit 4") << "Edit" << 4 << "Find &Next" << "F3" << "actionFindNext";
+        QTest::newRow("Edit 5") << "Edit" << 5 << "Find &Previous" << "Shift+F3" << "actionFindPrevious";
         QTest::newRow("Table 0") << "Table" << 0 << "&New" << "Ctrl+N" << "actionNewRow";
         QTest::newRow("Table 1") << "Table" << 1 << "&Edit" << "Ctrl+E" << "actionEditRow";
         QTest::newRow("Table 2") << "Table" << 2 << "&Delete" << "Ctrl+D" << "actionDeleteRow";
         QTest::newRow("Table 3") << "Table" << 3 << "&Search" << "Ctrl+C" << "actionSearch";
         QTest::newRow("Table 4") << "Table" << 4 << "-" << none << none;
         QTest::newRow("Table 5") << "Table" << 5 << "&Labels" << none << "actionLabels";
+        QTest::newRow("Table 6") << "Table" << 6 << "S&ort..." << none << "actionSort";
         QTest::newRow("Help 0") << "Help" << 0 << "&About" << none << "actionAbout";
         // clang-format on
     }
@@ -118,7 +124,7 @@ private slots:
         QCOMPARE(item->shortcut().toString(QKeySequence::PortableText), shortcut);
         QVERIFY(item->isVisible());
         // Undo and Redo wait for a command to take back or do again.
-        QCOMPARE(item->isEnabled(), menu != QLatin1String("Edit"));
+        QCOMPARE(item->isEnabled(), name != QLatin1String("actionUndo") && name != QLatin1String("actionRedo"));
         QVERIFY(!item->isChecked());
     }
 
@@ -134,6 +140,7 @@ private slots:
         QTest::newRow("Open, Ctrl+O") << "File" << 1 << int(Qt::Key_O);
         QTest::newRow("Save, Ctrl+S") << "File" << 3 << int(Qt::Key_S);
         QTest::newRow("Print, Ctrl+P") << "File" << 6 << int(Qt::Key_P);
+        QTest::newRow("Find, Ctrl+F") << "Edit" << 3 << int(Qt::Key_F);
         QTest::newRow("New, Ctrl+N") << "Table" << 0 << int(Qt::Key_N);
         QTest::newRow("Edit, Ctrl+E") << "Table" << 1 << int(Qt::Key_E);
         QTest::newRow("Delete, Ctrl+D") << "Table" << 2 << int(Qt::Key_D);

@@ -100,6 +100,14 @@ constexpr MenuItem kLabelsItem{"actionLabels", "&Labels", nullptr};
 // Help: About.
 constexpr MenuItem kAboutItem{"actionAbout", "&About", nullptr};
 
+// Find, Sort and Print Preview. File: Print Preview after Print. Edit: Find, Find Next, Find Previous after
+// Redo, the last two working from the window whether the find bar shows or not. Table: Sort after Labels.
+constexpr MenuItem kPrintPreviewItem{"actionPrintPreview", "Print Pre&view...", nullptr};
+constexpr MenuItem kFindItem{"actionFind", "&Find...", "Ctrl+F"};
+constexpr MenuItem kFindNextItem{"actionFindNext", "Find &Next", "F3"};
+constexpr MenuItem kFindPreviousItem{"actionFindPrevious", "Find &Previous", "Shift+F3"};
+constexpr MenuItem kSortItem{"actionSort", "S&ort...", nullptr};
+
 // The item's shortcuts, the first being the one the menu shows.
 QList<QKeySequence> shortcuts(const MenuItem &item);
 

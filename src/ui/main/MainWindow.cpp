@@ -120,6 +120,7 @@ void MainWindow::createControls()
     connect(m_labelButtonUp, &PictureBox::mouseUp, this, &MainWindow::labelButtonReleased);
 
     arrangeByDefinition(client, byTabIndex);
+    createFindBar(client);
     m_grid->setFocus();
 
     // However small the user makes the window, the banner and the picture buttons stay whole.
@@ -227,6 +228,7 @@ void MainWindow::createFileMenu()
     add(Def::kSaveAsItem, &MainWindow::saveTableAs);
     m_fileMenu->addSeparator();
     add(Def::kPrintItem, &MainWindow::printTable);
+    add(Def::kPrintPreviewItem, &MainWindow::previewTable);
     m_fileMenu->addSeparator();
     add(Def::kExitItem, &MainWindow::exitProgram);
 }
@@ -247,6 +249,10 @@ void MainWindow::createEditMenu()
         m_editMenu->addAction(action);
         connect(action, &QAction::triggered, this, &MainWindow::showCurrentRow);
     }
+    m_editMenu->addSeparator();
+    connect(addCommand(m_editMenu, Def::kFindItem), &QAction::triggered, this, &MainWindow::openFindBar);
+    connect(addCommand(m_editMenu, Def::kFindNextItem), &QAction::triggered, this, &MainWindow::findNextMatch);
+    connect(addCommand(m_editMenu, Def::kFindPreviousItem), &QAction::triggered, this, &MainWindow::findPreviousMatch);
 }
 
 void MainWindow::createTableMenu()
@@ -259,6 +265,7 @@ void MainWindow::createTableMenu()
     connect(addCommand(m_tableMenu, Def::kSearchItem), &QAction::triggered, this, &MainWindow::showSearch);
     m_tableMenu->addSeparator();
     connect(addCommand(m_tableMenu, Def::kLabelsItem), &QAction::triggered, this, &MainWindow::editLabels);
+    connect(addCommand(m_tableMenu, Def::kSortItem), &QAction::triggered, this, &MainWindow::sortRows);
 }
 
 void MainWindow::createHelpMenu()
@@ -291,16 +298,20 @@ void MainWindow::fitGridToWindow()
         return;
     // The window opens with the grid at its defined size, whatever frame the window system draws round
     // it; the grid follows the window once the window leaves the size it opened with.
+    // The rule sizes the area the grid shares with the find bar; the grid gives the bar its height.
     if (!m_gridFollowsWindow) {
-        if (centralWidget()->size() == Twips::size(Def::kClientWidth, Def::kClientHeight))
+        if (centralWidget()->size() == Twips::size(Def::kClientWidth, Def::kClientHeight)) {
+            setGridArea(gridArea());
             return;
+        }
         m_gridFollowsWindow = true;
     }
     const QSize outer = frameGeometry().size();
-    const LayoutRule::GridSize current{Twips::fromPixels(m_grid->width()), Twips::fromPixels(m_grid->height())};
+    const QSize area = gridArea();
+    const LayoutRule::GridSize current{Twips::fromPixels(area.width()), Twips::fromPixels(area.height())};
     const LayoutRule::GridSize size = LayoutRule::gridSize(
         Twips::fromPixels(outer.width()), Twips::fromPixels(outer.height()), Def::control("Grid").top, current);
-    m_grid->resize(Twips::toPixels(size.width), Twips::toPixels(size.height));
+    setGridArea(QSize(Twips::toPixels(size.width), Twips::toPixels(size.height)));
 }
 
 void MainWindow::resizeEvent(QResizeEvent *event)

@@ -2,6 +2,7 @@
 
 #include "document/Document.h"
 #include "table/Table.h"
+#include "table/TableSort.h"
 #include "ui/Platform.h"
 
 #include <QMainWindow>
@@ -9,10 +10,13 @@
 #include <array>
 #include <optional>
 
+struct FindOptions;
+
 class QAction;
 class QLabel;
 class QMenu;
 class QTableView;
+class FindBar;
 class GridView;
 class PictureBox;
 class TableModel;
@@ -96,6 +100,8 @@ public:
     QMenu *editMenu() const { return m_editMenu; }
     QMenu *tableMenu() const { return m_tableMenu; }
     QMenu *helpMenu() const { return m_helpMenu; }
+    // The find bar under the grid (Edit, Find...), hidden until then.
+    FindBar *findBar() const { return m_findBar; }
 
     PictureBox *upPicture(PictureButton button) const;
 
@@ -149,6 +155,21 @@ private:
     // Printing (MainWindowPrint.cpp).
     void printTable();
     void showAbout();
+    void previewTable();
+
+    // Find and Sort (MainWindowFind.cpp).
+    void createFindBar(QWidget *client);
+    void openFindBar();
+    void findNextMatch();
+    void findPreviousMatch();
+    // Moves the current cell to the next (or previous) cell matching `options` and shows it.
+    void findMatch(const FindOptions &options, bool forward);
+    void findBarClosed();
+    void sortRows();
+    // The area the grid and the find bar share: the grid's size, with the bar's height while it shows.
+    QSize gridArea() const;
+    // Gives the grid `area`, less the find bar's height while the bar shows; the bar lies under the grid.
+    void setGridArea(const QSize &area);
 
     quill::Platform &m_platform;
     Document m_document;
@@ -173,4 +194,7 @@ private:
     QMenu *m_editMenu = nullptr;
     QMenu *m_tableMenu = nullptr;
     QMenu *m_helpMenu = nullptr;
+    FindBar *m_findBar = nullptr;
+    int m_gridGivenToBar = 0;            // pixels of the grid's area the find bar takes
+    std::vector<SortKey> m_lastSortKeys; // what the Sort dialog offers next
 };

@@ -1,4 +1,4 @@
-// File, Print and Help, About.
+// File, Print, File, Print Preview and Help, About.
 #include "ui/main/MainWindow.h"
 
 #include "ui/dialogs/AboutDialog.h"
@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 namespace {
 
@@ -62,71 +63,101 @@ private:
     bool m_failed = false;
 };
 
-} // namespace
-
-void MainWindow::printTable()
+// The listing of the selected row or of every data row, through the platform's printer operations; true
+// when a printer step failed. It reads the Table and changes nothing, so the print preview can run it as
+// often as it draws its pages.
+bool listTable(quill::Platform &platform, const Table &table, PrintDialog::Choice choice, int selectedRow)
 {
-    Table &table = m_document.table();
-    // The current cell must be a non-blank cell of a data row (or of the trailing row, which
-    // is always blank).
-    if (table.row() <= 0 || isBlank(table.text())) {
-        m_platform.message(kNothingToPrintText, kPrintingTitle, quill::MessageIcon::None);
-        return;
-    }
-
-    // The choice between the selection and every row. Only OK goes on; Cancel and the
-    // title bar's close button both reject the dialog.
-    PrintDialog::Choice choice = PrintDialog::Choice::SelectedRow;
-    {
-        PrintDialog dialog;
-        if (m_platform.execDialog(dialog) != QDialog::Accepted)
-            return;
-        choice = dialog.choice();
-    }
-
-    // The printer.
-    if (!m_platform.choosePrinter())
-        return;
-
-    // The heading snapshot and the row the user selected.
-    const int selectedRow = table.row();
+    // The heading snapshot.
     Headings headings;
     for (int c = 0; c < Table::kColumns; ++c)
         headings[size_t(c)] = table.cell(Table::kHeadingRow, c);
 
-    Listing listing(m_platform, headings);
-    {
-        quill::BusyPointer busy(m_platform);
-        if (choice == PrintDialog::Choice::EveryRow) {
-            // Every data row in grid order, three records to a page. The heading row and the
-            // trailing blank row are never printed.
-            const int lastDataRow = table.rows() - 2;
-            int recordsOnPage = 0;
-            for (int r = 1; r <= lastDataRow; ++r) {
-                listing.setFontSize(kPrintFontPoints);
-                listing.line(QString());
-                listing.columns(table.rowAt(r));
-                if (++recordsOnPage == kRecordsPerPage) {
-                    listing.newPage();
-                    recordsOnPage = 0;
-                }
-            }
-            table.setCurrentCell(std::max(lastDataRow, 1), Table::kLastColumn);
-        } else {
-            // The selected row, after a line holding one space.
+    Listing listing(platform, headings);
+    quill::BusyPointer busy(platform);
+    if (choice == PrintDialog::Choice::EveryRow) {
+        // Every data row in grid order, three records to a page. The heading row and the
+        // trailing blank row are never printed.
+        const int lastDataRow = table.rows() - 2;
+        int recordsOnPage = 0;
+        for (int r = 1; r <= lastDataRow; ++r) {
             listing.setFontSize(kPrintFontPoints);
-            listing.line(QStringLiteral(" "));
-            listing.columns(table.rowAt(selectedRow));
-            table.setCurrentCell(selectedRow, Table::kLastColumn);
+            listing.line(QString());
+            listing.columns(table.rowAt(r));
+            if (++recordsOnPage == kRecordsPerPage) {
+                listing.newPage();
+                recordsOnPage = 0;
+            }
         }
-        // The job goes to the printer.
-        listing.endDocument();
+    } else {
+        // The selected row, after a line holding one space.
+        listing.setFontSize(kPrintFontPoints);
+        listing.line(QStringLiteral(" "));
+        listing.columns(table.rowAt(selectedRow));
     }
+    // The job goes to the printer.
+    listing.endDocument();
+    return listing.failed();
+}
 
+// The rows to print, once there is something to print and the user chose in the Print dialog; no value when
+// there is nothing to print (the user is told) or the dialog was cancelled.
+std::optional<PrintDialog::Choice> choosePrintRows(quill::Platform &platform, const Table &table)
+{
+    // The current cell must be a non-blank cell of a data row (or of the trailing row, which
+    // is always blank).
+    if (table.row() <= 0 || isBlank(table.text())) {
+        platform.message(kNothingToPrintText, kPrintingTitle, quill::MessageIcon::None);
+        return std::nullopt;
+    }
+    // The choice between the selection and every row. Only OK goes on; Cancel and the
+    // title bar's close button both reject the dialog.
+    PrintDialog dialog;
+    if (platform.execDialog(dialog) != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.choice();
+}
+
+// After a printout the current cell is on the last column of the last row printed.
+void printed(quill::Platform &platform, Table &table, PrintDialog::Choice choice, int selectedRow, bool failed)
+{
+    if (choice == PrintDialog::Choice::EveryRow)
+        table.setCurrentCell(std::max(table.rows() - 2, 1), Table::kLastColumn);
+    else
+        table.setCurrentCell(selectedRow, Table::kLastColumn);
     // A failed printer step never stops the listing, but the user must not take a spoilt printout for a
     // good one.
-    if (listing.failed())
-        m_platform.message(kPrinterFailedText, kPrintingTitle, quill::MessageIcon::Warning);
+    if (failed)
+        platform.message(kPrinterFailedText, kPrintingTitle, quill::MessageIcon::Warning);
+}
+
+} // namespace
+
+void MainWindow::printTable()
+{
+    const std::optional<PrintDialog::Choice> choice = choosePrintRows(m_platform, m_document.table());
+    if (!choice)
+        return;
+    // The printer.
+    if (!m_platform.choosePrinter())
+        return;
+    const int selectedRow = m_document.table().row();
+    const bool failed = listTable(m_platform, m_document.table(), *choice, selectedRow);
+    printed(m_platform, m_document.table(), *choice, selectedRow, failed);
+}
+
+void MainWindow::previewTable()
+{
+    const std::optional<PrintDialog::Choice> choice = choosePrintRows(m_platform, m_document.table());
+    if (!choice)
+        return;
+    // The same pages as Print, for the rows chosen now, however often the preview draws them.
+    const int selectedRow = m_document.table().row();
+    bool failed = false;
+    const bool wasPrinted =
+        m_platform.previewPrint([&] { failed = listTable(m_platform, m_document.table(), *choice, selectedRow); });
+    if (wasPrinted)
+        printed(m_platform, m_document.table(), *choice, selectedRow, failed);
 }
 
 void MainWindow::showAbout()

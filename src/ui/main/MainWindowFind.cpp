@@ -1,0 +1,125 @@
+// Edit, Find... with Find Next and Find Previous, and Table, Sort...
+#include "ui/main/MainWindow.h"
+
+#include "table/TableFind.h"
+#include "ui/dialogs/SortDialog.h"
+#include "ui/main/FindBar.h"
+#include "ui/main/GridView.h"
+
+#include <QStringList>
+#include <QUndoStack>
+
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+// The texts of the heading row, the code's heading first.
+QStringList headingTexts(const Table &table)
+{
+    QStringList headings;
+    for (int c = 0; c < Table::kColumns; ++c)
+        headings << table.cell(Table::kHeadingRow, c);
+    return headings;
+}
+
+} // namespace
+
+void MainWindow::createFindBar(QWidget *client)
+{
+    m_findBar = new FindBar(client);
+    m_findBar->hide();
+    connect(m_findBar, &FindBar::findRequested, this, &MainWindow::findMatch);
+    connect(m_findBar, &FindBar::closed, this, &MainWindow::findBarClosed);
+    // New labels (or an undo of them) show in the bar's column list at once.
+    connect(&m_document.undoStack(), &QUndoStack::indexChanged, this, [this] {
+        if (m_findBar->isVisible())
+            m_findBar->setHeadings(headingTexts(table()));
+    });
+}
+
+QSize MainWindow::gridArea() const
+{
+    return QSize(m_grid->width(), m_grid->height() + m_gridGivenToBar);
+}
+
+void MainWindow::setGridArea(const QSize &area)
+{
+    const int barHeight =
+        m_findBar && m_findBar->isVisible() ? std::min(m_findBar->sizeHint().height(), area.height()) : 0;
+    m_grid->resize(area.width(), area.height() - barHeight);
+    m_gridGivenToBar = barHeight;
+    if (barHeight > 0)
+        m_findBar->setGeometry(m_grid->x(), m_grid->y() + m_grid->height(), area.width(), barHeight);
+}
+
+void MainWindow::openFindBar()
+{
+    m_findBar->setHeadings(headingTexts(table()));
+    m_findBar->open();
+    setGridArea(gridArea());
+}
+
+void MainWindow::findNextMatch()
+{
+    // F3 with the bar hidden shows it again, the focus staying where it is (unless there is no text yet).
+    if (!m_findBar->isVisible()) {
+        m_findBar->setHeadings(headingTexts(table()));
+        m_findBar->show();
+        setGridArea(gridArea());
+    }
+    m_findBar->findNext();
+}
+
+void MainWindow::findPreviousMatch()
+{
+    if (!m_findBar->isVisible()) {
+        m_findBar->setHeadings(headingTexts(table()));
+        m_findBar->show();
+        setGridArea(gridArea());
+    }
+    m_findBar->findPrevious();
+}
+
+void MainWindow::findMatch(const FindOptions &options, bool forward)
+{
+    Q_UNUSED(options); // the bar finds with the options it sent
+    Table &table = m_document.table();
+    const FindResult result = m_findBar->findFrom(table, table.row(), table.col(), forward);
+    if (!result.found())
+        return;
+    // The match becomes the current cell, so Edit, Delete and Print act on its row; it is selected and
+    // scrolled into view, sideways too (the grid otherwise keeps its sideways place), the code column
+    // being always in view.
+    table.setCurrentCell(result.row, result.col);
+    auto *grid = static_cast<GridView *>(m_grid);
+    grid->showCurrentCell();
+    if (grid->currentIndex().isValid())
+        grid->scrollTo(grid->currentIndex());
+}
+
+void MainWindow::findBarClosed()
+{
+    setGridArea(gridArea());
+    m_grid->setFocus();
+}
+
+void MainWindow::sortRows()
+{
+    SortDialog dialog(headingTexts(table()));
+    if (!m_lastSortKeys.empty())
+        dialog.setKeys(m_lastSortKeys);
+    if (m_platform.execDialog(dialog) != QDialog::Accepted)
+        return;
+    m_lastSortKeys = dialog.keys();
+    std::vector<int> order = TableSort::order(table(), m_lastSortKeys);
+    // Counted from the first data row; rows already in order change nothing and leave the Table unchanged.
+    for (int &row : order)
+        --row;
+    std::vector<int> present(order.size());
+    std::iota(present.begin(), present.end(), 0);
+    if (order == present)
+        return;
+    m_document.reorderRows(std::move(order));
+    showCurrentRow();
+}
