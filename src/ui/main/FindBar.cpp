@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -68,18 +69,25 @@ FindBar::FindBar(QWidget *parent) : QWidget(parent)
     m_closeButton->setAccessibleName(QStringLiteral("Close find bar"));
     m_closeButton->setToolTip(QStringLiteral("Close the find bar (Esc)"));
 
-    auto *layout = new QHBoxLayout(this);
+    // Two rows, so that the bar fits the window at its opening width: what to find and the buttons that
+    // find it above, how to match and the note below.
+    auto *findRow = new QHBoxLayout;
+    findRow->addWidget(textLabel);
+    findRow->addWidget(m_textBox, 1);
+    findRow->addWidget(m_nextButton);
+    findRow->addWidget(m_previousButton);
+    findRow->addWidget(m_closeButton);
+    auto *optionsRow = new QHBoxLayout;
+    optionsRow->addWidget(m_matchCaseBox);
+    optionsRow->addWidget(m_wholeCellBox);
+    optionsRow->addWidget(columnLabel);
+    optionsRow->addWidget(m_columnBox);
+    optionsRow->addWidget(m_noteLabel, 1);
+    auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 2, 4, 2);
-    layout->addWidget(textLabel);
-    layout->addWidget(m_textBox, 2);
-    layout->addWidget(m_matchCaseBox);
-    layout->addWidget(m_wholeCellBox);
-    layout->addWidget(columnLabel);
-    layout->addWidget(m_columnBox);
-    layout->addWidget(m_nextButton);
-    layout->addWidget(m_previousButton);
-    layout->addWidget(m_noteLabel, 3);
-    layout->addWidget(m_closeButton);
+    layout->setSpacing(2);
+    layout->addLayout(findRow);
+    layout->addLayout(optionsRow);
 
     connect(m_nextButton, &QPushButton::clicked, this, &FindBar::findNext);
     connect(m_previousButton, &QPushButton::clicked, this, &FindBar::findPrevious);
