@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -48,6 +49,11 @@ public:
 
     // Shows one of our dialogs modally and returns when it has closed, with QDialog's result code.
     virtual int execDialog(QDialog &dialog) = 0;
+
+    // A modal question answered by one of `buttons` (their texts, left to right); returns the index of the
+    // one pressed. `defaultIndex` is the default button (Enter). Only a button answers it: Esc and the
+    // title bar's close button do nothing, unless one button is "Cancel", which they then press.
+    virtual int choose(const QString &text, const QString &title, const QStringList &buttons, int defaultIndex) = 0;
 };
 
 // Sets the busy pointer for the life of a scope and restores the default however the scope ends.

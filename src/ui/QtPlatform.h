@@ -32,6 +32,7 @@ public:
     bool isBusy() const override;
 
     int execDialog(QDialog &dialog) override;
+    int choose(const QString &text, const QString &title, const QStringList &buttons, int defaultIndex) override;
 
 private:
     struct PrintJob;

@@ -20,7 +20,7 @@ class ScriptedPlatform : public quill::Platform
 public:
     using DialogScript = std::function<void(QDialog &)>;
 
-    enum class Kind { Message, Question, OpenFile, SaveFile, Printer, Dialog };
+    enum class Kind { Message, Question, OpenFile, SaveFile, Printer, Dialog, Choice };
 
     struct PrintOp
     {
@@ -47,6 +47,11 @@ public:
     void expectDialog(DialogScript act);
     // A dialog of a given class name (metaObject()->className()).
     void expectDialog(const char *className, DialogScript act);
+
+    // A question with buttons of their own: its text holds each of `textParts`, its buttons are `buttons`
+    // with `defaultIndex` the default, and the user presses `answer` (an index into buttons).
+    void expectChoice(const QStringList &textParts, const QString &title, const QStringList &buttons, int defaultIndex,
+                      int answer);
 
     // --- What happened -------------------------------------------------------------------------------
     // Empty when every prompt matched the script and every scripted answer was used.
@@ -82,6 +87,7 @@ public:
     void setBusy(bool busy) override;
     bool isBusy() const override { return m_busy; }
     int execDialog(QDialog &dialog) override;
+    int choose(const QString &text, const QString &title, const QStringList &buttons, int defaultIndex) override;
 
 private:
     struct Step
@@ -102,6 +108,14 @@ private:
     static QString kindName(Kind kind);
 
     std::deque<Step> m_script;
+    // The buttons of each scripted choice, in script order: the default's and the answer's index.
+    struct ChoiceButtons
+    {
+        QStringList buttons;
+        int defaultIndex = 0;
+        int answer = 0;
+    };
+    std::deque<ChoiceButtons> m_choices;
     QStringList m_problems;
     QStringList m_shown;
     QStringList m_chooserStartNames;

@@ -1,12 +1,16 @@
 #pragma once
 
+#include "document/DiskState.h"
 #include "document/Document.h"
+#include "document/FileLock.h"
+#include "document/RecoveryJournal.h"
 #include "table/Table.h"
 #include "ui/Platform.h"
 
 #include <QMainWindow>
 
 #include <array>
+#include <memory>
 #include <optional>
 
 class QAction;
@@ -63,6 +67,9 @@ public:
 
     // Opens a form file named on the command line, as File, Open would open it after its dialog.
     void openAtStartup(const QString &path);
+    // At start-up with no file named: offers the unsaved changes of an untitled Table that a crashed or
+    // killed copy of the program left in its recovery journal.
+    void offerUntitledRecovery();
 
     // --- Event handlers ------------------------------------------------------------------------------
     void editFromGrid();
@@ -103,6 +110,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     // Start-up and layout (MainWindow.cpp).
@@ -150,8 +158,29 @@ private:
     void printTable();
     void showAbout();
 
+    // File safety (MainWindowSafety.cpp): the lock, the recovery journal and the file's state on the disk.
+    void startSafety();
+    void finishSafety();
+    // Takes the lock of a file about to be opened into `lock`; false when the user cancels opening a file
+    // another program holds.
+    bool lockForOpen(const QString &path, std::unique_ptr<FileLock> &lock);
+    // The Table now belongs to `path` as it is on the disk (opened, reloaded or saved; empty for New): a
+    // fresh journal, the remembered state, and `lock` when one was taken.
+    void tookFile(const QString &path, std::unique_ptr<FileLock> lock);
+    void savedFile(const QString &path);
+    // Before a save overwrites `path`: false when it changed on disk and the user keeps it.
+    bool confirmOverwriteOnDisk(const QString &path);
+    void checkDiskOnActivation();
+    void offerJournal(const RecoveryJournal::Info &info, const QString &formPath);
+
     quill::Platform &m_platform;
     Document m_document;
+    std::unique_ptr<RecoveryJournal> m_journal;
+    std::unique_ptr<FileLock> m_lock;
+    QString m_diskPath;
+    DiskState m_diskState;
+    DiskState m_reloadDeclined;
+    bool m_checkingDisk = false;
     TableModel *m_model = nullptr;
     bool m_exiting = false;
     bool m_gridFollowsWindow = false;
