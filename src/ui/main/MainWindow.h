@@ -171,7 +171,8 @@ private:
     // Before a save overwrites `path`: false when it changed on disk and the user keeps it.
     bool confirmOverwriteOnDisk(const QString &path);
     void checkDiskOnActivation();
-    void offerJournal(const RecoveryJournal::Info &info, const QString &formPath);
+    // Offers the changes a journal left behind holds; the journal file goes once answered.
+    void offerJournal(const QString &journalPath, const RecoveryJournal::Contents &contents, const QString &formPath);
 
     quill::Platform &m_platform;
     Document m_document;

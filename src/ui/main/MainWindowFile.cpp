@@ -240,8 +240,12 @@ bool MainWindow::openAcceptedFile(const QString &path)
     if (!readTableFile(path))
         return false;
     setTitleFor(path);
+    // Read before this window's own journal for the file begins, which may take its place.
+    const RecoveryJournal::Info leftBehind = RecoveryJournal::find(path);
+    const RecoveryJournal::Contents contents =
+        leftBehind.isValid() ? RecoveryJournal::read(leftBehind.journalPath) : RecoveryJournal::Contents();
     tookFile(path, std::move(lock));
-    offerJournal(RecoveryJournal::find(path), path);
+    offerJournal(leftBehind.journalPath, contents, path);
     return true;
 }
 

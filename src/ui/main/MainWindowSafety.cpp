@@ -208,14 +208,19 @@ void MainWindow::checkDiskOnActivation()
     m_checkingDisk = false;
 }
 
-void MainWindow::offerJournal(const RecoveryJournal::Info &info, const QString &formPath)
+void MainWindow::offerJournal(const QString &journalPath, const RecoveryJournal::Contents &contents,
+                              const QString &formPath)
 {
-    if (!info.isValid())
+    if (journalPath.isEmpty())
         return;
-    const RecoveryJournal::Contents contents = RecoveryJournal::read(info.journalPath);
+    // This window's own journal may have taken the old one's name: that one is not removed.
+    const auto removeOld = [this, &journalPath] {
+        if (journalPath != m_journal->path())
+            QFile::remove(journalPath);
+    };
     if (!contents.ok || (contents.entries.empty() && contents.lost == 0)) {
         // Nothing was changed after it began (or not even its beginning was written): nothing to offer.
-        QFile::remove(info.journalPath);
+        removeOld();
         return;
     }
     const int answer =
@@ -234,7 +239,7 @@ void MainWindow::offerJournal(const RecoveryJournal::Info &info, const QString &
         if (contents.lost > 0 || passedOver > 0)
             m_platform.message(lostText(contents.lost, passedOver), kRestoreTitle, MessageIcon::Warning);
     }
-    QFile::remove(info.journalPath);
+    removeOld();
 }
 
 void MainWindow::offerUntitledRecovery()
@@ -247,5 +252,5 @@ void MainWindow::offerUntitledRecovery()
     // The newest is offered; any older ones wait for the next start.
     const auto newest = std::max_element(found.begin(), found.end(),
                                          [](const auto &a, const auto &b) { return a.since < b.since; });
-    offerJournal(*newest, QString());
+    offerJournal(newest->journalPath, RecoveryJournal::read(newest->journalPath), QString());
 }
