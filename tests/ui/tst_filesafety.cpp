@@ -109,13 +109,14 @@ private slots:
 
     void activationOffersReload_data()
     {
-        QTest::addColumn<Answer>("answer");
-        QTest::newRow("Yes") << Answer::Yes;
-        QTest::newRow("No") << Answer::No;
+        QTest::addColumn<bool>("reload");
+        QTest::newRow("Yes") << true;
+        QTest::newRow("No") << false;
     }
     void activationOffersReload()
     {
-        QFETCH(Answer, answer);
+        QFETCH(bool, reload);
+        const Answer answer = reload ? Answer::Yes : Answer::No;
         ScriptedPlatform platform;
         MainWindow form(platform);
         form.openAtStartup(m_path);
