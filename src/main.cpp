@@ -136,6 +136,8 @@ int main(int argc, char *argv[])
     if (args.size() > 1) {
         const QString path = args.at(1);
         QTimer::singleShot(0, &form, [&form, path] { form.openAtStartup(path); });
+    } else {
+        QTimer::singleShot(0, &form, [&form] { form.offerUntitledRecovery(); });
     }
     return app.exec();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -60,6 +61,10 @@ public:
         listing();
         return false;
     }
+    // A modal question answered by one of `buttons` (their texts, left to right); returns the index of the
+    // one pressed. `defaultIndex` is the default button (Enter). Only a button answers it: Esc and the
+    // title bar's close button do nothing, unless one button is "Cancel", which they then press.
+    virtual int choose(const QString &text, const QString &title, const QStringList &buttons, int defaultIndex) = 0;
 };
 
 // Sets the busy pointer for the life of a scope and restores the default however the scope ends.

@@ -12,8 +12,10 @@
 #include <QLayout>
 #include <QMessageBox>
 #include <QPrinter>
+#include <QPushButton>
 
 #include <algorithm>
+#include <vector>
 
 namespace quill {
 
@@ -167,6 +169,25 @@ bool QtPlatform::isBusy() const
 int QtPlatform::execDialog(QDialog &dialog)
 {
     return dialog.exec();
+}
+
+int QtPlatform::choose(const QString &text, const QString &title, const QStringList &buttons, int defaultIndex)
+{
+    const int cancel = int(buttons.indexOf(QStringLiteral("Cancel")));
+    MessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, cancel < 0);
+    std::vector<QPushButton *> pushButtons;
+    for (int i = 0; i < buttons.size(); ++i)
+        pushButtons.push_back(box.addButton(buttons.at(i), i == cancel ? QMessageBox::RejectRole
+                                                                      : QMessageBox::AcceptRole));
+    if (defaultIndex >= 0 && defaultIndex < int(pushButtons.size()))
+        box.setDefaultButton(pushButtons[size_t(defaultIndex)]);
+    if (cancel >= 0)
+        box.setEscapeButton(pushButtons[size_t(cancel)]);
+    box.exec();
+    for (size_t i = 0; i < pushButtons.size(); ++i)
+        if (box.clickedButton() == pushButtons[i])
+            return int(i);
+    return cancel >= 0 ? cancel : defaultIndex;
 }
 
 } // namespace quill

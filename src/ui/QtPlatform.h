@@ -32,6 +32,7 @@ public:
     bool isBusy() const override;
 
     int execDialog(QDialog &dialog) override;
+    int choose(const QString &text, const QString &title, const QStringList &buttons, int defaultIndex) override;
 
     // Qt's QPrintPreviewDialog on the printer and settings chosen last.
     bool previewPrint(const std::function<void()> &listing) override;

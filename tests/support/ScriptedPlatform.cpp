@@ -1,7 +1,9 @@
 #include "support/ScriptedPlatform.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QMetaObject>
+#include <QStandardPaths>
 
 using quill::Answer;
 using quill::MessageIcon;
@@ -42,6 +44,8 @@ QString ScriptedPlatform::kindName(Kind kind)
         return QStringLiteral("dialog");
     case Kind::Preview:
         return QStringLiteral("print preview");
+    case Kind::Choice:
+        return QStringLiteral("choice");
     }
     return QString();
 }
@@ -243,3 +247,49 @@ QString ScriptedPlatform::problems() const
         all << QStringLiteral("scripted %1 never came: %2 %3").arg(kindName(step.kind), step.title, step.text);
     return all.join(QLatin1Char('\n'));
 }
+
+void ScriptedPlatform::expectChoice(const QStringList &textParts, const QString &title, const QStringList &buttons,
+                                    int defaultIndex, int answer)
+{
+    Step step{Kind::Choice, textParts.join(QStringLiteral(" ... ")), title, MessageIcon::Question, Answer::No,
+              std::nullopt, false, QString(), nullptr, textParts};
+    m_script.push_back(step);
+    m_choices.push_back(ChoiceButtons{buttons, defaultIndex, answer});
+}
+
+int ScriptedPlatform::choose(const QString &text, const QString &title, const QStringList &buttons, int defaultIndex)
+{
+    const QString what = QStringLiteral("choice: %1 | %2 [%3, default %4]")
+                             .arg(title, text, buttons.join(QStringLiteral("/")), QString::number(defaultIndex));
+    // Unscripted, the user takes the way that changes nothing: Cancel when there is one, else the last button.
+    const int safe = buttons.contains(QStringLiteral("Cancel")) ? int(buttons.indexOf(QStringLiteral("Cancel")))
+                                                                : int(buttons.size()) - 1;
+    auto step = take(Kind::Choice, what);
+    if (!step)
+        return safe;
+    const ChoiceButtons expected = m_choices.front();
+    m_choices.pop_front();
+    bool textMatches = true;
+    for (const QString &part : step->textParts)
+        textMatches = textMatches && text.contains(part);
+    if (!textMatches || step->title != title || expected.buttons != buttons || expected.defaultIndex != defaultIndex) {
+        m_problems << QStringLiteral("expected choice: %1 | %2 [%3, default %4], got %5")
+                          .arg(step->title, step->text, expected.buttons.join(QStringLiteral("/")),
+                               QString::number(expected.defaultIndex), what);
+        return safe;
+    }
+    return expected.answer;
+}
+
+namespace {
+
+// The window keeps a recovery journal in the user's data folder: every test program that links the
+// scripted user keeps its journals in Qt's test folders instead, never beside the real ones.
+void useTestFolders()
+{
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(useTestFolders)

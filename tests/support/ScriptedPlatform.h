@@ -20,7 +20,7 @@ class ScriptedPlatform : public quill::Platform
 public:
     using DialogScript = std::function<void(QDialog &)>;
 
-    enum class Kind { Message, Question, OpenFile, SaveFile, Printer, Dialog, Preview };
+    enum class Kind { Message, Question, OpenFile, SaveFile, Printer, Dialog, Preview, Choice };
 
     struct PrintOp
     {
@@ -50,6 +50,11 @@ public:
     // The print preview: its listing runs once, as the preview draws its pages, and `printed` is whether
     // the user then printed from it.
     void expectPreview(bool printed);
+
+    // A question with buttons of their own: its text holds each of `textParts`, its buttons are `buttons`
+    // with `defaultIndex` the default, and the user presses `answer` (an index into buttons).
+    void expectChoice(const QStringList &textParts, const QString &title, const QStringList &buttons, int defaultIndex,
+                      int answer);
 
     // --- What happened -------------------------------------------------------------------------------
     // Empty when every prompt matched the script and every scripted answer was used.
@@ -86,6 +91,7 @@ public:
     bool isBusy() const override { return m_busy; }
     int execDialog(QDialog &dialog) override;
     bool previewPrint(const std::function<void()> &listing) override;
+    int choose(const QString &text, const QString &title, const QStringList &buttons, int defaultIndex) override;
 
 private:
     struct Step
@@ -106,6 +112,14 @@ private:
     static QString kindName(Kind kind);
 
     std::deque<Step> m_script;
+    // The buttons of each scripted choice, in script order: the default's and the answer's index.
+    struct ChoiceButtons
+    {
+        QStringList buttons;
+        int defaultIndex = 0;
+        int answer = 0;
+    };
+    std::deque<ChoiceButtons> m_choices;
     QStringList m_problems;
     QStringList m_shown;
     QStringList m_chooserStartNames;

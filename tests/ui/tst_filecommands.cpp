@@ -452,8 +452,9 @@ void TestFileCommands::writeThatStopsPartWayKeepsTheOldFile()
     QVERIFY(form.isModified());
     QVERIFY(form.isVisible());
     QVERIFY(!platform.isBusy());
-    // No partly written file is left beside it.
-    QCOMPARE(QDir(files.dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 4);
+    // No partly written file is left beside it: only the lock of the open file A.fdb is there besides them.
+    QVERIFY(QFileInfo::exists(FileLock::lockPathFor(files.path("A.fdb"))));
+    QCOMPARE(QDir(files.dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 5);
 
     // The Table keeps the name it had: after a failed Save As that is not the file that failed. With room
     // again, Save writes the file so named.

@@ -50,10 +50,12 @@ MainWindow::MainWindow(quill::Platform &platform, QWidget *parent) : QMainWindow
     const QSize client = Twips::size(Def::kClientWidth, Def::kClientHeight);
     resize(client.width(), client.height() + menuBar()->sizeHint().height());
     setInitialState();
+    startSafety();
 }
 
 MainWindow::~MainWindow()
 {
+    finishSafety();
     // The grid reads the document's Table, which is a member and goes before the base class deletes the
     // child widgets: the controls go first.
     delete takeCentralWidget();

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "document/DiskState.h"
 #include "document/Document.h"
+#include "document/FileLock.h"
+#include "document/RecoveryJournal.h"
 #include "table/Table.h"
 #include "table/TableSort.h"
 #include "ui/Platform.h"
@@ -8,6 +11,7 @@
 #include <QMainWindow>
 
 #include <array>
+#include <memory>
 #include <optional>
 
 struct FindOptions;
@@ -67,6 +71,9 @@ public:
 
     // Opens a form file named on the command line, as File, Open would open it after its dialog.
     void openAtStartup(const QString &path);
+    // At start-up with no file named: offers the unsaved changes of an untitled Table that a crashed or
+    // killed copy of the program left in its recovery journal.
+    void offerUntitledRecovery();
 
     // --- Event handlers ------------------------------------------------------------------------------
     void editFromGrid();
@@ -109,6 +116,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     // Start-up and layout (MainWindow.cpp).
@@ -171,8 +179,30 @@ private:
     // Gives the grid `area`, less the find bar's height while the bar shows; the bar lies under the grid.
     void setGridArea(const QSize &area);
 
+    // File safety (MainWindowSafety.cpp): the lock, the recovery journal and the file's state on the disk.
+    void startSafety();
+    void finishSafety();
+    // Takes the lock of a file about to be opened into `lock`; false when the user cancels opening a file
+    // another program holds.
+    bool lockForOpen(const QString &path, std::unique_ptr<FileLock> &lock);
+    // The Table now belongs to `path` as it is on the disk (opened, reloaded or saved; empty for New): a
+    // fresh journal, the remembered state, and `lock` when one was taken.
+    void tookFile(const QString &path, std::unique_ptr<FileLock> lock);
+    void savedFile(const QString &path);
+    // Before a save overwrites `path`: false when it changed on disk and the user keeps it.
+    bool confirmOverwriteOnDisk(const QString &path);
+    void checkDiskOnActivation();
+    // Offers the changes a journal left behind holds; the journal file goes once answered.
+    void offerJournal(const QString &journalPath, const RecoveryJournal::Contents &contents, const QString &formPath);
+
     quill::Platform &m_platform;
     Document m_document;
+    std::unique_ptr<RecoveryJournal> m_journal;
+    std::unique_ptr<FileLock> m_lock;
+    QString m_diskPath;
+    DiskState m_diskState;
+    DiskState m_reloadDeclined;
+    bool m_checkingDisk = false;
     TableModel *m_model = nullptr;
     bool m_exiting = false;
     bool m_gridFollowsWindow = false;

@@ -177,6 +177,8 @@ std::optional<QString> MainWindow::saveTarget()
 
 bool MainWindow::writeTableFile(const QString &path)
 {
+    if (!confirmOverwriteOnDisk(path))
+        return false;
     FormFile::WriteResult result;
     {
         BusyPointer busy(m_platform);
@@ -185,6 +187,8 @@ bool MainWindow::writeTableFile(const QString &path)
     if (!result.ok)
         m_platform.message(FileMessage::saveFailed(path, result.error), FileMessage::kSaveFailedTitle,
                            MessageIcon::Warning);
+    else
+        savedFile(path);
     return result.ok;
 }
 
@@ -230,9 +234,18 @@ bool MainWindow::readTableFile(const QString &path)
 // leaves the Table, the title, the file name and the history as they were.
 bool MainWindow::openAcceptedFile(const QString &path)
 {
+    std::unique_ptr<FileLock> lock;
+    if (!lockForOpen(path, lock))
+        return false;
     if (!readTableFile(path))
         return false;
     setTitleFor(path);
+    // Read before this window's own journal for the file begins, which may take its place.
+    const RecoveryJournal::Info leftBehind = RecoveryJournal::find(path);
+    const RecoveryJournal::Contents contents =
+        leftBehind.isValid() ? RecoveryJournal::read(leftBehind.journalPath) : RecoveryJournal::Contents();
+    tookFile(path, std::move(lock));
+    offerJournal(leftBehind.journalPath, contents, path);
     return true;
 }
 
@@ -245,6 +258,7 @@ void MainWindow::newTable()
     BusyPointer busy(m_platform);
     setTitleFor(QString());
     m_document.clear();
+    tookFile(QString(), nullptr);
 }
 
 void MainWindow::openTable()

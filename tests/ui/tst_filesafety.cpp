@@ -1,0 +1,247 @@
+// The window's guards for its file: the question before a save over a file another program changed or
+// deleted, the reload offer when the window comes back, the restore offer for a journal a crashed program
+// left, and the question for a file another program holds locked.
+#include "document/Document.h"
+#include "document/FileLock.h"
+#include "document/RecoveryJournal.h"
+#include "support/DocumentScript.h"
+#include "support/ScriptedPlatform.h"
+#include "support/TestActions.h"
+#include "support/TestFiles.h"
+#include "support/TestWindows.h"
+#include "ui/main/MainWindow.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using quill::Answer;
+
+namespace {
+
+const QStringList kRestoreButtons{QStringLiteral("Restore"), QStringLiteral("Discard")};
+const QStringList kInUseButtons{QStringLiteral("Open anyway"), QStringLiteral("Cancel")};
+
+// Writes a form file holding a row for each code, as another program would.
+void writeForm(const QString &path, const QStringList &codes)
+{
+    Document document;
+    QStringList commands;
+    for (const QString &code : codes)
+        commands << QStringLiteral("add:") + code;
+    QVERIFY(DocumentScript::run(document, commands));
+    QVERIFY(document.save(path).ok);
+}
+
+QStringList codes(const Table &table)
+{
+    QStringList result;
+    for (int r = 1; r + 1 < table.rows(); ++r)
+        result << table.rowAt(r)[0];
+    return result;
+}
+
+} // namespace
+
+class TestFileSafety : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_dir.isValid());
+        m_path = m_dir.filePath(QStringLiteral("T%1.fdb").arg(++m_count));
+        writeForm(m_path, {QStringLiteral("A1")});
+    }
+
+    void saveOverAChangedFileAsks_data()
+    {
+        QTest::addColumn<bool>("deleted");
+        QTest::addColumn<bool>("replace");
+        QTest::newRow("rewritten, kept") << false << false;
+        QTest::newRow("rewritten, replaced") << false << true;
+        QTest::newRow("deleted, kept away") << true << false;
+        QTest::newRow("deleted, saved again") << true << true;
+    }
+    void saveOverAChangedFileAsks()
+    {
+        QFETCH(bool, deleted);
+        QFETCH(bool, replace);
+        ScriptedPlatform platform;
+        MainWindow form(platform);
+        form.openAtStartup(m_path);
+        QVERIFY(DocumentScript::run(form.document(), {QStringLiteral("add:B2")}));
+        if (deleted)
+            QVERIFY(QFile::remove(m_path));
+        else
+            writeForm(m_path, {QStringLiteral("Z9")});
+        const QByteArray theirs = TestFiles::readBytes(m_path);
+
+        const QString native = QDir::toNativeSeparators(m_path);
+        if (deleted)
+            platform.expectQuestion(QStringLiteral("The file %1 was deleted by another program since you opened it. "
+                                                   "Save your Table to it again?")
+                                        .arg(native),
+                                    QStringLiteral("File Deleted"), replace ? Answer::Yes : Answer::No);
+        else
+            platform.expectQuestion(QStringLiteral("The file %1 was changed by another program since you opened it. "
+                                                   "Replace it with your Table?")
+                                        .arg(native),
+                                    QStringLiteral("File Changed"), replace ? Answer::Yes : Answer::No);
+        TestActions::trigger(form, "actionSave");
+
+        QVERIFY2(platform.clean(), qPrintable(platform.problems()));
+        QCOMPARE(form.isModified(), !replace);
+        if (!replace) {
+            QCOMPARE(TestFiles::readBytes(m_path), theirs);
+            return;
+        }
+        Document saved;
+        QVERIFY(saved.open(m_path).status == FormFile::ReadResult::Status::Loaded);
+        QCOMPARE(codes(saved.table()), QStringList({"A1", "B2"}));
+        // Saved, the file is the window's again: the next save asks nothing.
+        QVERIFY(DocumentScript::run(form.document(), {QStringLiteral("add:C3")}));
+        TestActions::trigger(form, "actionSave");
+        QVERIFY2(platform.clean(), qPrintable(platform.problems()));
+    }
+
+    void activationOffersReload_data()
+    {
+        QTest::addColumn<bool>("reload");
+        QTest::newRow("Yes") << true;
+        QTest::newRow("No") << false;
+    }
+    void activationOffersReload()
+    {
+        QFETCH(bool, reload);
+        const Answer answer = reload ? Answer::Yes : Answer::No;
+        ScriptedPlatform platform;
+        MainWindow form(platform);
+        form.openAtStartup(m_path);
+        QVERIFY(TestWindows::showActive(form));
+        QTest::qWait(0);
+        writeForm(m_path, {QStringLiteral("Z9"), QStringLiteral("Y8")});
+
+        platform.expectQuestion(QStringLiteral("The file %1 was changed by another program. Your Table has no unsaved "
+                                               "changes. Reload the file?")
+                                    .arg(QDir::toNativeSeparators(m_path)),
+                                QStringLiteral("File Changed"), answer);
+        QEvent activation(QEvent::ActivationChange);
+        QApplication::sendEvent(&form, &activation);
+        QTRY_COMPARE(platform.pendingAnswers(), 0);
+        QVERIFY2(platform.clean(), qPrintable(platform.problems()));
+        QCOMPARE(codes(form.table()), answer == Answer::Yes ? QStringList({"Z9", "Y8"}) : QStringList({"A1"}));
+        QVERIFY(!form.isModified());
+
+        // Declined, the same change is not offered again.
+        QApplication::sendEvent(&form, &activation);
+        QTest::qWait(0);
+        QVERIFY2(platform.clean(), qPrintable(platform.problems()));
+    }
+
+    void journalLeftByACrashIsOffered_data()
+    {
+        QTest::addColumn<bool>("untitled");
+        QTest::addColumn<bool>("restore");
+        QTest::addColumn<bool>("fileChanged");
+        QTest::newRow("file, Restore") << false << true << false;
+        QTest::newRow("file, Discard") << false << false << false;
+        QTest::newRow("file changed since, Restore") << false << true << true;
+        QTest::newRow("untitled, Restore") << true << true << false;
+    }
+    void journalLeftByACrashIsOffered()
+    {
+        QFETCH(bool, untitled);
+        QFETCH(bool, restore);
+        QFETCH(bool, fileChanged);
+        const QStringList commands{QStringLiteral("add:B2"), QStringLiteral("delete:1"), QStringLiteral("add:C3")};
+        {
+            // The crashed program: its document journalled each command, and nothing removed the journal.
+            Document crashed;
+            if (!untitled)
+                QVERIFY(crashed.open(m_path).status == FormFile::ReadResult::Status::Loaded);
+            RecoveryJournal journal;
+            QVERIFY(journal.start(untitled ? QString() : m_path, untitled ? DiskState() : DiskState::of(m_path)));
+            connect(&crashed, &Document::changesApplied, &crashed,
+                    [&journal](const std::vector<DocumentChange> &changes) { journal.append(changes); });
+            QVERIFY(DocumentScript::run(crashed, commands));
+        }
+        if (fileChanged)
+            writeForm(m_path, {QStringLiteral("A1"), QStringLiteral("Z9")});
+
+        ScriptedPlatform platform;
+        MainWindow form(platform);
+        const QString what = untitled ? QStringLiteral("an untitled Table") : QDir::toNativeSeparators(m_path);
+        platform.expectChoice({QStringLiteral("Your changes to %1 since ").arg(what), QStringLiteral("Restore them?")},
+                              QStringLiteral("Restore Unsaved Changes"), kRestoreButtons, 0, restore ? 0 : 1);
+        if (fileChanged)
+            platform.expectMessageContaining({QStringLiteral("was changed on the disk")},
+                                             QStringLiteral("Restore Unsaved Changes"),
+                                             quill::MessageIcon::Information);
+        if (untitled)
+            form.offerUntitledRecovery();
+        else
+            form.openAtStartup(m_path);
+
+        QVERIFY2(platform.clean(), qPrintable(platform.problems()));
+        QStringList expected = untitled ? QStringList() : QStringList({"A1"});
+        if (restore)
+            expected = untitled ? QStringList({"C3"}) : QStringList({"B2", "C3"});
+        // Onto a file that changed, the steps land where they fit; the last one added is there.
+        if (fileChanged)
+            QVERIFY(codes(form.table()).contains(QStringLiteral("C3")));
+        else
+            QCOMPARE(codes(form.table()), expected);
+        QCOMPARE(form.isModified(), restore);
+        // Answered, the journal is not offered again.
+        QVERIFY(!RecoveryJournal::find(m_path).isValid());
+        QVERIFY(RecoveryJournal::findUntitled().empty());
+    }
+
+    void lockedFileAsks_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("Open anyway") << 0;
+        QTest::newRow("Cancel") << 1;
+    }
+    void lockedFileAsks()
+    {
+        QFETCH(int, answer);
+        FileLock other(m_path);
+        QCOMPARE(other.tryLock(), FileLock::Status::Locked);
+
+        ScriptedPlatform platform;
+        MainWindow form(platform);
+        platform.expectChoice({QDir::toNativeSeparators(m_path), QStringLiteral(" is open in another copy"),
+                               other.holder().user, QStringLiteral(" has had it open since ")},
+                              QStringLiteral("File In Use"), kInUseButtons, 1, answer);
+        form.openAtStartup(m_path);
+        QVERIFY2(platform.clean(), qPrintable(platform.problems()));
+        QCOMPARE(form.fileName(), answer == 0 ? m_path : QString());
+        QCOMPARE(codes(form.table()), answer == 0 ? QStringList({"A1"}) : QStringList());
+    }
+
+    void lockIsHeldWhileOpenAndGivenUp()
+    {
+        ScriptedPlatform platform;
+        auto form = std::make_unique<MainWindow>(platform);
+        form->openAtStartup(m_path);
+        QVERIFY(QFileInfo::exists(FileLock::lockPathFor(m_path)));
+        TestActions::trigger(*form, "actionNew");
+        QVERIFY(!QFileInfo::exists(FileLock::lockPathFor(m_path)));
+        form->openAtStartup(m_path);
+        form.reset();
+        QVERIFY(!QFileInfo::exists(FileLock::lockPathFor(m_path)));
+        QVERIFY2(platform.clean(), qPrintable(platform.problems()));
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+    int m_count = 0;
+};
+
+QTEST_MAIN(TestFileSafety)
+#include "tst_filesafety.moc"
