@@ -46,6 +46,10 @@ public:
         answers.pop_front();
         return answer;
     }
+    int choose(const QString &, const QString &, const QStringList &, int defaultIndex) override
+    {
+        return defaultIndex;
+    }
     std::optional<QString> chooseOpenFile(const QString &) override { return std::nullopt; }
     std::optional<QString> chooseSaveFile(const QString &) override { return std::nullopt; }
     bool choosePrinter() override { return false; }
