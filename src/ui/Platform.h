@@ -48,6 +48,12 @@ public:
 
     // Shows one of our dialogs modally and returns when it has closed, with QDialog's result code.
     virtual int execDialog(QDialog &dialog) = 0;
+
+    // The Open and Save file choosers for CSV files ("CSV Files (*.csv)", default suffix "csv"), starting
+    // in the folder of `startName` with its name filled in. The Save chooser asks before replacing a
+    // file. No value: the user cancelled.
+    virtual std::optional<QString> chooseCsvOpenFile(const QString &startName) = 0;
+    virtual std::optional<QString> chooseCsvSaveFile(const QString &startName) = 0;
 };
 
 // Sets the busy pointer for the life of a scope and restores the default however the scope ends.

@@ -33,6 +33,9 @@ public:
 
     int execDialog(QDialog &dialog) override;
 
+    std::optional<QString> chooseCsvOpenFile(const QString &startName) override;
+    std::optional<QString> chooseCsvSaveFile(const QString &startName) override;
+
 private:
     struct PrintJob;
     std::unique_ptr<QPrinter> m_printer;

@@ -2,11 +2,25 @@
 
 #include <QDialog>
 #include <QMetaObject>
+#include <QSettings>
+#include <QTemporaryDir>
 
 using quill::Answer;
 using quill::MessageIcon;
 
 namespace {
+
+// A window made in a test keeps its recent files in a folder of this test run, never in the user's own
+// settings: every test program that scripts the user links this file.
+struct TestSettingsFolder {
+    QTemporaryDir folder;
+    TestSettingsFolder()
+    {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.path());
+    }
+};
+const TestSettingsFolder testSettingsFolder;
 
 QString iconName(MessageIcon icon)
 {
@@ -40,6 +54,10 @@ QString ScriptedPlatform::kindName(Kind kind)
         return QStringLiteral("printer dialog");
     case Kind::Dialog:
         return QStringLiteral("dialog");
+    case Kind::CsvOpenFile:
+        return QStringLiteral("CSV Open dialog");
+    case Kind::CsvSaveFile:
+        return QStringLiteral("CSV Save dialog");
     }
     return QString();
 }
@@ -225,4 +243,28 @@ QString ScriptedPlatform::problems() const
     for (const Step &step : m_script)
         all << QStringLiteral("scripted %1 never came: %2 %3").arg(kindName(step.kind), step.title, step.text);
     return all.join(QLatin1Char('\n'));
+}
+
+void ScriptedPlatform::expectCsvOpenFile(std::optional<QString> chosen)
+{
+    m_script.push_back(Step{Kind::CsvOpenFile, {}, {}, MessageIcon::None, Answer::No, chosen, false, {}, nullptr, {}});
+}
+
+void ScriptedPlatform::expectCsvSaveFile(std::optional<QString> chosen)
+{
+    m_script.push_back(Step{Kind::CsvSaveFile, {}, {}, MessageIcon::None, Answer::No, chosen, false, {}, nullptr, {}});
+}
+
+std::optional<QString> ScriptedPlatform::chooseCsvOpenFile(const QString &startName)
+{
+    m_chooserStartNames << startName;
+    auto step = take(Kind::CsvOpenFile, QStringLiteral("CSV Open dialog"));
+    return step ? step->chosen : std::nullopt;
+}
+
+std::optional<QString> ScriptedPlatform::chooseCsvSaveFile(const QString &startName)
+{
+    m_chooserStartNames << startName;
+    auto step = take(Kind::CsvSaveFile, QStringLiteral("CSV Save dialog"));
+    return step ? step->chosen : std::nullopt;
 }

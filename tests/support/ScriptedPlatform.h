@@ -20,7 +20,7 @@ class ScriptedPlatform : public quill::Platform
 public:
     using DialogScript = std::function<void(QDialog &)>;
 
-    enum class Kind { Message, Question, OpenFile, SaveFile, Printer, Dialog };
+    enum class Kind { Message, Question, OpenFile, SaveFile, Printer, Dialog, CsvOpenFile, CsvSaveFile };
 
     struct PrintOp
     {
@@ -47,6 +47,9 @@ public:
     void expectDialog(DialogScript act);
     // A dialog of a given class name (metaObject()->className()).
     void expectDialog(const char *className, DialogScript act);
+    // The CSV file choosers (Import CSV, Export CSV); no value: the user cancels.
+    void expectCsvOpenFile(std::optional<QString> chosen);
+    void expectCsvSaveFile(std::optional<QString> chosen);
 
     // --- What happened -------------------------------------------------------------------------------
     // Empty when every prompt matched the script and every scripted answer was used.
@@ -82,6 +85,8 @@ public:
     void setBusy(bool busy) override;
     bool isBusy() const override { return m_busy; }
     int execDialog(QDialog &dialog) override;
+    std::optional<QString> chooseCsvOpenFile(const QString &startName) override;
+    std::optional<QString> chooseCsvSaveFile(const QString &startName) override;
 
 private:
     struct Step

@@ -63,7 +63,7 @@ private slots:
         QCOMPARE(titles.at(2)->menu(), form.tableMenu());
         QCOMPARE(titles.at(3)->menu(), form.helpMenu());
         QCOMPARE(form.editMenu()->title(), QStringLiteral("&Edit"));
-        QCOMPARE(form.fileMenu()->actions().size(), 9);
+        QCOMPARE(form.fileMenu()->actions().size(), 21);
         QCOMPARE(form.editMenu()->actions().size(), 2);
         QCOMPARE(form.tableMenu()->actions().size(), 6);
         QCOMPARE(form.helpMenu()->actions().size(), 1);
@@ -87,7 +87,11 @@ private slots:
         QTest::newRow("File 5") << "File" << 5 << "-" << none << none;
         QTest::newRow("File 6") << "File" << 6 << "&Print" << "Ctrl+P" << "actionPrint";
         QTest::newRow("File 7") << "File" << 7 << "-" << none << none;
-        QTest::newRow("File 8") << "File" << 8 << "E&xit" << none << "actionExit";
+        QTest::newRow("File 8") << "File" << 8 << "&Export CSV..." << none << "actionExportCsv";
+        QTest::newRow("File 9") << "File" << 9 << "&Import CSV..." << none << "actionImportCsv";
+        QTest::newRow("File 10") << "File" << 10 << "-" << none << none;
+        QTest::newRow("File 19") << "File" << 19 << "-" << none << none;
+        QTest::newRow("File 20") << "File" << 20 << "E&xit" << none << "actionExit";
         QTest::newRow("Edit 0") << "Edit" << 0 << "&Undo" << "Ctrl+Z" << "actionUndo";
         QTest::newRow("Edit 1") << "Edit" << 1 << "&Redo" << "Ctrl+Y" << "actionRedo";
         QTest::newRow("Table 0") << "Table" << 0 << "&New" << "Ctrl+N" << "actionNewRow";

@@ -1,18 +1,22 @@
 #pragma once
 
 #include "document/Document.h"
+#include "table/CsvWriter.h"
 #include "table/Table.h"
 #include "ui/Platform.h"
 
 #include <QMainWindow>
 
 #include <array>
+#include <memory>
 #include <optional>
 
 class QAction;
 class QLabel;
 class QMenu;
+class QSettings;
 class QTableView;
+class RecentFiles;
 class GridView;
 class PictureBox;
 class TableModel;
@@ -38,6 +42,9 @@ public:
     enum class PictureButton { New, Edit, Delete, Search, Label };
 
     explicit MainWindow(quill::Platform &platform, QWidget *parent = nullptr);
+    // The same, keeping the recent files in `settings` (which must outlive the window) instead of the
+    // user's settings: tests use a settings file of their own.
+    MainWindow(quill::Platform &platform, QSettings &settings, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     quill::Platform &platform() { return m_platform; }
@@ -99,12 +106,17 @@ public:
 
     PictureBox *upPicture(PictureButton button) const;
 
+    // The form files last opened or saved, most recent first, as the File menu lists them.
+    QStringList recentFiles() const;
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    MainWindow(quill::Platform &platform, std::unique_ptr<RecentFiles> recentFiles, QWidget *parent);
+
     // Start-up and layout (MainWindow.cpp).
     void createControls();
     // One function per menu; each creates its named actions in menu order.
@@ -146,6 +158,18 @@ private:
     // Opens the first row whose code equals the folded key in the Details dialog; false when none does.
     bool findAndEdit(const QString &key);
 
+    // CSV exchange and recent files (MainWindowExchange.cpp).
+    void exportCsv();
+    void importCsv();
+    // The name a CSV chooser starts from: the form file's, ending in .csv.
+    QString csvStartName() const;
+    // The recent files' items of the File menu, in place where the menu is being built.
+    void createRecentFileItems();
+    void updateRecentFileItems();
+    void openRecentFile(int index);
+    // A form file was opened or saved: it goes to the top of the recent files.
+    void rememberFile(const QString &path);
+
     // Printing (MainWindowPrint.cpp).
     void printTable();
     void showAbout();
@@ -155,6 +179,11 @@ private:
     TableModel *m_model = nullptr;
     bool m_exiting = false;
     bool m_gridFollowsWindow = false;
+    std::unique_ptr<RecentFiles> m_recentFiles;
+    std::array<QAction *, 8> m_recentFileItems{};
+    QAction *m_recentFilesSeparator = nullptr;
+    // The export's choices last made, offered again by the next export.
+    CsvWriter::Options m_csvOptions;
 
     // Controls.
     QTableView *m_grid = nullptr;

@@ -185,6 +185,8 @@ bool MainWindow::writeTableFile(const QString &path)
     if (!result.ok)
         m_platform.message(FileMessage::saveFailed(path, result.error), FileMessage::kSaveFailedTitle,
                            MessageIcon::Warning);
+    else
+        rememberFile(path);
     return result.ok;
 }
 
@@ -233,6 +235,7 @@ bool MainWindow::openAcceptedFile(const QString &path)
     if (!readTableFile(path))
         return false;
     setTitleFor(path);
+    rememberFile(path);
     return true;
 }
 
