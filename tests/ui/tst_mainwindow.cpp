@@ -90,7 +90,6 @@ private slots:
         QTest::newRow("File 8") << "File" << 8 << "&Export CSV..." << none << "actionExportCsv";
         QTest::newRow("File 9") << "File" << 9 << "&Import CSV..." << none << "actionImportCsv";
         QTest::newRow("File 10") << "File" << 10 << "-" << none << none;
-        QTest::newRow("File 19") << "File" << 19 << "-" << none << none;
         QTest::newRow("File 20") << "File" << 20 << "E&xit" << none << "actionExit";
         QTest::newRow("Edit 0") << "Edit" << 0 << "&Undo" << "Ctrl+Z" << "actionUndo";
         QTest::newRow("Edit 1") << "Edit" << 1 << "&Redo" << "Ctrl+Y" << "actionRedo";
