@@ -162,7 +162,19 @@ void Document::setHeadings(const Headings &headings)
 
 bool Document::writeRows(std::vector<RowWrite> overwrites, std::vector<Row> additions, const QString &text)
 {
-    if ((overwrites.empty() && additions.empty()) || m_table.rows() < 2)
+    return writeRowsAndHeadings(std::move(overwrites), std::move(additions), nullptr, text);
+}
+
+bool Document::writeRows(std::vector<RowWrite> overwrites, std::vector<Row> additions, const Headings &headings,
+                         const QString &text)
+{
+    return writeRowsAndHeadings(std::move(overwrites), std::move(additions), &headings, text);
+}
+
+bool Document::writeRowsAndHeadings(std::vector<RowWrite> overwrites, std::vector<Row> additions,
+                                    const Headings *headings, const QString &text)
+{
+    if ((overwrites.empty() && additions.empty() && !headings) || m_table.rows() < 2)
         return false;
     std::sort(overwrites.begin(), overwrites.end(),
               [](const RowWrite &a, const RowWrite &b) { return a.first < b.first; });
@@ -174,6 +186,7 @@ bool Document::writeRows(std::vector<RowWrite> overwrites, std::vector<Row> addi
     std::vector<DocumentChange> done;
     std::vector<DocumentChange> undone;
     const int trailing = m_table.trailingRow();
+    const bool addsRows = !additions.empty();
     if (!overwrites.empty()) {
         DocumentChange write = step(Kind::OverwriteRows, {}, {});
         DocumentChange restore = write;
@@ -190,7 +203,16 @@ bool Document::writeRows(std::vector<RowWrite> overwrites, std::vector<Row> addi
         done.push_back(step(Kind::InsertRows, {trailing}, additions));
         undone.insert(undone.begin(), step(Kind::RemoveRows, {trailing}, std::move(additions)));
     }
-    const int first = overwrites.empty() ? trailing : overwrites.front().first;
+    // The headings change last and are restored first, so the undo steps are the done steps reversed.
+    if (headings) {
+        const Row &old = m_table.rowAt(Table::kHeadingRow);
+        Row changed = old;
+        std::copy(headings->begin(), headings->end(), changed.begin() + 1);
+        done.push_back(step(Kind::SetHeadings, {}, {changed}));
+        undone.insert(undone.begin(), step(Kind::SetHeadings, {}, {old}));
+    }
+    // The current cell goes to the first row written, or to the heading row when only the headings change.
+    const int first = !overwrites.empty() ? overwrites.front().first : addsRows ? trailing : Table::kHeadingRow;
     push(text, std::move(done), std::move(undone), {first, Table::kLastColumn}, {first, m_table.col()});
     return true;
 }

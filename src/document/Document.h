@@ -82,6 +82,10 @@ public:
     // row. The overwritten rows must be data rows, each at most once; one of the two lists may be empty.
     bool writeRows(std::vector<RowWrite> overwrites, std::vector<Row> additions,
                    const QString &text = QStringLiteral("Import CSV"));
+    // The same command also changing the headings of columns 1 to 15 (an import that takes the file's
+    // headings), so one Undo takes back the rows and the headings together. Both lists may be empty.
+    bool writeRows(std::vector<RowWrite> overwrites, std::vector<Row> additions, const Headings &headings,
+                   const QString &text = QStringLiteral("Import CSV"));
     // One command that puts the data rows in a new order: the i-th data row afterwards is the one that was
     // the order[i]-th (both counted from 0). `order` must be a permutation of every data row.
     bool reorderRows(std::vector<int> order, const QString &text = QStringLiteral("Sort Rows"));
@@ -111,6 +115,9 @@ private:
     void push(const QString &text, std::vector<DocumentChange> done, std::vector<DocumentChange> undone, Cell doneCell,
               Cell undoneCell);
     void setFileName(const QString &fileName);
+    // writeRows with or without new headings (`headings` null: the headings stay as they are).
+    bool writeRowsAndHeadings(std::vector<RowWrite> overwrites, std::vector<Row> additions, const Headings *headings,
+                              const QString &text);
 
     Table m_table;
     QUndoStack m_undoStack;

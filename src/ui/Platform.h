@@ -65,6 +65,11 @@ public:
     // one pressed. `defaultIndex` is the default button (Enter). Only a button answers it: Esc and the
     // title bar's close button do nothing, unless one button is "Cancel", which they then press.
     virtual int choose(const QString &text, const QString &title, const QStringList &buttons, int defaultIndex) = 0;
+    // The Open and Save file choosers for CSV files ("CSV Files (*.csv)", default suffix "csv"), starting
+    // in the folder of `startName` with its name filled in. The Save chooser asks before replacing a
+    // file. No value: the user cancelled.
+    virtual std::optional<QString> chooseCsvOpenFile(const QString &startName) = 0;
+    virtual std::optional<QString> chooseCsvSaveFile(const QString &startName) = 0;
 };
 
 // Sets the busy pointer for the life of a scope and restores the default however the scope ends.

@@ -190,4 +190,36 @@ int QtPlatform::choose(const QString &text, const QString &title, const QStringL
     return cancel >= 0 ? cancel : defaultIndex;
 }
 
+namespace {
+
+std::optional<QString> runCsvFileDialog(QFileDialog::AcceptMode mode, const QString &startName)
+{
+    QFileDialog dialog(QApplication::activeWindow());
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setNameFilters({QStringLiteral("CSV Files (*.csv)"), QStringLiteral("All Files (*)")});
+    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    if (!startName.trimmed().isEmpty()) {
+        const QFileInfo start(startName);
+        if (start.dir().exists())
+            dialog.setDirectory(start.absolutePath());
+        dialog.selectFile(start.fileName());
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
+} // namespace
+
+std::optional<QString> QtPlatform::chooseCsvOpenFile(const QString &startName)
+{
+    return runCsvFileDialog(QFileDialog::AcceptOpen, startName);
+}
+
+std::optional<QString> QtPlatform::chooseCsvSaveFile(const QString &startName)
+{
+    return runCsvFileDialog(QFileDialog::AcceptSave, startName);
+}
+
 } // namespace quill

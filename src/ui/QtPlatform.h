@@ -37,6 +37,9 @@ public:
     // Qt's QPrintPreviewDialog on the printer and settings chosen last.
     bool previewPrint(const std::function<void()> &listing) override;
 
+    std::optional<QString> chooseCsvOpenFile(const QString &startName) override;
+    std::optional<QString> chooseCsvSaveFile(const QString &startName) override;
+
 private:
     struct PrintJob;
     std::unique_ptr<QPrinter> m_printer;

@@ -4,11 +4,25 @@
 #include <QDialog>
 #include <QMetaObject>
 #include <QStandardPaths>
+#include <QSettings>
+#include <QTemporaryDir>
 
 using quill::Answer;
 using quill::MessageIcon;
 
 namespace {
+
+// A window made in a test keeps its recent files in a folder of this test run, never in the user's own
+// settings: every test program that scripts the user links this file.
+struct TestSettingsFolder {
+    QTemporaryDir folder;
+    TestSettingsFolder()
+    {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.path());
+    }
+};
+const TestSettingsFolder testSettingsFolder;
 
 QString iconName(MessageIcon icon)
 {
@@ -46,6 +60,10 @@ QString ScriptedPlatform::kindName(Kind kind)
         return QStringLiteral("print preview");
     case Kind::Choice:
         return QStringLiteral("choice");
+    case Kind::CsvOpenFile:
+        return QStringLiteral("CSV Open dialog");
+    case Kind::CsvSaveFile:
+        return QStringLiteral("CSV Save dialog");
     }
     return QString();
 }
@@ -293,3 +311,26 @@ void useTestFolders()
 } // namespace
 
 Q_COREAPP_STARTUP_FUNCTION(useTestFolders)
+void ScriptedPlatform::expectCsvOpenFile(std::optional<QString> chosen)
+{
+    m_script.push_back(Step{Kind::CsvOpenFile, {}, {}, MessageIcon::None, Answer::No, chosen, false, {}, nullptr, {}});
+}
+
+void ScriptedPlatform::expectCsvSaveFile(std::optional<QString> chosen)
+{
+    m_script.push_back(Step{Kind::CsvSaveFile, {}, {}, MessageIcon::None, Answer::No, chosen, false, {}, nullptr, {}});
+}
+
+std::optional<QString> ScriptedPlatform::chooseCsvOpenFile(const QString &startName)
+{
+    m_chooserStartNames << startName;
+    auto step = take(Kind::CsvOpenFile, QStringLiteral("CSV Open dialog"));
+    return step ? step->chosen : std::nullopt;
+}
+
+std::optional<QString> ScriptedPlatform::chooseCsvSaveFile(const QString &startName)
+{
+    m_chooserStartNames << startName;
+    auto step = take(Kind::CsvSaveFile, QStringLiteral("CSV Save dialog"));
+    return step ? step->chosen : std::nullopt;
+}

@@ -20,7 +20,7 @@ class ScriptedPlatform : public quill::Platform
 public:
     using DialogScript = std::function<void(QDialog &)>;
 
-    enum class Kind { Message, Question, OpenFile, SaveFile, Printer, Dialog, Preview, Choice };
+    enum class Kind { Message, Question, OpenFile, SaveFile, Printer, Dialog, Preview, Choice, CsvOpenFile, CsvSaveFile };
 
     struct PrintOp
     {
@@ -55,6 +55,9 @@ public:
     // with `defaultIndex` the default, and the user presses `answer` (an index into buttons).
     void expectChoice(const QStringList &textParts, const QString &title, const QStringList &buttons, int defaultIndex,
                       int answer);
+    // The CSV file choosers (Import CSV, Export CSV); no value: the user cancels.
+    void expectCsvOpenFile(std::optional<QString> chosen);
+    void expectCsvSaveFile(std::optional<QString> chosen);
 
     // --- What happened -------------------------------------------------------------------------------
     // Empty when every prompt matched the script and every scripted answer was used.
@@ -92,6 +95,8 @@ public:
     int execDialog(QDialog &dialog) override;
     bool previewPrint(const std::function<void()> &listing) override;
     int choose(const QString &text, const QString &title, const QStringList &buttons, int defaultIndex) override;
+    std::optional<QString> chooseCsvOpenFile(const QString &startName) override;
+    std::optional<QString> chooseCsvSaveFile(const QString &startName) override;
 
 private:
     struct Step

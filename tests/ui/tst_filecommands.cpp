@@ -26,7 +26,7 @@ using namespace TestFiles;
 
 namespace {
 
-enum FileItem { ItemNew = 0, ItemOpen = 1, ItemSave = 3, ItemSaveAs = 4, ItemExit = 9 };
+enum FileItem { ItemNew = 0, ItemOpen = 1, ItemSave = 3, ItemSaveAs = 4, ItemExit = 21 };
 
 // Clicks the File menu's item at that place: a command through its action's name, a separator as it is.
 void clickFileItem(MainWindow &form, int item)
@@ -246,7 +246,7 @@ void TestFileCommands::stateTable_data()
     QTest::newRow("Exit, changed untitled, Save dialog cancelled")
                                                << "untitled*" << int(ItemExit) << QStringList{"yes", "save:cancel"} << "" << true << "before" << "" << "same" << true;
 
-    for (int separator : {2, 5, 8})
+    for (int separator : {2, 5, 8, 11})
         QTest::addRow("separator %d", separator) << "A*" << separator << none << "A.fdb" << true << "before" << "" << "same" << false;
     // clang-format on
 }

@@ -63,7 +63,7 @@ private slots:
         QCOMPARE(titles.at(2)->menu(), form.tableMenu());
         QCOMPARE(titles.at(3)->menu(), form.helpMenu());
         QCOMPARE(form.editMenu()->title(), QStringLiteral("&Edit"));
-        QCOMPARE(form.fileMenu()->actions().size(), 10);
+        QCOMPARE(form.fileMenu()->actions().size(), 22);
         QCOMPARE(form.editMenu()->actions().size(), 6);
         QCOMPARE(form.tableMenu()->actions().size(), 7);
         QCOMPARE(form.helpMenu()->actions().size(), 1);
@@ -88,7 +88,10 @@ private slots:
         QTest::newRow("File 6") << "File" << 6 << "&Print" << "Ctrl+P" << "actionPrint";
         QTest::newRow("File 7") << "File" << 7 << "Print Pre&view..." << none << "actionPrintPreview";
         QTest::newRow("File 8") << "File" << 8 << "-" << none << none;
-        QTest::newRow("File 9") << "File" << 9 << "E&xit" << none << "actionExit";
+        QTest::newRow("File 9") << "File" << 9 << "&Export CSV..." << none << "actionExportCsv";
+        QTest::newRow("File 10") << "File" << 10 << "&Import CSV..." << none << "actionImportCsv";
+        QTest::newRow("File 11") << "File" << 11 << "-" << none << none;
+        QTest::newRow("File 21") << "File" << 21 << "E&xit" << none << "actionExit";
         QTest::newRow("Edit 0") << "Edit" << 0 << "&Undo" << "Ctrl+Z" << "actionUndo";
         QTest::newRow("Edit 1") << "Edit" << 1 << "&Redo" << "Ctrl+Y" << "actionRedo";
         QTest::newRow("Edit 2") << "Edit" << 2 << "-" << none << none;

@@ -78,13 +78,19 @@ constexpr const char *kEditMenuCaption = "&Edit";
 constexpr const char *kTableMenuCaption = "&Table";
 constexpr const char *kHelpMenuCaption = "Help";
 
-// File: New, Open | Save, Save As | Print | Exit.
+// File: New, Open | Save, Save As | Print | Export CSV, Import CSV | recent files | Exit.
 constexpr MenuItem kNewItem{"actionNew", "&New", nullptr};
 constexpr MenuItem kOpenItem{"actionOpen", "&Open", "Ctrl+O"};
 constexpr MenuItem kSaveItem{"actionSave", "&Save", "Ctrl+S"};
 constexpr MenuItem kSaveAsItem{"actionSaveAs", "Save &As", "Ctrl+A"};
 constexpr MenuItem kPrintItem{"actionPrint", "&Print", "Ctrl+P"};
 constexpr MenuItem kExitItem{"actionExit", "E&xit", nullptr};
+// After Print: Export CSV, Import CSV | the recent files | Exit.
+constexpr MenuItem kExportCsvItem{"actionExportCsv", "&Export CSV...", nullptr};
+constexpr MenuItem kImportCsvItem{"actionImportCsv", "&Import CSV...", nullptr};
+// The recent files, "&1 <path>" to "&8 <path>": actions actionRecentFile1 to actionRecentFile8, hidden
+// while the list is shorter, with a separator of their own that shows while the list is not empty.
+constexpr const char *kRecentFileName = "actionRecentFile";
 
 // Edit: Undo, Redo. Each shows the name of the command it takes back or does again.
 constexpr MenuItem kUndoItem{"actionUndo", "&Undo", "Ctrl+Z"};

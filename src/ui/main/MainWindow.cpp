@@ -6,6 +6,7 @@
 #include "ui/definitions/Twips.h"
 #include "ui/main/GridView.h"
 #include "ui/main/PictureBox.h"
+#include "ui/main/RecentFiles.h"
 #include "ui/main/TableModel.h"
 
 #include <QAction>
@@ -39,7 +40,18 @@ void place(QWidget *control, const char *name)
 
 } // namespace
 
-MainWindow::MainWindow(quill::Platform &platform, QWidget *parent) : QMainWindow(parent), m_platform(platform)
+MainWindow::MainWindow(quill::Platform &platform, QWidget *parent)
+    : MainWindow(platform, std::make_unique<RecentFiles>(), parent)
+{
+}
+
+MainWindow::MainWindow(quill::Platform &platform, QSettings &settings, QWidget *parent)
+    : MainWindow(platform, std::make_unique<RecentFiles>(settings), parent)
+{
+}
+
+MainWindow::MainWindow(quill::Platform &platform, std::unique_ptr<RecentFiles> recentFiles, QWidget *parent)
+    : QMainWindow(parent), m_platform(platform), m_recentFiles(std::move(recentFiles))
 {
     m_document.setObjectName(QStringLiteral("document"));
     setWindowTitle(kUntitledTitle);
@@ -232,6 +244,10 @@ void MainWindow::createFileMenu()
     add(Def::kPrintItem, &MainWindow::printTable);
     add(Def::kPrintPreviewItem, &MainWindow::previewTable);
     m_fileMenu->addSeparator();
+    add(Def::kExportCsvItem, &MainWindow::exportCsv);
+    add(Def::kImportCsvItem, &MainWindow::importCsv);
+    m_fileMenu->addSeparator();
+    createRecentFileItems();
     add(Def::kExitItem, &MainWindow::exitProgram);
 }
 

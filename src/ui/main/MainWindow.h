@@ -4,6 +4,7 @@
 #include "document/Document.h"
 #include "document/FileLock.h"
 #include "document/RecoveryJournal.h"
+#include "table/CsvWriter.h"
 #include "table/Table.h"
 #include "table/TableSort.h"
 #include "ui/Platform.h"
@@ -19,8 +20,10 @@ struct FindOptions;
 class QAction;
 class QLabel;
 class QMenu;
+class QSettings;
 class QTableView;
 class FindBar;
+class RecentFiles;
 class GridView;
 class PictureBox;
 class TableModel;
@@ -46,6 +49,9 @@ public:
     enum class PictureButton { New, Edit, Delete, Search, Label };
 
     explicit MainWindow(quill::Platform &platform, QWidget *parent = nullptr);
+    // The same, keeping the recent files in `settings` (which must outlive the window) instead of the
+    // user's settings: tests use a settings file of their own.
+    MainWindow(quill::Platform &platform, QSettings &settings, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     quill::Platform &platform() { return m_platform; }
@@ -112,6 +118,9 @@ public:
 
     PictureBox *upPicture(PictureButton button) const;
 
+    // The form files last opened or saved, most recent first, as the File menu lists them.
+    QStringList recentFiles() const;
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -119,6 +128,8 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    MainWindow(quill::Platform &platform, std::unique_ptr<RecentFiles> recentFiles, QWidget *parent);
+
     // Start-up and layout (MainWindow.cpp).
     void createControls();
     // One function per menu; each creates its named actions in menu order.
@@ -159,6 +170,18 @@ private:
     void editRow(const Table::Row &values);
     // Opens the first row whose code equals the folded key in the Details dialog; false when none does.
     bool findAndEdit(const QString &key);
+
+    // CSV exchange and recent files (MainWindowExchange.cpp).
+    void exportCsv();
+    void importCsv();
+    // The name a CSV chooser starts from: the form file's, ending in .csv.
+    QString csvStartName() const;
+    // The recent files' items of the File menu, in place where the menu is being built.
+    void createRecentFileItems();
+    void updateRecentFileItems();
+    void openRecentFile(int index);
+    // A form file was opened or saved: it goes to the top of the recent files.
+    void rememberFile(const QString &path);
 
     // Printing (MainWindowPrint.cpp).
     void printTable();
@@ -206,6 +229,11 @@ private:
     TableModel *m_model = nullptr;
     bool m_exiting = false;
     bool m_gridFollowsWindow = false;
+    std::unique_ptr<RecentFiles> m_recentFiles;
+    std::array<QAction *, 8> m_recentFileItems{};
+    QAction *m_recentFilesSeparator = nullptr;
+    // The export's choices last made, offered again by the next export.
+    CsvWriter::Options m_csvOptions;
 
     // Controls.
     QTableView *m_grid = nullptr;

@@ -187,8 +187,10 @@ bool MainWindow::writeTableFile(const QString &path)
     if (!result.ok)
         m_platform.message(FileMessage::saveFailed(path, result.error), FileMessage::kSaveFailedTitle,
                            MessageIcon::Warning);
-    else
+    else {
         savedFile(path);
+        rememberFile(path);
+    }
     return result.ok;
 }
 
@@ -246,6 +248,7 @@ bool MainWindow::openAcceptedFile(const QString &path)
         leftBehind.isValid() ? RecoveryJournal::read(leftBehind.journalPath) : RecoveryJournal::Contents();
     tookFile(path, std::move(lock));
     offerJournal(leftBehind.journalPath, contents, path);
+    rememberFile(path);
     return true;
 }
 
