@@ -51,6 +51,8 @@ public:
         return defaultIndex;
     }
     std::optional<QString> chooseOpenFile(const QString &) override { return std::nullopt; }
+    std::optional<QString> chooseCsvOpenFile(const QString &) override { return std::nullopt; }
+    std::optional<QString> chooseCsvSaveFile(const QString &) override { return std::nullopt; }
     std::optional<QString> chooseSaveFile(const QString &) override { return std::nullopt; }
     bool choosePrinter() override { return false; }
     bool setFontSize(int) override { return true; }
