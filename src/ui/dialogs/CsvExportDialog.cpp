@@ -1,12 +1,12 @@
 #include "ui/dialogs/CsvExportDialog.h"
 
+#include "ui/dialogs/DialogHelpers.h"
+
 #include <QComboBox>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -122,11 +122,7 @@ void CsvExportDialog::showEvent(QShowEvent *event)
     // Centred on the screen the first time it is shown, at the size its layout gives it for the font.
     if (!m_centred) {
         m_centred = true;
-        adjustSize();
-        if (QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
-            const QRect area = screen->geometry();
-            move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
-        }
+        DialogHelpers::fitAndCentreOnScreen(*this);
     }
     QDialog::showEvent(event);
 }

@@ -1,16 +1,16 @@
 #include "ui/dialogs/CsvImportDialog.h"
 
+#include "ui/dialogs/DialogHelpers.h"
+
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -188,11 +188,7 @@ void CsvImportDialog::showEvent(QShowEvent *event)
     // Centred on the screen the first time it is shown, at the size its layout gives it for the font.
     if (!m_centred) {
         m_centred = true;
-        adjustSize();
-        if (QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
-            const QRect area = screen->geometry();
-            move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
-        }
+        DialogHelpers::fitAndCentreOnScreen(*this);
     }
     QDialog::showEvent(event);
 }

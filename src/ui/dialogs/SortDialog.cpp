@@ -1,6 +1,7 @@
 #include "ui/dialogs/SortDialog.h"
 
 #include "table/Table.h"
+#include "ui/dialogs/DialogHelpers.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -13,14 +14,7 @@ const QString SortDialog::kNone = QStringLiteral("(none)");
 
 namespace {
 
-// How a column is listed: its heading, or for an empty heading what the column holds.
-QString columnName(const QStringList &headings, int column)
-{
-    const QString heading = column < headings.size() ? headings.at(column).trimmed() : QString();
-    if (!heading.isEmpty())
-        return heading;
-    return column == 0 ? Table::kCodeHeading : QStringLiteral("Detail %1").arg(column);
-}
+using DialogHelpers::columnName;
 
 QComboBox *orderBox(const QString &accessibleName, QWidget *parent)
 {

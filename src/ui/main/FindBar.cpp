@@ -1,33 +1,23 @@
 #include "ui/main/FindBar.h"
 
 #include "table/Table.h"
+#include "ui/dialogs/DialogHelpers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QVBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 const QString FindBar::kNoMatch = QStringLiteral("No match");
 const QString FindBar::kWrappedForward = QStringLiteral("Passed the end; continued from the top");
 const QString FindBar::kWrappedBackward = QStringLiteral("Passed the beginning; continued from the bottom");
 const QString FindBar::kAllColumns = QStringLiteral("All columns");
 
-namespace {
-
-// How a column is listed: its heading, or for an empty heading what the column holds.
-QString columnName(const QStringList &headings, int column)
-{
-    const QString heading = column < headings.size() ? headings.at(column).trimmed() : QString();
-    if (!heading.isEmpty())
-        return heading;
-    return column == 0 ? Table::kCodeHeading : QStringLiteral("Detail %1").arg(column);
-}
-
-} // namespace
+using DialogHelpers::columnName;
 
 FindBar::FindBar(QWidget *parent) : QWidget(parent)
 {
