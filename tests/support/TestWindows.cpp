@@ -6,6 +6,8 @@
 #include "ui/dialogs/PrintDialog.h"
 #include "ui/main/MainWindow.h"
 
+#include <QApplication>
+#include <QFont>
 #include <QScreen>
 #include <QWidget>
 #include <QtTest>
@@ -62,6 +64,16 @@ void visitEveryWindow(const QStringList &headings, const WindowVisit &visit)
     shown(QStringLiteral("Print"))(print);
     AboutDialog about(&form);
     shown(QStringLiteral("About"))(about);
+}
+
+void useDesignFontSize()
+{
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+    QFont font = QApplication::font();
+    if (font.pointSizeF() > 9)
+        font.setPointSize(9);
+    QApplication::setFont(font);
+#endif
 }
 
 } // namespace TestWindows

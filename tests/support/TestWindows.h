@@ -21,4 +21,9 @@ bool isCentred(const QWidget &window);
 using WindowVisit = std::function<void(QWidget &window, const QString &name)>;
 void visitEveryWindow(const QStringList &headings, const WindowVisit &visit);
 
+// Qt 5's offscreen platform has no interface font and falls back to 12 points, a size no desktop uses;
+// under X11, Windows and Qt 6's offscreen platform it is 9 points or less. Tests that measure the defined
+// sizes call this first so that they measure at 9 points everywhere.
+void useDesignFontSize();
+
 } // namespace TestWindows

@@ -37,14 +37,7 @@ class TestAbout : public QObject
 private slots:
     void initTestCase()
     {
-#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
-        // Qt 5's offscreen platform has no interface font and falls back to 12 points, a size no desktop
-        // uses; under X11, Windows and Qt 6's offscreen platform it is 9 points or less. Measure at 9.
-        QFont font = QApplication::font();
-        if (font.pointSizeF() > 9)
-            font.setPointSize(9);
-        QApplication::setFont(font);
-#endif
+        TestWindows::useDesignFontSize();
     }
 
     void opensAsDefined()

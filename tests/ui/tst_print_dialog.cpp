@@ -16,14 +16,7 @@ class TestPrintDialog : public QObject
 private slots:
     void initTestCase()
     {
-#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
-        // Qt 5's offscreen platform falls back to a 12-point interface font, at which the dialog grows to
-        // fit its texts; the defined size is the one at the usual 9 points.
-        QFont font = QApplication::font();
-        if (font.pointSizeF() > 9)
-            font.setPointSize(9);
-        QApplication::setFont(font);
-#endif
+        TestWindows::useDesignFontSize();
     }
 
     void opensAsDefined()
