@@ -61,6 +61,16 @@ QString reasonOf(const QIODevice &device, const char *fallback)
     return reason.isEmpty() ? text(fallback) : reason;
 }
 
+// A write stopped because the user cancelled it: the result says so, with no error to show.
+bool noteCancel(const Progress *progress, WriteResult &result)
+{
+    if (!progress || !progress->cancelled)
+        return false;
+    result.cancelled = true;
+    result.error.clear();
+    return true;
+}
+
 // A device may take less than it was given; the rest is offered again. A write that takes nothing is a
 // failure, whether or not the device says why.
 bool writeAll(QIODevice &device, const char *data, qint64 length)
@@ -246,9 +256,9 @@ bool replaceFile(const QString &from, const QString &to, QString *reason)
 // The safe write for a file whose name leaves no room for QSaveFile's longer temporary name: the records go
 // to a file of a short name of its own in the same folder, which then takes the file's place. It gets
 // the old file's permissions, or those any new file gets.
-WriteResult writeInPlace(Table &table, const QString &path);
+WriteResult writeInPlace(Table &table, const QString &path, Progress *progress);
 
-WriteResult writeThroughShortName(Table &table, const QString &path, const OldFile &old)
+WriteResult writeThroughShortName(Table &table, const QString &path, const OldFile &old, Progress *progress)
 {
     WriteResult result;
     QFileInfo target(path);
@@ -271,10 +281,11 @@ WriteResult writeThroughShortName(Table &table, const QString &path, const OldFi
     }
     if (!keepOwner(file, old)) {
         file.remove();
-        return writeInPlace(table, path);
+        return writeInPlace(table, path, progress);
     }
-    if (!writeRecords(table, file) || !file.flush() || file.error() != QFileDevice::NoError) {
-        result.error = reasonOf(file, "The file could not be written.");
+    if (!writeRecords(table, file, progress) || !file.flush() || file.error() != QFileDevice::NoError) {
+        if (!noteCancel(progress, result))
+            result.error = reasonOf(file, "The file could not be written.");
         return result; // the temporary file is removed when `file` goes
     }
     if (!syncToDisk(file, &result.error))
@@ -296,7 +307,7 @@ WriteResult writeThroughShortName(Table &table, const QString &path, const OldFi
 // then the records overwrite the file from its start, it is cut to their length and synced, and only then
 // the backup goes. A failure before the overwrite leaves the file untouched; a failure during it leaves
 // the backup, and the message says where it is.
-WriteResult writeInPlace(Table &table, const QString &path)
+WriteResult writeInPlace(Table &table, const QString &path, Progress *progress)
 {
     WriteResult result;
     const QFileInfo link(path);
@@ -334,6 +345,9 @@ WriteResult writeInPlace(Table &table, const QString &path)
         return result; // the incomplete copy goes with `backup`; the file is untouched
     }
     old.close();
+    // Once the old file is being overwritten the save must finish: a cancel is taken only up to here.
+    if (noteCancel(progress, result))
+        return result;
 
     QFile file(finalPath);
     if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) { // WriteOnly would cut the file at once
@@ -341,7 +355,8 @@ WriteResult writeInPlace(Table &table, const QString &path)
         return result;
     }
     const qint64 newSize = qint64(recordCount(table)) * kRecordLength;
-    if (!writeRecords(table, file) || !file.flush() || file.error() != QFileDevice::NoError || !file.resize(newSize) ||
+    if (!writeRecords(table, file, progress, false) || !file.flush() || file.error() != QFileDevice::NoError ||
+        !file.resize(newSize) ||
         !syncToDisk(file, &reason)) {
         if (reason.isEmpty())
             reason = reasonOf(file, "The file could not be written.");
@@ -385,14 +400,18 @@ quint64 memoryLimit()
     return limit;
 }
 
+// The least memory a record takes in the Table: its pointer, and for a record with any text the sixteen
+// length bytes in front of that text.
+constexpr quint64 kLeastRecordBytes = sizeof(void *) + Table::kColumns;
+
 // Whether `records` rows can be held at all: the Table counts its rows (and the trailing blank row) in an
-// int, and every row takes at least its own sixteen cells, however short their texts. Anything larger
-// cannot be a form file this program could open, and reading it would only run out of memory.
+// int, and every row takes at least its pointer and length bytes, however short its texts. Anything
+// larger cannot be a form file this program could open, and reading it would only run out of memory.
 bool recordsFit(qint64 records)
 {
     if (records >= qint64(INT_MAX) - 1)
         return false;
-    return quint64(records) * sizeof(Table::Row) <= memoryLimit();
+    return quint64(records) * kLeastRecordBytes <= memoryLimit();
 }
 
 // Opens `path` for reading only when it is a regular file: a FIFO would block the open or the first
@@ -446,25 +465,38 @@ bool openRegularFile(QFile &file, const QString &path, ReadResult &result)
 
 } // namespace
 
-bool writeRecords(const Table &table, QIODevice &device)
+bool writeRecords(const Table &table, QIODevice &device, Progress *progress, bool cancellable)
 {
     const int records = recordCount(table);
+    if (progress)
+        progress->total = records;
+    const RowStore &store = table.store();
     std::unique_ptr<char[]> buffer(new char[size_t(std::min(records, kChunkRecords)) * kRecordLength]);
     for (int first = 0; first < records; first += kChunkRecords) {
+        if (cancellable && progress && progress->cancelled)
+            return false;
         const int n = std::min(kChunkRecords, records - first);
-        for (int i = 0; i < n; ++i)
-            DetailRecord::encodeRow(table.rowAt(first + i), buffer.get() + size_t(i) * kRecordLength);
+        for (int i = 0; i < n; ++i) {
+            char *record = buffer.get() + size_t(i) * kRecordLength;
+            if (first + i < table.rows())
+                store.encodeRecord(size_t(first + i), record);
+            else // row 0 of a Table that has no other row
+                DetailRecord::encodeRow(Table::Row(), record);
+        }
         if (!writeAll(device, buffer.get(), qint64(n) * kRecordLength))
             return false;
+        if (progress)
+            progress->done = first + n;
     }
     return true;
 }
 
-WriteResult writeTableFile(Table &table, QIODevice &device)
+WriteResult writeTableFile(Table &table, QIODevice &device, Progress *progress)
 {
     WriteResult result;
-    if (!writeRecords(table, device)) {
-        result.error = reasonOf(device, "The file could not be written.");
+    if (!writeRecords(table, device, progress)) {
+        if (!noteCancel(progress, result))
+            result.error = reasonOf(device, "The file could not be written.");
         return result;
     }
     result.ok = true;
@@ -472,7 +504,7 @@ WriteResult writeTableFile(Table &table, QIODevice &device)
     return result;
 }
 
-WriteResult writeTableFile(Table &table, const QString &path)
+WriteResult writeTableFile(Table &table, const QString &path, Progress *progress)
 {
     WriteResult result;
     // QSaveFile would put a plain file in place of a folder's name, a FIFO or a device.
@@ -488,9 +520,9 @@ WriteResult writeTableFile(Table &table, const QString &path)
     // A file with other names, or whose owner and group a new file cannot get, is written in place.
     const OldFile old = oldFileAt(path);
     if (hasOtherNames(old))
-        return writeInPlace(table, path);
+        return writeInPlace(table, path, progress);
     if (!saveFileNameFits(target))
-        return writeThroughShortName(table, path, old);
+        return writeThroughShortName(table, path, old, progress);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         result.error = reasonOf(file, "The file could not be created.");
@@ -498,10 +530,11 @@ WriteResult writeTableFile(Table &table, const QString &path)
     }
     if (!keepOwner(file, old)) {
         file.cancelWriting();
-        return writeInPlace(table, path);
+        return writeInPlace(table, path, progress);
     }
-    if (!writeRecords(table, file) || !file.flush() || file.error() != QFileDevice::NoError) {
-        result.error = reasonOf(file, "The file could not be written.");
+    if (!writeRecords(table, file, progress) || !file.flush() || file.error() != QFileDevice::NoError) {
+        if (!noteCancel(progress, result))
+            result.error = reasonOf(file, "The file could not be written.");
         file.cancelWriting(); // the new file is removed when `file` goes
         return result;
     }
@@ -522,7 +555,7 @@ WriteResult writeTableFile(Table &table, const QString &path)
 
 namespace {
 
-ReadResult readAllRecords(QIODevice &device, std::vector<Table::Row> &rows)
+ReadResult readAllRecords(QIODevice &device, RowStore &rows, Progress *progress)
 {
     ReadResult result;
     if (!device.isSequential()) {
@@ -540,10 +573,12 @@ ReadResult readAllRecords(QIODevice &device, std::vector<Table::Row> &rows)
             result.records = records;
             return result;
         }
+        if (progress)
+            progress->total = records;
         // Room for the trailing blank row and for rows the user adds later: without it the first Add
-        // after opening a large file would move every row to a new block. Memory reserved but not yet
-        // used is never touched, so it costs the system nothing until rows are added; where the process
-        // may not reserve that much, the rows of the file are enough.
+        // after opening a large file would copy every row's pointer to a new block. Memory reserved but
+        // not yet used is never touched, so it costs the system nothing until rows are added; where the
+        // process may not reserve that much, the rows of the file are enough.
         const size_t count = size_t(records);
         try {
             rows.reserve(count + 1 + count / 2 + 64);
@@ -554,19 +589,21 @@ ReadResult readAllRecords(QIODevice &device, std::vector<Table::Row> &rows)
 
     std::unique_ptr<char[]> buffer(new char[size_t(kChunkBytes)]);
     for (;;) {
+        if (progress && progress->cancelled) {
+            result.status = ReadResult::Status::Cancelled;
+            return result;
+        }
         const qint64 got = readFull(device, buffer.get(), kChunkBytes);
         if (got < 0) {
             result.status = ReadResult::Status::ReadFailed;
             result.error = reasonOf(device, "The file could not be read.");
-            rows.clear();
-            rows.shrink_to_fit();
             return result;
         }
         const qint64 whole = got / kRecordLength;
-        for (qint64 i = 0; i < whole; ++i) {
-            rows.emplace_back();
-            DetailRecord::decodeRow(buffer.get() + i * kRecordLength, rows.back());
-        }
+        for (qint64 i = 0; i < whole; ++i)
+            rows.appendRecord(buffer.get() + i * kRecordLength);
+        if (progress)
+            progress->done = qint64(rows.size());
         if (got < kChunkBytes) { // the device has no more
             result.bytesLeftOut = got - whole * kRecordLength;
             break;
@@ -574,7 +611,7 @@ ReadResult readAllRecords(QIODevice &device, std::vector<Table::Row> &rows)
     }
 
     result.records = qint64(rows.size());
-    if (rows.empty()) {
+    if (rows.size() == 0) {
         result.status = ReadResult::Status::NotFormFile;
         result.error = text("It is shorter than one record.");
         return result;
@@ -585,45 +622,50 @@ ReadResult readAllRecords(QIODevice &device, std::vector<Table::Row> &rows)
 
 } // namespace
 
-ReadResult readRecords(QIODevice &device, std::vector<Table::Row> &rows)
+ReadResult readRecords(QIODevice &device, RowStore &rows, Progress *progress)
 {
-    rows.clear();
+    RowStore read;
+    ReadResult result;
     try {
-        return readAllRecords(device, rows);
+        result = readAllRecords(device, read, progress);
+        if (result.ok())
+            read.appendBlank(); // the trailing blank row: an incomplete last record never reaches it
     } catch (const std::bad_alloc &) {
         // A file far larger than it looked from its size, or a system short of memory: whatever was read
-        // is given back, and the caller's Table has not been touched.
-        std::vector<Table::Row>().swap(rows);
-        ReadResult result;
-        result.status = ReadResult::Status::OutOfMemory;
-        return result;
-    }
-}
-
-ReadResult readTableFile(Table &table, QIODevice &device)
-{
-    std::vector<Table::Row> rows;
-    ReadResult result = readRecords(device, rows);
-    if (!result.ok())
-        return result;
-    try {
-        rows.emplace_back(); // the trailing blank row: an incomplete last record never reaches it
-    } catch (const std::bad_alloc &) {
+        // is given back, and the caller's rows have not been touched.
         result = ReadResult();
         result.status = ReadResult::Status::OutOfMemory;
-        return result;
     }
-    table.replace(std::move(rows));
+    if (result.ok())
+        rows = std::move(read);
     return result;
 }
 
-ReadResult readTableFile(Table &table, const QString &path)
+ReadResult readRecords(const QString &path, RowStore &rows, Progress *progress)
 {
     ReadResult result;
     QFile file;
     if (!openRegularFile(file, path, result))
         return result;
-    return readTableFile(table, file);
+    return readRecords(file, rows, progress);
+}
+
+ReadResult readTableFile(Table &table, QIODevice &device, Progress *progress)
+{
+    RowStore rows;
+    ReadResult result = readRecords(device, rows, progress);
+    if (result.ok())
+        table.replace(std::move(rows));
+    return result;
+}
+
+ReadResult readTableFile(Table &table, const QString &path, Progress *progress)
+{
+    RowStore rows;
+    ReadResult result = readRecords(path, rows, progress);
+    if (result.ok())
+        table.replace(std::move(rows));
+    return result;
 }
 
 } // namespace FormFile

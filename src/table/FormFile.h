@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include <vector>
+#include <atomic>
 
 class QIODevice;
 
@@ -17,10 +17,20 @@ constexpr int kCodeWidth = 20;
 constexpr int kDetailWidth = 255;
 constexpr char kRecordEnd = 13;
 
+// How far a read or a write has got, shared between the thread doing it and the window showing it, and
+// the user's wish to stop it. Reads and writes look at `cancelled` between runs of records.
+struct Progress
+{
+    std::atomic<qint64> done{0};  // records read or written so far
+    std::atomic<qint64> total{0}; // records in all, once known
+    std::atomic<bool> cancelled{false};
+};
+
 struct WriteResult
 {
     bool ok = false;
-    QString error; // the system's reason, for the message the user sees
+    bool cancelled = false; // the user stopped it: the old file is as it was, and there is no error
+    QString error;          // the system's reason, for the message the user sees
 };
 
 struct ReadResult
@@ -33,6 +43,7 @@ struct ReadResult
         ReadFailed,     // an I/O error part-way: the Table is untouched
         TooLarge,       // more records than this process could hold: refused before reading
         OutOfMemory,    // memory ran out part-way: the Table is untouched
+        Cancelled,      // the user stopped it: the Table is untouched
     };
     Status status = Status::OpenFailed;
     QString error;           // the system's reason, when there is one
@@ -51,25 +62,31 @@ struct ReadResult
 // A failure leaves the old content recoverable (in the file, or in that backup), and a target that
 // exists but is not a regular file (a folder, a FIFO, a device) is refused. After a write the current
 // cell is on the trailing blank row, column 15; after a failure it has not moved.
-WriteResult writeTableFile(Table &table, const QString &path);
+// With `progress`, the records written are counted there, and a cancel stops the save with the old file
+// untouched; a save into the old file itself takes a cancel only until it starts overwriting.
+WriteResult writeTableFile(Table &table, const QString &path, Progress *progress = nullptr);
 // The same records written to an open device (for a test, a buffer that fails); the current cell moves
 // only when every record was written.
-WriteResult writeTableFile(Table &table, QIODevice &device);
+WriteResult writeTableFile(Table &table, QIODevice &device, Progress *progress = nullptr);
 
-// The records of rows 0 to Rows-2 written to an open device; false when a write fails.
-bool writeRecords(const Table &table, QIODevice &device);
+// The records of rows 0 to Rows-2 written to an open device; false when a write fails or (when
+// `cancellable`) the user cancelled. Only reads the Table, so another thread may run it while the Table
+// is not being changed.
+bool writeRecords(const Table &table, QIODevice &device, Progress *progress = nullptr, bool cancellable = true);
 
 // Replaces the whole Table with the records of the file at `path`, every field trimmed of spaces, and
-// one trailing blank row after them; the current cell ends on that row, column 15. On any failure the
-// Table is left as it was.
-ReadResult readTableFile(Table &table, const QString &path);
+// one trailing blank row after them; the current cell ends on that row, column 15. On any failure, and
+// on a cancel, the Table is left as it was.
+ReadResult readTableFile(Table &table, const QString &path, Progress *progress = nullptr);
 // The same from an open device, read until it has no more.
-ReadResult readTableFile(Table &table, QIODevice &device);
+ReadResult readTableFile(Table &table, QIODevice &device, Progress *progress = nullptr);
 
-// Reads records from an open device into rows (heading row first, no trailing row). Fills `result` with
-// the counts and status; `rows` holds only whole records. A device too large for the memory this
-// process can use is refused before anything is read, and running out of memory part-way ends in
-// OutOfMemory with `rows` empty; neither ever throws.
-ReadResult readRecords(QIODevice &device, std::vector<Table::Row> &rows);
+// Reads the records of a device or a file into `rows` (heading row first, then the trailing blank row),
+// without a Table: another thread may run it, and the Table takes the rows with Table::replace(). Fills
+// the result with the counts and status; `rows` changes only when the whole file was read. A file too
+// large for the memory this process can use is refused before anything is read, and running out of
+// memory part-way ends in OutOfMemory; neither ever throws.
+ReadResult readRecords(QIODevice &device, RowStore &rows, Progress *progress = nullptr);
+ReadResult readRecords(const QString &path, RowStore &rows, Progress *progress = nullptr);
 
 } // namespace FormFile

@@ -1,13 +1,13 @@
 #include "table/Table.h"
 
 #include <algorithm>
-#include <cstring>
-#include <iterator>
-#include <new>
 
 const QString Table::kCodeHeading = QStringLiteral("Code");
 
-Table::Table(QObject *parent) : QObject(parent), m_rows(2) {}
+Table::Table(QObject *parent) : QObject(parent)
+{
+    m_store.resize(2);
+}
 
 void Table::setRows(int rows)
 {
@@ -15,11 +15,11 @@ void Table::setRows(int rows)
     const int old = this->rows();
     if (rows > old) {
         emit rowsAboutToBeInserted(old, rows - 1);
-        m_rows.resize(size_t(rows));
+        m_store.resize(size_t(rows));
         emit rowsInserted(old, rows - 1);
     } else if (rows < old) {
         emit rowsAboutToBeRemoved(rows, old - 1);
-        m_rows.resize(size_t(rows));
+        m_store.resize(size_t(rows));
         emit rowsRemoved(rows, old - 1);
         if (m_row >= rows)
             moveCurrent(rows - 1, m_col);
@@ -56,10 +56,9 @@ void Table::moveCurrent(int row, int col)
 
 void Table::setText(const QString &text)
 {
-    QString &cell = m_rows[size_t(m_row)][size_t(m_col)];
-    if (cell == text)
+    if (m_store.cell(size_t(m_row), m_col) == text)
         return;
-    cell = text;
+    m_store.setCell(size_t(m_row), m_col, text);
     emit cellChanged(m_row, m_col);
 }
 
@@ -69,24 +68,12 @@ void Table::removeRow(int row)
     if (row < 0 || row >= rows() || rows() <= 1)
         return;
     emit rowsAboutToBeRemoved(row, row);
-    m_rows.erase(m_rows.begin() + row);
+    m_store.take(size_t(row), 1);
     emit rowsRemoved(row, row);
     if (m_row >= rows())
         moveCurrent(rows() - 1, m_col);
     else
         emit currentCellChanged(m_row, m_col); // same index, but now a different row
-}
-
-// A Row is relocatable, as its QStrings are (Qt's own containers move them with memmove): a block of
-// rows can change place bitwise. The source slots are left as raw memory and the target slots must be
-// raw memory before; the callers destroy and construct rows round the move.
-static_assert(QTypeInfo<QString>::isRelocatable, "rows are moved with memmove");
-
-void Table::relocate(size_t from, size_t to, size_t count)
-{
-    if (count > 0)
-        std::memmove(static_cast<void *>(m_rows.data() + to), static_cast<const void *>(m_rows.data() + from),
-                     count * sizeof(Row));
 }
 
 void Table::insertRows(int first, std::vector<Row> rows)
@@ -95,17 +82,9 @@ void Table::insertRows(int first, std::vector<Row> rows)
         return;
     const int last = first + int(rows.size()) - 1;
     emit rowsAboutToBeInserted(first, last);
-    // The rows from `first` on are relocated in one memmove rather than moved one by one: a row inserted
-    // into 100,000 stays well under a millisecond.
-    const size_t at = size_t(first);
-    const size_t count = rows.size();
-    const size_t old = m_rows.size();
-    m_rows.resize(old + count);
-    for (size_t i = old; i < old + count; ++i)
-        m_rows[i].~Row();
-    relocate(at, at + count, old - at);
-    for (size_t i = 0; i < count; ++i)
-        new (&m_rows[at + i]) Row(std::move(rows[i]));
+    // The rows from `first` on move by one pointer each: a row inserted into 100,000 stays well under a
+    // millisecond.
+    m_store.insert(size_t(first), rows);
     emit rowsInserted(first, last);
     if (m_row >= first)
         emit currentCellChanged(m_row, m_col); // same index, but now a different row
@@ -116,18 +95,7 @@ std::vector<Table::Row> Table::takeRows(int first, int count)
     if (first < 0 || count <= 0 || first + count > rows() || count >= rows())
         return {};
     emit rowsAboutToBeRemoved(first, first + count - 1);
-    const size_t at = size_t(first);
-    const size_t old = m_rows.size();
-    const auto begin = m_rows.begin() + first;
-    std::vector<Row> taken(std::make_move_iterator(begin), std::make_move_iterator(begin + count));
-    // The emptied rows go, the rows below are relocated up in one memmove, and the slots left at the end
-    // get empty rows again for the vector to destroy.
-    for (size_t i = at; i < at + size_t(count); ++i)
-        m_rows[i].~Row();
-    relocate(at + size_t(count), at, old - at - size_t(count));
-    for (size_t i = old - size_t(count); i < old; ++i)
-        new (&m_rows[i]) Row();
-    m_rows.resize(old - size_t(count));
+    std::vector<Row> taken = m_store.take(size_t(first), size_t(count));
     emit rowsRemoved(first, first + count - 1);
     if (m_row >= rows())
         moveCurrent(rows() - 1, m_col);
@@ -141,12 +109,13 @@ void Table::writeRow(int row, const Row &values)
     Q_ASSERT(row >= 0 && row < rows());
     if (row < 0 || row >= rows())
         return;
-    Row &cells = m_rows[size_t(row)];
+    const Row old = m_store.row(size_t(row));
+    if (old == values)
+        return;
+    m_store.setRow(size_t(row), values);
     for (int c = 0; c < kColumns; ++c) {
-        if (cells[size_t(c)] == values[size_t(c)])
-            continue;
-        cells[size_t(c)] = values[size_t(c)];
-        emit cellChanged(row, c);
+        if (old[size_t(c)] != values[size_t(c)])
+            emit cellChanged(row, c);
     }
 }
 
@@ -162,11 +131,7 @@ bool Table::reorderRows(int first, const std::vector<int> &order)
         seen[size_t(from)] = 1;
     }
     emit aboutToBeReplaced();
-    std::vector<Row> reordered;
-    reordered.reserve(order.size());
-    for (const int from : order)
-        reordered.push_back(std::move(m_rows[size_t(first + from)]));
-    std::move(reordered.begin(), reordered.end(), m_rows.begin() + first);
+    m_store.reorder(size_t(first), order);
     emit replaced();
     emit currentCellChanged(m_row, m_col);
     return true;
@@ -180,10 +145,13 @@ void Table::initialise()
 
 void Table::clear()
 {
-    std::vector<Row> rows(2);
-    rows[0][0] = kCodeHeading;
+    RowStore rows;
+    rows.resize(2);
+    Row heading;
+    heading[0] = kCodeHeading;
+    rows.setRow(0, heading);
     emit aboutToBeReplaced();
-    m_rows.swap(rows);
+    std::swap(m_store, rows);
     m_row = 1;
     m_col = kLastColumn;
     emit replaced();
@@ -192,10 +160,19 @@ void Table::clear()
 
 void Table::replace(std::vector<Row> rows)
 {
-    if (rows.empty())
+    RowStore store;
+    store.insert(0, rows);
+    rows.clear();
+    rows.shrink_to_fit();
+    replace(std::move(store));
+}
+
+void Table::replace(RowStore rows)
+{
+    if (rows.size() == 0)
         rows.resize(1);
     emit aboutToBeReplaced();
-    m_rows.swap(rows);
+    std::swap(m_store, rows);
     m_row = this->rows() - 1;
     m_col = kLastColumn;
     emit replaced();

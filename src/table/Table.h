@@ -1,5 +1,7 @@
 #pragma once
 
+#include "table/RowStore.h"
+
 #include <QObject>
 #include <QString>
 
@@ -26,12 +28,13 @@ public:
     static constexpr int kHeadingRow = 0;
     static const QString kCodeHeading;     // "Code"
 
-    using Row = std::array<QString, kColumns>;
+    using Row = RowStore::Row;
+    static_assert(RowStore::kColumns == kColumns, "one store column per Table column");
 
     // A Table as the grid is defined: Rows = 2, every cell empty, current cell (0, 0).
     explicit Table(QObject *parent = nullptr);
 
-    int rows() const { return int(m_rows.size()); }
+    int rows() const { return int(m_store.size()); }
     // Growing appends blank rows, shrinking drops rows from the end (never below one row). The current
     // row is kept inside the Table.
     void setRows(int rows);
@@ -43,12 +46,15 @@ public:
     void setCurrentCell(int row, int col);
 
     // The text of the current cell.
-    const QString &text() const { return m_rows[size_t(m_row)][size_t(m_col)]; }
+    QString text() const { return m_store.cell(size_t(m_row), m_col); }
     void setText(const QString &text);
 
-    // Direct reads that do not move the current cell: for display and for checks.
-    const QString &cell(int row, int col) const { return m_rows[size_t(row)][size_t(col)]; }
-    const Row &rowAt(int row) const { return m_rows[size_t(row)]; }
+    // Direct reads that do not move the current cell: for display and for checks. The texts are made as
+    // they are read, from the compact form the rows are held in.
+    QString cell(int row, int col) const { return m_store.cell(size_t(row), col); }
+    Row rowAt(int row) const { return m_store.row(size_t(row)); }
+    // The rows as they are held, for the form file's writer and for Find, which read the bytes directly.
+    const RowStore &store() const { return m_store; }
 
     int dataRowCount() const { return rows() - 2; }
     int trailingRow() const { return rows() - 1; }
@@ -81,6 +87,9 @@ public:
     // Loading a form file: the rows given (heading row first, trailing blank row last) become the whole
     // Table in one step; the current cell ends on the last row, column 15.
     void replace(std::vector<Row> rows);
+    // The same with rows already in their compact form (the form file's reader builds them, perhaps on
+    // another thread, and hands them over here in one step).
+    void replace(RowStore rows);
 
 signals:
     void rowsAboutToBeInserted(int first, int last);
@@ -94,9 +103,8 @@ signals:
 
 private:
     void moveCurrent(int row, int col);
-    void relocate(size_t from, size_t to, size_t count);
 
-    std::vector<Row> m_rows;
+    RowStore m_store;
     int m_row = 0;
     int m_col = 0;
 };

@@ -227,6 +227,8 @@ bool MainWindow::readTableFile(const QString &path)
     case Status::OutOfMemory:
         why = FileMessage::outOfMemory();
         break;
+    case Status::Cancelled:
+        return false; // the user stopped it and knows: the Table is as it was
     }
     m_platform.message(FileMessage::openFailed(path, why), FileMessage::kOpenFailedTitle, MessageIcon::Warning);
     return false;
