@@ -191,7 +191,9 @@ void MainWindow::changeEvent(QEvent *event)
 
 void MainWindow::checkDiskOnActivation()
 {
-    if (m_checkingDisk || m_diskPath.isEmpty() || isModified() || QApplication::activeModalWidget())
+    // Not while a read, a write or a printout runs: a reload would replace the Table under it. The window
+    // is activated again when the progress window closes, and the check comes then.
+    if (m_working || m_checkingDisk || m_diskPath.isEmpty() || isModified() || QApplication::activeModalWidget())
         return;
     const DiskState now = DiskState::of(m_diskPath);
     // A deleted file has nothing to reload; a change the user chose to keep out is not offered again.
