@@ -282,6 +282,9 @@ private:
     QWidget &m_allowed;
 };
 
+// How long work runs before its progress window shows, in milliseconds.
+constexpr int kProgressDelayMs = 500;
+
 int progressRange(qint64 count)
 {
     return int(std::clamp<qint64>(count, 0, INT_MAX));
@@ -298,9 +301,13 @@ void QtPlatform::beginProgress(const QString &text, qint64 total)
     m_progress->setWindowModality(Qt::ApplicationModal);
     m_progress->setAutoReset(false);
     m_progress->setAutoClose(false);
-    // Work done in less than half a second shows nothing; setValue() starts the clock.
-    m_progress->setMinimumDuration(500);
+    // Esc is Cancel also when it reaches the window as a key rather than as its Cancel shortcut (before the
+    // window is active), where QDialog would only hide it.
+    QObject::connect(m_progress, &QDialog::rejected, m_progress, &QProgressDialog::cancel);
+    // Work done in less than half a second shows nothing; setValue() starts the window's clock.
+    m_progress->setMinimumDuration(kProgressDelayMs);
     m_progress->setValue(0);
+    m_progressClock.start();
     m_inputHold = std::make_unique<InputHold>(*m_progress);
 }
 
@@ -312,7 +319,10 @@ void QtPlatform::setProgress(qint64 done, qint64 total, const QString &text)
         m_progress->setMaximum(progressRange(total));
     if (m_progress->labelText() != text)
         m_progress->setLabelText(text);
-    m_progress->setValue(progressRange(std::min(done, total)));
+    // QProgressDialog would show itself as soon as it guesses the work will take half a second; the
+    // window waits until the half second has passed, so a guess that was wrong shows nothing.
+    if (m_progress->isVisible() || m_progressClock.elapsed() >= kProgressDelayMs)
+        m_progress->setValue(progressRange(std::min(done, total)));
     // Paints the windows and takes the Cancel button, also when the work runs on this thread.
     QCoreApplication::processEvents();
 }

@@ -2,6 +2,7 @@
 
 #include "ui/Platform.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QProgressDialog>
 
@@ -53,6 +54,7 @@ public:
 private:
     struct PrintJob;
     QPointer<QProgressDialog> m_progress;
+    QElapsedTimer m_progressClock;
     std::unique_ptr<QObject> m_inputHold; // holds back input meant for other windows
     std::unique_ptr<QPrinter> m_printer;
     std::unique_ptr<PrintJob> m_job;

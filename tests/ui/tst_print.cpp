@@ -364,10 +364,13 @@ private slots:
         fill(form.table(), 450, 1, 0);
         choose(platform, Choice::All);
         platform.cancelProgressAt(2);
+        bool closed = false; // closing waits until the printout is over
+        platform.onProgress = [&] { closed = closed || form.close(); };
 
         TestActions::trigger(form, "actionPrint");
 
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
+        QVERIFY(!closed);
         QCOMPARE(platform.progressSteps().back().text, QStringLiteral("Printing: 399 of 450 rows"));
         const QStringList lines = platform.printedLines();
         QCOMPARE(lines.size(), 399 * 17 + 2);

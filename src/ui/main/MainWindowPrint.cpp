@@ -5,6 +5,7 @@
 #include "ui/dialogs/PrintDialog.h"
 
 #include <QDialog>
+#include <QLocale>
 #include <QScopedValueRollback>
 
 #include <algorithm>
@@ -28,7 +29,9 @@ const QString kPrintingProgress = QStringLiteral("Printing");
 
 QString cancelledText(int printed, int total)
 {
-    return QStringLiteral("Printing was cancelled: %1 of %2 rows were printed.").arg(printed).arg(total);
+    const QLocale locale;
+    return QStringLiteral("Printing was cancelled: %1 of %2 rows were printed.")
+        .arg(locale.toString(printed), locale.toString(total));
 }
 
 // Spaces only: a tab or any other character counts as content.
