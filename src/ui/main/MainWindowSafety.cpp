@@ -201,12 +201,12 @@ void MainWindow::checkDiskOnActivation()
         return;
     m_checkingDisk = true;
     const QString path = m_diskPath;
-    if (m_platform.question(reloadText(path), kFileChangedTitle) == Answer::Yes) {
-        if (readTableFile(path))
-            tookFile(path, nullptr);
-    } else {
+    // A reload the user cancelled, or that failed, counts as declined: otherwise the window, active again
+    // once the progress window or the message closes, would offer it again at once.
+    if (m_platform.question(reloadText(path), kFileChangedTitle) == Answer::Yes && readTableFile(path))
+        tookFile(path, nullptr);
+    else
         m_reloadDeclined = now;
-    }
     m_checkingDisk = false;
 }
 
