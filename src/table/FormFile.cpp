@@ -106,7 +106,6 @@ int recordCount(const Table &table)
     return std::max(table.rows() - 1, 1);
 }
 
-
 // The new file must be on the disk before it replaces the old one, or a crash could leave neither.
 bool syncToDisk(QFileDevice &file, QString *reason)
 {

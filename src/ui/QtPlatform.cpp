@@ -242,8 +242,8 @@ protected:
     {
         if (event->type() == QEvent::Shortcut) {
             // A menu command's shortcut goes to its QAction; only the progress window's own (Esc) passes.
-            const auto *owner = qobject_cast<QShortcut *>(watched) ? qobject_cast<QWidget *>(watched->parent())
-                                                                     : nullptr;
+            const auto *owner =
+                qobject_cast<QShortcut *>(watched) ? qobject_cast<QWidget *>(watched->parent()) : nullptr;
             return !(owner && owner->window() == &m_allowed);
         }
         if (!event->spontaneous() || !isUserInput(event->type()))
@@ -295,8 +295,8 @@ int progressRange(qint64 count)
 void QtPlatform::beginProgress(const QString &text, qint64 total)
 {
     endProgress();
-    m_progress = new QProgressDialog(text, QStringLiteral("Cancel"), 0, progressRange(total),
-                                     QApplication::activeWindow());
+    m_progress =
+        new QProgressDialog(text, QStringLiteral("Cancel"), 0, progressRange(total), QApplication::activeWindow());
     m_progress->setWindowTitle(QApplication::applicationName());
     m_progress->setWindowModality(Qt::ApplicationModal);
     m_progress->setAutoReset(false);

@@ -190,8 +190,7 @@ QString MainWindow::progressText(const QString &doing, qint64 done, qint64 total
     return QStringLiteral("%1: %2 of %3 rows").arg(doing, locale.toString(done), locale.toString(total));
 }
 
-void MainWindow::runWithProgress(const QString &doing, FormFile::Progress &progress,
-                                 const std::function<void()> &work)
+void MainWindow::runWithProgress(const QString &doing, FormFile::Progress &progress, const std::function<void()> &work)
 {
     const QScopedValueRollback<bool> working(m_working, true);
     BusyPointer busy(m_platform);

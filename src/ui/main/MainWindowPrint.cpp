@@ -76,10 +76,9 @@ private:
 };
 
 // How a listing ended.
-struct Listed
-{
-    bool failed = false;   // a printer step failed
-    int lastRow = 0;       // the last row printed
+struct Listed {
+    bool failed = false;    // a printer step failed
+    int lastRow = 0;        // the last row printed
     bool cancelled = false; // the user stopped the listing of every row part-way
 };
 
@@ -110,7 +109,8 @@ Listed listTable(quill::Platform &platform, const Table &table, PrintDialog::Cho
         int recordsOnPage = 0;
         for (int r = 1; r <= lastDataRow; ++r) {
             if (showProgress && r % kRowsPerProgressStep == 0) {
-                platform.setProgress(r - 1, lastDataRow, MainWindow::progressText(kPrintingProgress, r - 1, lastDataRow));
+                platform.setProgress(r - 1, lastDataRow,
+                                     MainWindow::progressText(kPrintingProgress, r - 1, lastDataRow));
                 if (platform.progressCancelled()) {
                     listed.cancelled = true;
                     break;
