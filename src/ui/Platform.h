@@ -16,7 +16,7 @@ enum class Answer { Yes, No };
 
 // Everything a command needs from the desktop that a test must be able to answer for the user: message
 // boxes, the Open/Save file choosers, the printer choice, the printer's four operations, the busy
-// pointer, and showing one of our own dialogs modally. The program uses QtPlatform; tests use a scripted
+// pointer, the progress of long work, and showing one of our own dialogs modally. The program uses QtPlatform; tests use a scripted
 // platform that replays the user's answers and records what was shown and printed.
 class Platform
 {
@@ -68,8 +68,10 @@ public:
     // The progress of long work (opening, saving or printing a large Table): a modal window with `text`, a
     // bar and a Cancel button (Esc presses it). It appears only when the work lasts longer than about half
     // a second, but from beginProgress() to endProgress() it keeps the user's input away from every other
-    // window. `total` may be 0 until it is known. progressCancelled() is whether the user has pressed
-    // Cancel. Without a window of its own a platform shows nothing and is never cancelled.
+    // window. `total` may be 0 until it is known. setProgress() also lets the windows paint and the Cancel
+    // be pressed, so work running on this thread (a printout) calls it every so often. progressCancelled()
+    // is whether the user has pressed Cancel. Without a window of its own a platform shows nothing and is
+    // never cancelled.
     virtual void beginProgress(const QString &text, qint64 total)
     {
         Q_UNUSED(text);
