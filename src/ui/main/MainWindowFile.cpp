@@ -4,6 +4,10 @@
 // it is complete, so no command deletes an existing file first, and a failed write leaves the old file as
 // it was. A failure is never passed over in silence: the user sees which file and why, the Table stays
 // marked changed, and a command that would discard the Table after a failed save stops instead.
+//
+// Reading and writing run on a worker thread while the window goes on painting and a progress window shows
+// how far they got. Its Cancel leaves the Table, or the old file, as it was, with no message; a save the
+// user cancelled stops the command that asked for it, as a failed one does.
 #include "ui/main/MainWindow.h"
 
 #include "document/BackgroundWork.h"
