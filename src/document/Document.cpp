@@ -90,21 +90,35 @@ void Document::load(std::vector<Row> rows, const QString &fileName)
     setFileName(fileName);
 }
 
-FormFile::ReadResult Document::open(const QString &path)
+void Document::load(RowStore rows, const QString &fileName)
 {
-    FormFile::ReadResult result = FormFile::readTableFile(m_table, path);
-    if (result.ok()) {
-        m_undoStack.clear();
-        setFileName(path);
-    }
+    m_undoStack.clear();
+    m_table.replace(std::move(rows));
+    setFileName(fileName);
+}
+
+FormFile::ReadResult Document::open(const QString &path, FormFile::Progress *progress, const Runner &run)
+{
+    // The records go into rows of their own, so the Table is untouched until the whole file was read.
+    RowStore rows;
+    FormFile::ReadResult result;
+    const auto read = [&] { result = FormFile::readRecords(path, rows, progress); };
+    run ? run(read) : read();
+    if (result.ok())
+        load(std::move(rows), path);
     return result;
 }
 
-FormFile::WriteResult Document::save(const QString &path)
+FormFile::WriteResult Document::save(const QString &path, FormFile::Progress *progress, const Runner &run)
 {
-    FormFile::WriteResult result = FormFile::writeTableFile(m_table, path);
-    if (result.ok)
+    FormFile::WriteResult result;
+    const Table &table = m_table;
+    const auto write = [&] { result = FormFile::writeRecordsToFile(table, path, progress); };
+    run ? run(write) : write();
+    if (result.ok) {
+        FormFile::endWrite(m_table);
         markSaved(path);
+    }
     return result;
 }
 

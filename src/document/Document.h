@@ -9,6 +9,7 @@
 #include <QUndoStack>
 
 #include <array>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -58,11 +59,20 @@ public:
     // Open: `rows` (heading row first, trailing blank row last) become the Table, the history is emptied
     // and the document is not modified.
     void load(std::vector<Row> rows, const QString &fileName);
-    // Open from a form file: on success as load(); on failure the document is left as it was.
-    FormFile::ReadResult open(const QString &path);
+    void load(RowStore rows, const QString &fileName);
+
+    // Runs the file's part of an open or a save and returns when it is done. The work touches no QObject
+    // and only reads the Table, so the window runs it on another thread while it shows the progress; by
+    // default it simply runs here.
+    using Runner = std::function<void(const std::function<void()> &work)>;
+
+    // Open from a form file: on success as load(); on failure or a cancel the document is left as it was.
+    // With `progress` the records read are counted there and a cancel stops the read.
+    FormFile::ReadResult open(const QString &path, FormFile::Progress *progress = nullptr, const Runner &run = {});
     // Writes the Table to `path`; on success the document takes that name and is not modified, on failure
-    // nothing but the file system was touched and the document stays modified.
-    FormFile::WriteResult save(const QString &path);
+    // or a cancel nothing but the file system was touched and the document stays modified. The current
+    // cell moves (see FormFile::endWrite()) only after a successful write, on this thread.
+    FormFile::WriteResult save(const QString &path, FormFile::Progress *progress = nullptr, const Runner &run = {});
     // The present state was saved as `fileName`: it becomes the clean state.
     void markSaved(const QString &fileName);
 

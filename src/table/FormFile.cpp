@@ -106,11 +106,6 @@ int recordCount(const Table &table)
     return std::max(table.rows() - 1, 1);
 }
 
-void endWrite(Table &table)
-{
-    table.setCurrentCell(table.rows() - 1, Table::kLastColumn);
-}
-
 // The new file must be on the disk before it replaces the old one, or a crash could leave neither.
 bool syncToDisk(QFileDevice &file, QString *reason)
 {
@@ -256,9 +251,9 @@ bool replaceFile(const QString &from, const QString &to, QString *reason)
 // The safe write for a file whose name leaves no room for QSaveFile's longer temporary name: the records go
 // to a file of a short name of its own in the same folder, which then takes the file's place. It gets
 // the old file's permissions, or those any new file gets.
-WriteResult writeInPlace(Table &table, const QString &path, Progress *progress);
+WriteResult writeInPlace(const Table &table, const QString &path, Progress *progress);
 
-WriteResult writeThroughShortName(Table &table, const QString &path, const OldFile &old, Progress *progress)
+WriteResult writeThroughShortName(const Table &table, const QString &path, const OldFile &old, Progress *progress)
 {
     WriteResult result;
     QFileInfo target(path);
@@ -298,7 +293,6 @@ WriteResult writeThroughShortName(Table &table, const QString &path, const OldFi
     if (!syncFolder(finalPath, &result.error))
         return result;
     result.ok = true;
-    endWrite(table);
     return result;
 }
 
@@ -307,7 +301,7 @@ WriteResult writeThroughShortName(Table &table, const QString &path, const OldFi
 // then the records overwrite the file from its start, it is cut to their length and synced, and only then
 // the backup goes. A failure before the overwrite leaves the file untouched; a failure during it leaves
 // the backup, and the message says where it is.
-WriteResult writeInPlace(Table &table, const QString &path, Progress *progress)
+WriteResult writeInPlace(const Table &table, const QString &path, Progress *progress)
 {
     WriteResult result;
     const QFileInfo link(path);
@@ -370,7 +364,6 @@ WriteResult writeInPlace(Table &table, const QString &path, Progress *progress)
     backup.remove();
     syncFolder(finalPath, &reason); // the backup's name is gone; the file itself is already on the disk
     result.ok = true;
-    endWrite(table);
     return result;
 }
 
@@ -465,6 +458,11 @@ bool openRegularFile(QFile &file, const QString &path, ReadResult &result)
 
 } // namespace
 
+void endWrite(Table &table)
+{
+    table.setCurrentCell(table.rows() - 1, Table::kLastColumn);
+}
+
 bool writeRecords(const Table &table, QIODevice &device, Progress *progress, bool cancellable)
 {
     const int records = recordCount(table);
@@ -504,7 +502,7 @@ WriteResult writeTableFile(Table &table, QIODevice &device, Progress *progress)
     return result;
 }
 
-WriteResult writeTableFile(Table &table, const QString &path, Progress *progress)
+WriteResult writeRecordsToFile(const Table &table, const QString &path, Progress *progress)
 {
     WriteResult result;
     // QSaveFile would put a plain file in place of a folder's name, a FIFO or a device.
@@ -549,7 +547,14 @@ WriteResult writeTableFile(Table &table, const QString &path, Progress *progress
     if (!syncFolder(path, &result.error))
         return result;
     result.ok = true;
-    endWrite(table);
+    return result;
+}
+
+WriteResult writeTableFile(Table &table, const QString &path, Progress *progress)
+{
+    WriteResult result = writeRecordsToFile(table, path, progress);
+    if (result.ok)
+        endWrite(table);
     return result;
 }
 

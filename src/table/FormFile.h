@@ -65,6 +65,12 @@ struct ReadResult
 // With `progress`, the records written are counted there, and a cancel stops the save with the old file
 // untouched; a save into the old file itself takes a cancel only until it starts overwriting.
 WriteResult writeTableFile(Table &table, const QString &path, Progress *progress = nullptr);
+// The same write without its last step: it only reads the Table, so another thread may run it while the
+// Table is not being changed, and the current cell does not move. After a successful write the Table's
+// own thread calls endWrite().
+WriteResult writeRecordsToFile(const Table &table, const QString &path, Progress *progress = nullptr);
+// The current cell after a write: the trailing blank row, column 15.
+void endWrite(Table &table);
 // The same records written to an open device (for a test, a buffer that fails); the current cell moves
 // only when every record was written.
 WriteResult writeTableFile(Table &table, QIODevice &device, Progress *progress = nullptr);

@@ -16,7 +16,7 @@ enum class Answer { Yes, No };
 
 // Everything a command needs from the desktop that a test must be able to answer for the user: message
 // boxes, the Open/Save file choosers, the printer choice, the printer's four operations, the busy
-// pointer, and showing one of our own dialogs modally. The program uses QtPlatform; tests use a scripted
+// pointer, the progress of long work, and showing one of our own dialogs modally. The program uses QtPlatform; tests use a scripted
 // platform that replays the user's answers and records what was shown and printed.
 class Platform
 {
@@ -65,6 +65,27 @@ public:
     // one pressed. `defaultIndex` is the default button (Enter). Only a button answers it: Esc and the
     // title bar's close button do nothing, unless one button is "Cancel", which they then press.
     virtual int choose(const QString &text, const QString &title, const QStringList &buttons, int defaultIndex) = 0;
+    // The progress of long work (opening, saving or printing a large Table): a modal window with `text`, a
+    // bar and a Cancel button (Esc presses it). It appears only when the work lasts longer than about half
+    // a second, but from beginProgress() to endProgress() it keeps the user's input away from every other
+    // window. `total` may be 0 until it is known. setProgress() also lets the windows paint and the Cancel
+    // be pressed, so work running on this thread (a printout) calls it every so often. progressCancelled()
+    // is whether the user has pressed Cancel. Without a window of its own a platform shows nothing and is
+    // never cancelled.
+    virtual void beginProgress(const QString &text, qint64 total)
+    {
+        Q_UNUSED(text);
+        Q_UNUSED(total);
+    }
+    virtual void setProgress(qint64 done, qint64 total, const QString &text)
+    {
+        Q_UNUSED(done);
+        Q_UNUSED(total);
+        Q_UNUSED(text);
+    }
+    virtual bool progressCancelled() const { return false; }
+    virtual void endProgress() {}
+
     // The Open and Save file choosers for CSV files ("CSV Files (*.csv)", default suffix "csv"), starting
     // in the folder of `startName` with its name filled in. The Save chooser asks before replacing a
     // file. No value: the user cancelled.
@@ -80,6 +101,22 @@ public:
     ~BusyPointer() { m_platform.setBusy(false); }
     BusyPointer(const BusyPointer &) = delete;
     BusyPointer &operator=(const BusyPointer &) = delete;
+
+private:
+    Platform &m_platform;
+};
+
+// Shows the platform's progress for the life of a scope and ends it however the scope ends.
+class ProgressScope
+{
+public:
+    ProgressScope(Platform &platform, const QString &text, qint64 total) : m_platform(platform)
+    {
+        m_platform.beginProgress(text, total);
+    }
+    ~ProgressScope() { m_platform.endProgress(); }
+    ProgressScope(const ProgressScope &) = delete;
+    ProgressScope &operator=(const ProgressScope &) = delete;
 
 private:
     Platform &m_platform;

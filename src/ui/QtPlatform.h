@@ -2,6 +2,10 @@
 
 #include "ui/Platform.h"
 
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QProgressDialog>
+
 #include <memory>
 
 class QPrinter;
@@ -40,8 +44,18 @@ public:
     std::optional<QString> chooseCsvOpenFile(const QString &startName) override;
     std::optional<QString> chooseCsvSaveFile(const QString &startName) override;
 
+    // A QProgressDialog, application-modal, that shows itself after half a second. setProgress() also
+    // lets the event loop run, so work on this thread (printing) keeps the window painting.
+    void beginProgress(const QString &text, qint64 total) override;
+    void setProgress(qint64 done, qint64 total, const QString &text) override;
+    bool progressCancelled() const override;
+    void endProgress() override;
+
 private:
     struct PrintJob;
+    QPointer<QProgressDialog> m_progress;
+    QElapsedTimer m_progressClock;
+    std::unique_ptr<QObject> m_inputHold; // holds back input meant for other windows
     std::unique_ptr<QPrinter> m_printer;
     std::unique_ptr<PrintJob> m_job;
     bool m_busy = false;

@@ -258,9 +258,37 @@ int ScriptedPlatform::execDialog(QDialog &dialog)
     return dialog.result();
 }
 
+void ScriptedPlatform::beginProgress(const QString &text, qint64 total)
+{
+    if (m_progressOpen)
+        m_problems << QStringLiteral("progress begun twice: %1").arg(text);
+    m_progressOpen = true;
+    m_updates = 0;
+    m_progressSteps.push_back({0, total, text});
+}
+
+void ScriptedPlatform::setProgress(qint64 done, qint64 total, const QString &text)
+{
+    if (!m_progressOpen)
+        m_problems << QStringLiteral("progress without a progress window: %1").arg(text);
+    ++m_updates;
+    m_progressSteps.push_back({done, total, text});
+    if (onProgress)
+        onProgress();
+}
+
+void ScriptedPlatform::endProgress()
+{
+    if (!m_progressOpen)
+        m_problems << QStringLiteral("progress ended that never began");
+    m_progressOpen = false;
+}
+
 QString ScriptedPlatform::problems() const
 {
     QStringList all = m_problems;
+    if (m_progressOpen)
+        all << QStringLiteral("a progress window never ended");
     for (const Step &step : m_script)
         all << QStringLiteral("scripted %1 never came: %2 %3").arg(kindName(step.kind), step.title, step.text);
     return all.join(QLatin1Char('\n'));

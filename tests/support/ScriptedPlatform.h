@@ -80,6 +80,19 @@ public:
     // Whether the busy pointer was showing when the last prompt was shown.
     bool busyAtLastPrompt() const { return m_busyAtLastPrompt; }
 
+    // The progress windows shown: their first text (beginProgress), then every update (setProgress).
+    struct ProgressStep
+    {
+        qint64 done = 0;
+        qint64 total = 0;
+        QString text;
+    };
+    const std::vector<ProgressStep> &progressSteps() const { return m_progressSteps; }
+    // The user presses Cancel at the `update`-th update of a progress window (1: the first).
+    void cancelProgressAt(int update) { m_cancelAt = update; }
+    // Runs on every update while the work goes on (to see what the program does meanwhile).
+    std::function<void()> onProgress;
+
     // --- quill::Platform -----------------------------------------------------------------------------
     void message(const QString &text, const QString &title, quill::MessageIcon icon) override;
     quill::Answer question(const QString &text, const QString &title) override;
@@ -97,6 +110,10 @@ public:
     int choose(const QString &text, const QString &title, const QStringList &buttons, int defaultIndex) override;
     std::optional<QString> chooseCsvOpenFile(const QString &startName) override;
     std::optional<QString> chooseCsvSaveFile(const QString &startName) override;
+    void beginProgress(const QString &text, qint64 total) override;
+    void setProgress(qint64 done, qint64 total, const QString &text) override;
+    bool progressCancelled() const override { return m_cancelAt > 0 && m_updates >= m_cancelAt; }
+    void endProgress() override;
 
 private:
     struct Step
@@ -133,4 +150,8 @@ private:
     bool m_busy = false;
     int m_busySetCount = 0;
     bool m_busyAtLastPrompt = false;
+    std::vector<ProgressStep> m_progressSteps;
+    bool m_progressOpen = false;
+    int m_updates = 0; // of the progress window now open
+    int m_cancelAt = 0;
 };

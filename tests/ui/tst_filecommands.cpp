@@ -170,6 +170,7 @@ private slots:
     void failedSaveFirstStopsTheCommand();
     void openFailureLeavesTableAsItWas_data();
     void openFailureLeavesTableAsItWas();
+    void longOpenKeepsTheEventLoopRunning();
     void openWithIncompleteLastRecord_data();
     void openWithIncompleteLastRecord();
     void openWithoutReadPermission();
@@ -406,17 +407,23 @@ void TestFileCommands::failedWriteKeepsEverything()
     QCOMPARE(QDir(files.dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(), 6);
 }
 
-// The disk fills part-way through writing over an existing file: the old file is still there, whole.
+// The disk fills part-way through writing over an existing file, or the user cancels the write: the old
+// file is still there, whole, and the command that asked for the save goes no further.
 void TestFileCommands::writeThatStopsPartWayKeepsTheOldFile_data()
 {
     QTest::addColumn<int>("item");
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("cancel"); // the user cancels the write instead: no message
 
-    QTest::newRow("Save") << int(ItemSave) << QStringList() << "A.fdb";
-    QTest::newRow("Save As, replacing") << int(ItemSaveAs) << QStringList{"save:B.fdb", "over:yes"} << "B.fdb";
-    QTest::newRow("save-first of New") << int(ItemNew) << QStringList{"yes"} << "A.fdb";
-    QTest::newRow("save-first of Exit") << int(ItemExit) << QStringList{"yes"} << "A.fdb";
+    for (const bool cancel : {false, true}) {
+        const char *how = cancel ? ", cancelled" : "";
+        QTest::addRow("Save%s", how) << int(ItemSave) << QStringList() << "A.fdb" << cancel;
+        QTest::addRow("Save As, replacing%s", how)
+            << int(ItemSaveAs) << QStringList{"save:B.fdb", "over:yes"} << "B.fdb" << cancel;
+        QTest::addRow("save-first of New%s", how) << int(ItemNew) << QStringList{"yes"} << "A.fdb" << cancel;
+        QTest::addRow("save-first of Exit%s", how) << int(ItemExit) << QStringList{"yes"} << "A.fdb" << cancel;
+    }
 }
 
 void TestFileCommands::writeThatStopsPartWayKeepsTheOldFile()
@@ -425,6 +432,7 @@ void TestFileCommands::writeThatStopsPartWayKeepsTheOldFile()
     QFETCH(int, item);
     QFETCH(QStringList, steps);
     QFETCH(QString, target);
+    QFETCH(bool, cancel);
 
     Files files;
     files.create();
@@ -439,8 +447,13 @@ void TestFileCommands::writeThatStopsPartWayKeepsTheOldFile()
     QVERIFY(before.size() > 2 * kRecord);
 
     script(platform, files, steps);
-    platform.expectMessageContaining({QDir::toNativeSeparators(files.path(target))}, kSaveFailed, MessageIcon::Warning);
-    {
+    if (cancel) {
+        platform.cancelProgressAt(1);
+        clickFileItem(form, item);
+        platform.cancelProgressAt(0);
+    } else {
+        platform.expectMessageContaining({QDir::toNativeSeparators(files.path(target))}, kSaveFailed,
+                                         MessageIcon::Warning);
         FileSizeLimit limit(kRecord * 2);
         QVERIFY(limit.ok());
         clickFileItem(form, item);
@@ -541,6 +554,7 @@ void TestFileCommands::openFailureLeavesTableAsItWas_data()
     QTest::newRow("0-byte file") << "0" << QStringList{"0 bytes", "3846"};
     QTest::newRow("3845-byte file") << "3845" << QStringList{"3845 bytes", "3846"};
     QTest::newRow("9 TB file, far too large for memory") << "huge" << QStringList{"2572960127 records", "too large"};
+    QTest::newRow("form file, the user cancels the read: no message") << "cancel" << QStringList();
 }
 
 void TestFileCommands::openFailureLeavesTableAsItWas()
@@ -555,6 +569,8 @@ void TestFileCommands::openFailureLeavesTableAsItWas()
         QVERIFY(QDir(files.dir.path()).mkdir("x.fdb"));
     else if (kind == QLatin1String("huge") && !makeSparseFile(path, 9 * (qint64(1) << 40)))
         QSKIP("the file system cannot hold a file that large");
+    else if (kind == QLatin1String("cancel"))
+        writeBytes(path, fileBytes(files.path("B.fdb")));
     else if (kind != QLatin1String("huge"))
         writeBytes(path, QByteArray(kind.toInt(), ' '));
     const QByteArray fileBefore = kind == QLatin1String("huge") ? QByteArray() : fileBytes(path);
@@ -563,11 +579,15 @@ void TestFileCommands::openFailureLeavesTableAsItWas()
     MainWindow form(platform);
     startIn(form, platform, files, "A*");
     const QByteArray before = tableBytes(form.table());
+    const int history = form.document().undoStack().count();
 
     platform.expectQuestion(kSaveFirstText, kSaveFirstTitle, Answer::No);
     platform.expectOpenFile(path);
-    platform.expectMessageContaining(QStringList{QDir::toNativeSeparators(path)} + parts, kOpenFailed,
-                                     MessageIcon::Warning);
+    if (kind == QLatin1String("cancel"))
+        platform.cancelProgressAt(1);
+    else
+        platform.expectMessageContaining(QStringList{QDir::toNativeSeparators(path)} + parts, kOpenFailed,
+                                         MessageIcon::Warning);
     clickFileItem(form, ItemOpen);
 
     QVERIFY2(platform.clean(), qPrintable(platform.problems()));
@@ -577,8 +597,47 @@ void TestFileCommands::openFailureLeavesTableAsItWas()
     QCOMPARE(form.fileName(), files.path("A.fdb"));
     QCOMPARE(form.windowTitle(), titleFor(files.path("A.fdb")));
     QVERIFY(form.isModified());
+    QCOMPARE(form.document().undoStack().count(), history);
     if (kind != QLatin1String("huge"))
         QCOMPARE(fileBytes(path), fileBefore);
+}
+
+// A large file is read on a worker while the event loop goes on: the progress follows the read, the
+// Table stays as it was until the whole file is in, and closing the window waits until the read is over.
+void TestFileCommands::longOpenKeepsTheEventLoopRunning()
+{
+    constexpr int kRecords = 100000;
+    Files files;
+    files.create();
+    const QString path = files.path("large.fdb");
+    if (!makeSparseFile(path, qint64(kRecords) * kRecord))
+        QSKIP("the file system cannot hold the file");
+    ScriptedPlatform platform;
+    MainWindow form(platform);
+    form.show();
+    startIn(form, platform, files, "A");
+    const QByteArray before = tableBytes(form.table());
+    int updatesWhileReading = 0;
+    bool tableKept = true;
+    bool closed = false;
+    platform.onProgress = [&] {
+        const ScriptedPlatform::ProgressStep &step = platform.progressSteps().back();
+        updatesWhileReading += step.done > 0 && step.done < step.total ? 1 : 0;
+        tableKept = tableKept && tableBytes(form.table()) == before;
+        closed = closed || form.close();
+    };
+
+    const size_t firstStep = platform.progressSteps().size();
+    platform.expectOpenFile(path);
+    clickFileItem(form, ItemOpen);
+
+    QVERIFY2(platform.clean(), qPrintable(platform.problems()));
+    QCOMPARE(platform.progressSteps().at(firstStep).text, QStringLiteral("Opening large.fdb..."));
+    QVERIFY(updatesWhileReading > 0);
+    QVERIFY(tableKept);
+    QVERIFY(!closed);
+    QCOMPARE(form.table().rows(), kRecords + 1);
+    QCOMPARE(form.fileName(), path);
 }
 
 // The message counts the data rows opened (not the heading record), and shows the path as it is even

@@ -4,10 +4,13 @@
 #include "ui/QtPlatform.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -46,6 +49,7 @@ private slots:
     void openChooserStartsFromTheCurrentFile();
     void cancelledChooserGivesNoName();
     void busyPointerIsOneValue();
+    void progressWindowComesLateAndEscCancels();
 };
 
 void TestFileDialogs::questionHasYesAsDefault_data()
@@ -254,6 +258,36 @@ void TestFileDialogs::busyPointerIsOneValue()
     }
     QVERIFY(!platform.isBusy());
     QVERIFY(QApplication::overrideCursor() == nullptr);
+}
+
+// Nothing shows for half a second; then a modal window with the text and Cancel, which Esc presses. Until
+// then, what the user types into another window is held back.
+void TestFileDialogs::progressWindowComesLateAndEscCancels()
+{
+    QLineEdit other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    quill::QtPlatform platform;
+    platform.beginProgress(QStringLiteral("Opening Staff.fdb..."), 0);
+    QTest::keyClicks(&other, QStringLiteral("typed"));
+    QElapsedTimer clock;
+    clock.start();
+    QProgressDialog *dialog = nullptr;
+    while (!dialog && clock.elapsed() < 5000) {
+        platform.setProgress(120000, 280000, QStringLiteral("Opening Staff.fdb: 120,000 of 280,000 rows"));
+        dialog = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
+        QTest::qSleep(10);
+    }
+    QVERIFY(dialog);
+    QVERIFY(clock.elapsed() >= 450);
+    QCOMPARE(dialog->labelText(), QStringLiteral("Opening Staff.fdb: 120,000 of 280,000 rows"));
+    QVERIFY(!platform.progressCancelled());
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    QVERIFY(platform.progressCancelled());
+    platform.endProgress();
+    QVERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(other.text(), QString());
 }
 
 QTEST_MAIN(TestFileDialogs)

@@ -110,12 +110,15 @@ private slots:
     void activationOffersReload_data()
     {
         QTest::addColumn<bool>("reload");
-        QTest::newRow("Yes") << true;
-        QTest::newRow("No") << false;
+        QTest::addColumn<bool>("cancelRead");
+        QTest::newRow("Yes") << true << false;
+        QTest::newRow("No") << false << false;
+        QTest::newRow("Yes, the read cancelled") << true << true;
     }
     void activationOffersReload()
     {
         QFETCH(bool, reload);
+        QFETCH(bool, cancelRead);
         const Answer answer = reload ? Answer::Yes : Answer::No;
         ScriptedPlatform platform;
         MainWindow form(platform);
@@ -128,17 +131,40 @@ private slots:
                                                "changes. Reload the file?")
                                     .arg(QDir::toNativeSeparators(m_path)),
                                 QStringLiteral("File Changed"), answer);
+        platform.cancelProgressAt(cancelRead ? 1 : 0);
         QEvent activation(QEvent::ActivationChange);
         QApplication::sendEvent(&form, &activation);
         QTRY_COMPARE(platform.pendingAnswers(), 0);
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
-        QCOMPARE(codes(form.table()), answer == Answer::Yes ? QStringList({"Z9", "Y8"}) : QStringList({"A1"}));
+        QCOMPARE(codes(form.table()), reload && !cancelRead ? QStringList({"Z9", "Y8"}) : QStringList({"A1"}));
         QVERIFY(!form.isModified());
 
         // Declined, the same change is not offered again.
         QApplication::sendEvent(&form, &activation);
         QTest::qWait(0);
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
+    }
+
+    // While another file is read, an activation offers no reload of the changed file: it would replace the
+    // Table under the read.
+    void activationWaitsForTheRead()
+    {
+        ScriptedPlatform platform;
+        MainWindow form(platform);
+        form.openAtStartup(m_path);
+        QVERIFY(TestWindows::showActive(form));
+        QTest::qWait(0);
+        writeForm(m_path, {QStringLiteral("Z9")});
+        const QString other = m_dir.filePath(QStringLiteral("other.fdb"));
+        writeForm(other, {QStringLiteral("B1")});
+        platform.onProgress = [&form] {
+            QEvent activation(QEvent::ActivationChange);
+            QApplication::sendEvent(&form, &activation);
+            QTest::qWait(0);
+        };
+        form.openAtStartup(other);
+        QVERIFY2(platform.clean(), qPrintable(platform.problems()));
+        QCOMPARE(codes(form.table()), QStringList({"B1"}));
     }
 
     void journalLeftByACrashIsOffered_data()

@@ -354,6 +354,32 @@ private slots:
         QCOMPARE(form.table().row(), all ? 4 : 1);
         QCOMPARE(form.table().col(), 15);
     }
+
+    // A long listing shows its progress every 200 rows; Cancel stops it there, and the printout ends
+    // with a line that says so rather than passing for a whole one. No message follows.
+    void cancelStopsTheListing()
+    {
+        ScriptedPlatform platform;
+        MainWindow form(platform);
+        fill(form.table(), 450, 1, 0);
+        choose(platform, Choice::All);
+        platform.cancelProgressAt(2);
+        bool closed = false; // closing waits until the printout is over
+        platform.onProgress = [&] { closed = closed || form.close(); };
+
+        TestActions::trigger(form, "actionPrint");
+
+        QVERIFY2(platform.clean(), qPrintable(platform.problems()));
+        QVERIFY(!closed);
+        QCOMPARE(platform.progressSteps().back().text, QStringLiteral("Printing: 399 of 450 rows"));
+        const QStringList lines = platform.printedLines();
+        QCOMPARE(lines.size(), 399 * 17 + 2);
+        QCOMPARE(lines.mid(398 * 17 + 1, 16), columnLines(399));
+        QCOMPARE(lines.last(), QStringLiteral("Printing was cancelled: 399 of 450 rows were printed."));
+        QCOMPARE(platform.printOps().back().type, Op::Type::EndDocument);
+        QCOMPARE(form.table().row(), 399);
+        QVERIFY(!platform.isBusy());
+    }
 };
 
 QTEST_MAIN(TestPrint)

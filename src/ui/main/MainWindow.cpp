@@ -348,6 +348,12 @@ void MainWindow::showEvent(QShowEvent *event)
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    // A close asked for while long work runs would ask "Save file before exiting?" inside it, or end the
+    // program with the file half written: it is refused, and the user closes once the work is over.
+    if (m_working) {
+        event->ignore();
+        return;
+    }
     if (m_exiting || confirmClose())
         event->accept();
     else

@@ -12,6 +12,7 @@
 #include <QMainWindow>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -121,6 +122,10 @@ public:
     // The form files last opened or saved, most recent first, as the File menu lists them.
     QStringList recentFiles() const;
 
+    // The text of the progress window: "Opening Staff.fdb: 120,000 of 280,000 rows", the numbers in the
+    // locale's form; while the total is not known, only what is being done.
+    static QString progressText(const QString &doing, qint64 done, qint64 total);
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -162,6 +167,11 @@ private:
     // Saves the Table as `path`; a failure is told to the user and leaves the Table changed.
     bool writeTableFile(const QString &path);
     bool readTableFile(const QString &path);
+    // Runs `work` on a worker thread while the event loop goes on and the platform shows how far
+    // `progress` got; the user's Cancel sets progress.cancelled. The busy pointer shows meanwhile, and
+    // m_working keeps whatever could act from the event loop away from the Table.
+    void runWithProgress(const QString &doing, FormFile::Progress &progress, const std::function<void()> &work);
+    Document::Runner progressRunner(const QString &doing, FormFile::Progress &progress);
     // Reads a file that passed Open's checks; on success the Table takes its name and is unchanged.
     bool openAcceptedFile(const QString &path);
 
@@ -226,6 +236,9 @@ private:
     DiskState m_diskState;
     DiskState m_reloadDeclined;
     bool m_checkingDisk = false;
+    // Long work (a read, a write or a printout) is running while the event loop goes on: the reload offer
+    // and closing the window wait, so nothing changes the Table under the work.
+    bool m_working = false;
     TableModel *m_model = nullptr;
     bool m_exiting = false;
     bool m_gridFollowsWindow = false;

@@ -4,16 +4,24 @@
 // it is complete, so no command deletes an existing file first, and a failed write leaves the old file as
 // it was. A failure is never passed over in silence: the user sees which file and why, the Table stays
 // marked changed, and a command that would discard the Table after a failed save stops instead.
+//
+// Reading and writing run on a worker thread while the window goes on painting and a progress window shows
+// how far they got. Its Cancel leaves the Table, or the old file, as it was, with no message; a save the
+// user cancelled stops the command that asked for it, as a failed one does.
 #include "ui/main/MainWindow.h"
 
+#include "document/BackgroundWork.h"
 #include "table/FormFile.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
+#include <QScopedValueRollback>
 
 using quill::Answer;
 using quill::BusyPointer;
 using quill::MessageIcon;
+using quill::ProgressScope;
 
 namespace {
 
@@ -21,6 +29,9 @@ const QString kSaveFirstText = QStringLiteral("Save file before exiting?");
 const QString kSaveFirstTitle = QStringLiteral("Save File?");
 const QString kOverwriteText = QStringLiteral("This file already exists. Replace existing file by over writing it?");
 const QString kOverwriteTitle = QStringLiteral("Over Write?");
+
+// How often the progress window follows a read or a write, in milliseconds.
+constexpr int kProgressTickMs = 50;
 
 // The messages for failures and for a file that could only be opened in part. All their texts are here.
 // A message that holds a path fills all its places in one arg() call: a path may itself hold "%1", which
@@ -175,15 +186,44 @@ std::optional<QString> MainWindow::saveTarget()
 
 // --- Reading and writing ------------------------------------------------------------------------------------
 
+QString MainWindow::progressText(const QString &doing, qint64 done, qint64 total)
+{
+    if (total <= 0)
+        return doing + QStringLiteral("...");
+    const QLocale locale;
+    return QStringLiteral("%1: %2 of %3 rows").arg(doing, locale.toString(done), locale.toString(total));
+}
+
+void MainWindow::runWithProgress(const QString &doing, FormFile::Progress &progress, const std::function<void()> &work)
+{
+    const QScopedValueRollback<bool> working(m_working, true);
+    BusyPointer busy(m_platform);
+    ProgressScope shown(m_platform, progressText(doing, 0, 0), 0);
+    const auto follow = [&] {
+        const qint64 total = progress.total;
+        const qint64 done = progress.done;
+        m_platform.setProgress(done, total, progressText(doing, done, total));
+        if (m_platform.progressCancelled())
+            progress.cancelled = true;
+    };
+    follow(); // a Cancel pressed already stops the work before it starts
+    runInBackground(work, follow, kProgressTickMs);
+}
+
+Document::Runner MainWindow::progressRunner(const QString &doing, FormFile::Progress &progress)
+{
+    return [this, doing, &progress](const std::function<void()> &work) { runWithProgress(doing, progress, work); };
+}
+
 bool MainWindow::writeTableFile(const QString &path)
 {
     if (!confirmOverwriteOnDisk(path))
         return false;
-    FormFile::WriteResult result;
-    {
-        BusyPointer busy(m_platform);
-        result = m_document.save(path);
-    }
+    FormFile::Progress progress;
+    const FormFile::WriteResult result = m_document.save(
+        path, &progress, progressRunner(QStringLiteral("Saving %1").arg(QFileInfo(path).fileName()), progress));
+    if (result.cancelled)
+        return false; // the user stopped it and knows: the old file is as it was, the Table still changed
     if (!result.ok)
         m_platform.message(FileMessage::saveFailed(path, result.error), FileMessage::kSaveFailedTitle,
                            MessageIcon::Warning);
@@ -197,11 +237,9 @@ bool MainWindow::writeTableFile(const QString &path)
 bool MainWindow::readTableFile(const QString &path)
 {
     using Status = FormFile::ReadResult::Status;
-    FormFile::ReadResult result;
-    {
-        BusyPointer busy(m_platform);
-        result = m_document.open(path);
-    }
+    FormFile::Progress progress;
+    const FormFile::ReadResult result = m_document.open(
+        path, &progress, progressRunner(QStringLiteral("Opening %1").arg(QFileInfo(path).fileName()), progress));
     QString why;
     switch (result.status) {
     case Status::Loaded:

@@ -5,6 +5,8 @@
 #include "ui/dialogs/PrintDialog.h"
 
 #include <QDialog>
+#include <QLocale>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 #include <array>
@@ -21,6 +23,16 @@ const QString kIndent = QStringLiteral("          "); // ten spaces before the h
 const QString kGap = QStringLiteral("   ");           // three spaces between heading and value
 constexpr int kPrintFontPoints = 12;
 constexpr int kRecordsPerPage = 3;
+// How often the listing of every row shows its progress and lets the window paint.
+constexpr int kRowsPerProgressStep = 200;
+const QString kPrintingProgress = QStringLiteral("Printing");
+
+QString cancelledText(int printed, int total)
+{
+    const QLocale locale;
+    return QStringLiteral("Printing was cancelled: %1 of %2 rows were printed.")
+        .arg(locale.toString(printed), locale.toString(total));
+}
 
 // Spaces only: a tab or any other character counts as content.
 bool isBlank(const QString &text)
@@ -63,10 +75,21 @@ private:
     bool m_failed = false;
 };
 
-// The listing of the selected row or of every data row, through the platform's printer operations; true
-// when a printer step failed. It reads the Table and changes nothing, so the print preview can run it as
-// often as it draws its pages.
-bool listTable(quill::Platform &platform, const Table &table, PrintDialog::Choice choice, int selectedRow)
+// How a listing ended.
+struct Listed {
+    bool failed = false;    // a printer step failed
+    int lastRow = 0;        // the last row printed
+    bool cancelled = false; // the user stopped the listing of every row part-way
+};
+
+// The listing of the selected row or of every data row, through the platform's printer operations. It
+// reads the Table and changes nothing, so the print preview can run it as often as it draws its pages.
+// With `showProgress`, the listing of every row shows how far it got every few hundred rows (which also
+// keeps the window painting) and stops when the user cancels. A stopped listing still ends its document,
+// with a last line saying where it stopped: not every printer can abort a job (a PDF file cannot), and a
+// printout cut short must not pass for a whole one.
+Listed listTable(quill::Platform &platform, const Table &table, PrintDialog::Choice choice, int selectedRow,
+                 bool showProgress)
 {
     // The heading snapshot.
     Headings headings;
@@ -74,30 +97,49 @@ bool listTable(quill::Platform &platform, const Table &table, PrintDialog::Choic
         headings[size_t(c)] = table.cell(Table::kHeadingRow, c);
 
     Listing listing(platform, headings);
+    Listed listed;
     quill::BusyPointer busy(platform);
     if (choice == PrintDialog::Choice::EveryRow) {
         // Every data row in grid order, three records to a page. The heading row and the
         // trailing blank row are never printed.
         const int lastDataRow = table.rows() - 2;
+        std::optional<quill::ProgressScope> shown;
+        if (showProgress)
+            shown.emplace(platform, MainWindow::progressText(kPrintingProgress, 0, lastDataRow), lastDataRow);
         int recordsOnPage = 0;
         for (int r = 1; r <= lastDataRow; ++r) {
+            if (showProgress && r % kRowsPerProgressStep == 0) {
+                platform.setProgress(r - 1, lastDataRow,
+                                     MainWindow::progressText(kPrintingProgress, r - 1, lastDataRow));
+                if (platform.progressCancelled()) {
+                    listed.cancelled = true;
+                    break;
+                }
+            }
             listing.setFontSize(kPrintFontPoints);
             listing.line(QString());
             listing.columns(table.rowAt(r));
+            listed.lastRow = r;
             if (++recordsOnPage == kRecordsPerPage) {
                 listing.newPage();
                 recordsOnPage = 0;
             }
+        }
+        if (listed.cancelled) {
+            listing.line(QString());
+            listing.line(cancelledText(listed.lastRow, lastDataRow));
         }
     } else {
         // The selected row, after a line holding one space.
         listing.setFontSize(kPrintFontPoints);
         listing.line(QStringLiteral(" "));
         listing.columns(table.rowAt(selectedRow));
+        listed.lastRow = selectedRow;
     }
     // The job goes to the printer.
     listing.endDocument();
-    return listing.failed();
+    listed.failed = listing.failed();
+    return listed;
 }
 
 // The rows to print, once there is something to print and the user chose in the Print dialog; no value when
@@ -119,15 +161,12 @@ std::optional<PrintDialog::Choice> choosePrintRows(quill::Platform &platform, co
 }
 
 // After a printout the current cell is on the last column of the last row printed.
-void printed(quill::Platform &platform, Table &table, PrintDialog::Choice choice, int selectedRow, bool failed)
+void printed(quill::Platform &platform, Table &table, const Listed &listed)
 {
-    if (choice == PrintDialog::Choice::EveryRow)
-        table.setCurrentCell(std::max(table.rows() - 2, 1), Table::kLastColumn);
-    else
-        table.setCurrentCell(selectedRow, Table::kLastColumn);
+    table.setCurrentCell(std::max(listed.lastRow, 1), Table::kLastColumn);
     // A failed printer step never stops the listing, but the user must not take a spoilt printout for a
     // good one.
-    if (failed)
+    if (listed.failed)
         platform.message(kPrinterFailedText, kPrintingTitle, quill::MessageIcon::Warning);
 }
 
@@ -142,8 +181,13 @@ void MainWindow::printTable()
     if (!m_platform.choosePrinter())
         return;
     const int selectedRow = m_document.table().row();
-    const bool failed = listTable(m_platform, m_document.table(), *choice, selectedRow);
-    printed(m_platform, m_document.table(), *choice, selectedRow, failed);
+    Listed listed;
+    {
+        // The listing lets the event loop run between rows: nothing may change the Table meanwhile.
+        const QScopedValueRollback<bool> working(m_working, true);
+        listed = listTable(m_platform, m_document.table(), *choice, selectedRow, true);
+    }
+    printed(m_platform, m_document.table(), listed);
 }
 
 void MainWindow::previewTable()
@@ -153,11 +197,11 @@ void MainWindow::previewTable()
         return;
     // The same pages as Print, for the rows chosen now, however often the preview draws them.
     const int selectedRow = m_document.table().row();
-    bool failed = false;
-    const bool wasPrinted =
-        m_platform.previewPrint([&] { failed = listTable(m_platform, m_document.table(), *choice, selectedRow); });
+    Listed listed;
+    const bool wasPrinted = m_platform.previewPrint(
+        [&] { listed = listTable(m_platform, m_document.table(), *choice, selectedRow, false); });
     if (wasPrinted)
-        printed(m_platform, m_document.table(), *choice, selectedRow, failed);
+        printed(m_platform, m_document.table(), listed);
 }
 
 void MainWindow::showAbout()

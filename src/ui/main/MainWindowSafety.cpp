@@ -191,7 +191,9 @@ void MainWindow::changeEvent(QEvent *event)
 
 void MainWindow::checkDiskOnActivation()
 {
-    if (m_checkingDisk || m_diskPath.isEmpty() || isModified() || QApplication::activeModalWidget())
+    // Not while a read, a write or a printout runs: a reload would replace the Table under it. The window
+    // is activated again when the progress window closes, and the check comes then.
+    if (m_working || m_checkingDisk || m_diskPath.isEmpty() || isModified() || QApplication::activeModalWidget())
         return;
     const DiskState now = DiskState::of(m_diskPath);
     // A deleted file has nothing to reload; a change the user chose to keep out is not offered again.
@@ -199,12 +201,12 @@ void MainWindow::checkDiskOnActivation()
         return;
     m_checkingDisk = true;
     const QString path = m_diskPath;
-    if (m_platform.question(reloadText(path), kFileChangedTitle) == Answer::Yes) {
-        if (readTableFile(path))
-            tookFile(path, nullptr);
-    } else {
+    // A reload the user cancelled, or that failed, counts as declined: otherwise the window, active again
+    // once the progress window or the message closes, would offer it again at once.
+    if (m_platform.question(reloadText(path), kFileChangedTitle) == Answer::Yes && readTableFile(path))
+        tookFile(path, nullptr);
+    else
         m_reloadDeclined = now;
-    }
     m_checkingDisk = false;
 }
 
