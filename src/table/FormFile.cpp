@@ -647,6 +647,10 @@ ReadResult readRecords(const QString &path, RowStore &rows, Progress *progress)
     QFile file;
     if (!openRegularFile(file, path, result))
         return result;
+#ifdef Q_OS_LINUX
+    // Read from start to end once: the system may read ahead further and need not keep what was read.
+    ::posix_fadvise(file.handle(), 0, 0, POSIX_FADV_SEQUENTIAL);
+#endif
     return readRecords(file, rows, progress);
 }
 
