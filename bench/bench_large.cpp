@@ -1,12 +1,12 @@
 // Large tables from end to end: opening, the memory it takes, saving, editing and the window's event loop
 // while a long read or write runs on a worker thread. It prints figures and never fails on a time.
 //
-//   bench_large [scale (1)]
+//   bench_large [scale (1)] [opens (3)]
 //
 // The tables: (a) 100,000 realistic rows (385 MB), (b) 280,000 rows with every field full (1.08 GB),
 // (c) 1,000,000 realistic rows (3.85 GB); `scale` multiplies the row counts (0.05 for a quick run). Each
 // open is timed, and its peak memory taken, in a fresh process of this program (run with "--open"), so
-// one table's peak does not hide another's. The files live in a temporary folder under /tmp and are
+// one table's peak does not hide another's; that open runs `opens` times. The files live in a temporary folder under /tmp and are
 // removed at the end.
 
 #include "BenchRecords.h"
@@ -30,6 +30,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -191,9 +192,11 @@ ChildOpen openInFreshProcess(const QString &path, bool window)
         return figures;
     figures.ok = words[0] == "ok";
     figures.seconds = words[1].toDouble();
-    figures.peakMB = words[3].toDouble();
-    figures.heldMB = words[4].toDouble();
-    figures.startMB = words[5].toDouble();
+    // The system counts in KiB; the figures are in MB of 10^6 bytes, as the file's size is.
+    constexpr double kMBPerMiB = 1.048576;
+    figures.peakMB = words[3].toDouble() * kMBPerMiB;
+    figures.heldMB = words[4].toDouble() * kMBPerMiB;
+    figures.startMB = words[5].toDouble() * kMBPerMiB;
     return figures;
 }
 
@@ -247,7 +250,7 @@ struct TableSpec
     bool loopWatch; // (b): open and save on a worker thread, the event loop watched
 };
 
-void benchTable(const TableSpec &spec, const QString &folder)
+void benchTable(const TableSpec &spec, const QString &folder, int runs)
 {
     const int records = spec.dataRows + 1; // and the heading record
     const double fileMB = double(records) * kRecord / 1e6;
@@ -273,13 +276,22 @@ void benchTable(const TableSpec &spec, const QString &folder)
     rawRead(source); // warm-up: the page cache holds the file from now on
     const double readFloor = std::min(rawRead(source), rawRead(source));
     std::printf("  raw read, 1 MB reused buffer      %7.3f s\n", readFloor);
-    const ChildOpen open = openInFreshProcess(source, false);
-    if (!open.ok) {
-        std::printf("  the file did not open\n");
-        return;
+    // The first open after the file was written, then the best and the median of the runs: on a virtual
+    // machine the first process to touch a gigabyte of memory may wait for the host to hand it out.
+    std::vector<ChildOpen> opens;
+    for (int run = 0; run < runs; ++run) {
+        opens.push_back(openInFreshProcess(source, false));
+        if (!opens.back().ok) {
+            std::printf("  the file did not open\n");
+            return;
+        }
     }
-    std::printf("  open (readRecords + replace)     %7.3f s  %5.1fx the raw read\n", open.seconds,
-                open.seconds / readFloor);
+    const ChildOpen first = opens.front();
+    std::sort(opens.begin(), opens.end(), [](const ChildOpen &a, const ChildOpen &b) { return a.seconds < b.seconds; });
+    const ChildOpen open = opens.front();
+    const double median = opens[opens.size() / 2].seconds;
+    std::printf("  open (readRecords + replace)      %7.3f s  %5.1fx the raw read (median %.3f s, first %.3f s)\n",
+                open.seconds, open.seconds / readFloor, median, first.seconds);
     std::printf("  peak memory of that process       %7.1f MB  (%.2fx the file; %.1f MB before opening, %.1f MB "
                 "held after)\n",
                 open.peakMB, open.peakMB / fileMB, open.startMB, open.heldMB);
@@ -333,8 +345,11 @@ void benchTable(const TableSpec &spec, const QString &folder)
                     deleteS, undoS, added && overwritten && deleted ? "" : "  (a command was refused)");
     }
 
-    const double writeFloor = rawWrite(source, floorCopy);
-    QFile::remove(floorCopy);
+    double writeFloor = 1e9;
+    for (int run = 0; run < 2; ++run) { // the disk's speed varies from one write to the next
+        writeFloor = std::min(writeFloor, rawWrite(source, floorCopy));
+        QFile::remove(floorCopy);
+    }
     FormFile::WriteResult saveResult;
     QElapsedTimer timer;
     timer.start();
@@ -369,6 +384,7 @@ int main(int argc, char **argv)
 
     QCoreApplication app(argc, argv);
     const double scale = argc > 1 ? std::max(0.0001, std::atof(argv[1])) : 1.0;
+    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
     QTemporaryDir dir(QStringLiteral("/tmp/quill-large-XXXXXX"));
     if (!dir.isValid()) {
         std::fprintf(stderr, "no temporary folder under /tmp\n");
@@ -382,6 +398,6 @@ int main(int argc, char **argv)
     };
     std::printf("Large tables (scale %g), Qt %s\n", scale, qVersion());
     for (const TableSpec &spec : specs)
-        benchTable(spec, dir.path());
+        benchTable(spec, dir.path(), runs);
     return 0;
 }
