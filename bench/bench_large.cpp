@@ -15,6 +15,7 @@
 #include "table/FormFile.h"
 #include "table/RowStore.h"
 #include "table/Table.h"
+#include "table/TableFind.h"
 #include "ui/main/TableModel.h"
 
 #include <QApplication>
@@ -343,28 +344,44 @@ void benchTable(const TableSpec &spec, const QString &folder, int runs)
         const double undoS = secondsSince(timer);
         std::printf("  add %.4f s, overwrite %.4f s, delete %.4f s, three undos %.4f s%s\n", addS, overwriteS,
                     deleteS, undoS, added && overwritten && deleted ? "" : "  (a command was refused)");
+
+        // Search by code for the last row's code (as the Search dialog hands it over, in upper case), and
+        // Find for a text in no cell.
+        const QString lastCode = table.cell(table.rows() - 2, 0).toUpper();
+        timer.restart();
+        const int found = TableFind::findCode(table, lastCode, 1);
+        const double searchS = secondsSince(timer);
+        timer.restart();
+        const bool anyCell = TableFind(FindOptions{QStringLiteral("Smithson"), false, false, -1})
+                                 .findNext(table, 0, Table::kLastColumn)
+                                 .found();
+        const double findS = secondsSince(timer);
+        std::printf("  search by code finding the last row %.4f s%s; find in every cell %.4f s%s\n", searchS,
+                    found == table.rows() - 2 ? "" : " (WRONG ROW)", findS, anyCell ? " (unexpected match)" : "");
     }
 
+    // The raw write and the save in turn, twice: the disk's speed varies from one write to the next.
     double writeFloor = 1e9;
-    for (int run = 0; run < 2; ++run) { // the disk's speed varies from one write to the next
+    double saveS = 1e9;
+    double saveGapMs = 0;
+    FormFile::WriteResult saveResult;
+    for (int run = 0; run < 2; ++run) {
         writeFloor = std::min(writeFloor, rawWrite(source, floorCopy));
         QFile::remove(floorCopy);
+        QElapsedTimer timer;
+        timer.start();
+        if (spec.loopWatch) {
+            watch.start();
+            runInBackground([&] { saveResult = FormFile::writeTableFile(table, saved); });
+            saveGapMs = std::max(saveGapMs, watch.stopMs());
+        } else {
+            saveResult = FormFile::writeTableFile(table, saved);
+        }
+        saveS = std::min(saveS, secondsSince(timer));
     }
-    FormFile::WriteResult saveResult;
-    QElapsedTimer timer;
-    timer.start();
-    double saveGapMs = 0;
-    if (spec.loopWatch) {
-        watch.start();
-        runInBackground([&] { saveResult = FormFile::writeTableFile(table, saved); });
-        saveGapMs = watch.stopMs();
-    } else {
-        saveResult = FormFile::writeTableFile(table, saved);
-    }
-    const double saveS = secondsSince(timer);
     const bool identical = saveResult.ok && sameBytes(source, saved);
-    std::printf("  raw write + fsync                 %7.3f s\n", writeFloor);
-    std::printf("  save (writeTableFile)             %7.3f s  %5.2fx the raw write\n", saveS, saveS / writeFloor);
+    std::printf("  raw write + fsync (best of 2)     %7.3f s\n", writeFloor);
+    std::printf("  save (writeTableFile, best of 2)  %7.3f s  %5.2fx the raw write\n", saveS, saveS / writeFloor);
     std::printf("  saved file %s the opened one%s\n", identical ? "is byte-for-byte" : "DIFFERS from",
                 spec.edits ? " (after the edits were undone)" : "");
     if (spec.loopWatch)
