@@ -1,7 +1,7 @@
 // Large tables from end to end: opening, the memory it takes, saving, editing and the window's event loop
 // while a long read or write runs on a worker thread. It prints figures and never fails on a time.
 //
-//   bench_large [scale (1)] [opens (3)]
+//   bench_large [scale (1)] [opens (3)] [tables (abc)]
 //
 // The tables: (a) 100,000 realistic rows (385 MB), (b) 280,000 rows with every field full (1.08 GB),
 // (c) 1,000,000 realistic rows (3.85 GB); `scale` multiplies the row counts (0.05 for a quick run). Each
@@ -124,7 +124,12 @@ template <typename Generator> bool writeFile(const QString &path, int records, G
         if (file.write(chunk.get(), qint64(n) * kRecord) != qint64(n) * kRecord)
             return false;
     }
-    return true;
+    // On the disk before anything is timed, so no write or save pays for writing this file back.
+#ifdef Q_OS_UNIX
+    return file.flush() && ::fsync(file.handle()) == 0;
+#else
+    return file.flush();
+#endif
 }
 
 // The child: opens the file as the program does (FormFile::readRecords, then Table::replace), with the
@@ -366,8 +371,8 @@ void benchTable(const TableSpec &spec, const QString &folder, int runs)
     double saveGapMs = 0;
     FormFile::WriteResult saveResult;
     for (int run = 0; run < 2; ++run) {
+        // The second raw write replaces the first one's file, as the second save replaces the first's.
         writeFloor = std::min(writeFloor, rawWrite(source, floorCopy));
-        QFile::remove(floorCopy);
         QElapsedTimer timer;
         timer.start();
         if (spec.loopWatch) {
@@ -387,6 +392,7 @@ void benchTable(const TableSpec &spec, const QString &folder, int runs)
     if (spec.loopWatch)
         std::printf("  longest event-loop gap: open %.1f ms, save %.1f ms (10 ms timer)\n", openGapMs, saveGapMs);
     std::fflush(stdout);
+    QFile::remove(floorCopy);
     QFile::remove(saved);
     QFile::remove(source);
 }
@@ -402,6 +408,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const double scale = argc > 1 ? std::max(0.0001, std::atof(argv[1])) : 1.0;
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+    const QByteArray tables = argc > 3 ? QByteArray(argv[3]) : QByteArray("abc");
     QTemporaryDir dir(QStringLiteral("/tmp/quill-large-XXXXXX"));
     if (!dir.isValid()) {
         std::fprintf(stderr, "no temporary folder under /tmp\n");
@@ -414,7 +421,9 @@ int main(int argc, char **argv)
         {"(c) realistic rows", rows(1000000), false, false, true, false},
     };
     std::printf("Large tables (scale %g), Qt %s\n", scale, qVersion());
-    for (const TableSpec &spec : specs)
-        benchTable(spec, dir.path(), runs);
+    for (const TableSpec &spec : specs) {
+        if (tables.contains(spec.name[1]))
+            benchTable(spec, dir.path(), runs);
+    }
     return 0;
 }
