@@ -365,14 +365,18 @@ void benchTable(const TableSpec &spec, const QString &folder, int runs)
                     found == table.rows() - 2 ? "" : " (WRONG ROW)", findS, anyCell ? " (unexpected match)" : "");
     }
 
-    // The raw write and the save in turn, twice: the disk's speed varies from one write to the next.
+    // The raw write and the save in turn, `runs` times: the disk's speed varies from one write to the next.
     double writeFloor = 1e9;
     double saveS = 1e9;
     double saveGapMs = 0;
     FormFile::WriteResult saveResult;
-    for (int run = 0; run < 2; ++run) {
-        // The second raw write replaces the first one's file, as the second save replaces the first's.
+    for (int run = 0; run < runs; ++run) {
+        // Each writes a new file, the earlier one removed first: freeing a gigabyte of the page cache and
+        // filling it again costs far less on a virtual machine than the pages a replaced file keeps until
+        // the end, so both are measured the same way.
+        QFile::remove(floorCopy);
         writeFloor = std::min(writeFloor, rawWrite(source, floorCopy));
+        QFile::remove(saved);
         QElapsedTimer timer;
         timer.start();
         if (spec.loopWatch) {
@@ -384,9 +388,22 @@ void benchTable(const TableSpec &spec, const QString &folder, int runs)
         }
         saveS = std::min(saveS, secondsSince(timer));
     }
+    // The writer's own share: the records made and handed to a device that only takes them.
+    double encodeS = -1;
+    {
+        QFile sink(QStringLiteral("/dev/null"));
+        if (sink.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+            QElapsedTimer timer;
+            timer.start();
+            if (FormFile::writeRecords(table, sink))
+                encodeS = secondsSince(timer);
+        }
+    }
     const bool identical = saveResult.ok && sameBytes(source, saved);
-    std::printf("  raw write + fsync (best of 2)     %7.3f s\n", writeFloor);
-    std::printf("  save (writeTableFile, best of 2)  %7.3f s  %5.2fx the raw write\n", saveS, saveS / writeFloor);
+    std::printf("  raw write + fsync (best)          %7.3f s\n", writeFloor);
+    std::printf("  save (writeTableFile, best)       %7.3f s  %5.2fx the raw write\n", saveS, saveS / writeFloor);
+    if (encodeS >= 0)
+        std::printf("  of which making the records       %7.3f s  (written to /dev/null)\n", encodeS);
     std::printf("  saved file %s the opened one%s\n", identical ? "is byte-for-byte" : "DIFFERS from",
                 spec.edits ? " (after the edits were undone)" : "");
     if (spec.loopWatch)

@@ -404,16 +404,20 @@ void RowStore::encodeRecord(size_t row, char *disk) const
         std::memset(disk, DetailRecord::kPad, DetailRecord::kRecordEndOffset);
         return;
     }
-    // Each field's bytes, then spaces up to its width: every byte of the record is written once.
     const unsigned char *text = textOf(ref);
+    bool full = true;
+    for (int c = 0; c < kFields && full; ++c)
+        full = text[c] == DetailRecord::fieldWidth(c);
+    if (full) { // every field fills its width: the fields lie one after the other just as in the record
+        std::memcpy(disk, text + kFields, DetailRecord::kRecordEndOffset);
+        return;
+    }
+    std::memset(disk, DetailRecord::kPad, DetailRecord::kRecordEndOffset);
     size_t at = kFields;
     for (int c = 0; c < kFields; ++c) {
         // The fill rule: a field longer than its width is cut.
-        const int width = DetailRecord::fieldWidth(c);
-        const int n = std::min<int>(text[c], width);
-        char *field = disk + DetailRecord::fieldOffset(c);
-        std::memcpy(field, text + at, size_t(n));
-        std::memset(field + n, DetailRecord::kPad, size_t(width - n));
+        const int n = std::min<int>(text[c], DetailRecord::fieldWidth(c));
+        std::memcpy(disk + DetailRecord::fieldOffset(c), text + at, size_t(n));
         at += text[c];
     }
 }

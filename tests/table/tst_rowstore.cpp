@@ -49,6 +49,20 @@ private slots:
         expected.replace(DetailRecord::fieldOffset(column), int(kept.size()), kept);
         QCOMPARE(back, expected);
     }
+
+    void everyFieldFullRoundTrips()
+    {
+        QByteArray record(DetailRecord::kLength, 'z');
+        for (int c = 0; c < DetailRecord::kFields; ++c)
+            record[DetailRecord::fieldOffset(c)] = char('A' + c); // each field told apart from the next
+        record[DetailRecord::kRecordEndOffset] = DetailRecord::kRecordEnd;
+        RowStore store;
+        store.appendRecord(record.constData());
+        QByteArray back(DetailRecord::kLength, '\0');
+        store.encodeRecord(0, back.data());
+        QCOMPARE(back, record);
+        QCOMPARE(store.cell(0, 15), QChar('P') + QString(254, 'z'));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestRowStore)
