@@ -124,7 +124,8 @@ public:
 
     void record(int index, char *out)
     {
-        static const char letters[] = "abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789.,-'\xe9\xfc\xdf";
+        static const char letters[] =
+            "abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789.,-'\xe9\xfc\xdf";
         constexpr unsigned kLetters = sizeof letters - 1;
         for (int i = 0; i < DetailRecord::kRecordEndOffset; ++i) {
             m_state = m_state * 1664525u + 1013904223u;

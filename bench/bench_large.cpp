@@ -6,8 +6,8 @@
 // The tables: (a) 100,000 realistic rows (385 MB), (b) 280,000 rows with every field full (1.08 GB),
 // (c) 1,000,000 realistic rows (3.85 GB); `scale` multiplies the row counts (0.05 for a quick run). Each
 // open is timed, and its peak memory taken, in a fresh process of this program (run with "--open"), so
-// one table's peak does not hide another's; that open runs `opens` times. The files live in a temporary folder under /tmp and are
-// removed at the end.
+// one table's peak does not hide another's; that open runs `opens` times. `tables` picks some of the three
+// (e.g. "b"). The files live in a temporary folder under /tmp and are removed at the end.
 
 #include "BenchRecords.h"
 #include "document/BackgroundWork.h"
@@ -174,8 +174,7 @@ int openInChild(int argc, char **argv, const QString &path, bool window)
     return result.ok() ? 0 : 1;
 }
 
-struct ChildOpen
-{
+struct ChildOpen {
     bool ok = false;
     double seconds = 0;
     double peakMB = 0;
@@ -246,8 +245,7 @@ private:
     qint64 m_longest = 0;
 };
 
-struct TableSpec
-{
+struct TableSpec {
     const char *name;
     int dataRows;
     bool full;
@@ -347,8 +345,8 @@ void benchTable(const TableSpec &spec, const QString &folder, int runs)
         for (int i = 0; i < 3; ++i)
             document.undoStack().undo();
         const double undoS = secondsSince(timer);
-        std::printf("  add %.4f s, overwrite %.4f s, delete %.4f s, three undos %.4f s%s\n", addS, overwriteS,
-                    deleteS, undoS, added && overwritten && deleted ? "" : "  (a command was refused)");
+        std::printf("  add %.4f s, overwrite %.4f s, delete %.4f s, three undos %.4f s%s\n", addS, overwriteS, deleteS,
+                    undoS, added && overwritten && deleted ? "" : "  (a command was refused)");
 
         // Search by code for the last row's code (as the Search dialog hands it over, in upper case), and
         // Find for a text in no cell.

@@ -1,8 +1,8 @@
-// The row commands on a Table of 100,000 data rows, each run through the code its dialog runs, with the
-// user's answers scripted: Add of a new code (the whole duplicate scan), overwrite of the last row,
-// Delete of a middle row, and a Search that finds the last row. The grid is shown, as in the program.
-// Prints the figures; never fails on a time. The first Add after loading also pays for the Table making
-// room for one more row, so it is shown apart from a second Add.
+// The row commands on a Table of 100,000 data rows (or as many as the first argument says), each run
+// through the code its dialog runs, with the user's answers scripted: Add of a new code (the whole
+// duplicate scan), overwrite of the last row, Delete of a middle row, and a Search that finds the last row.
+// The grid is shown, as in the program. Prints the figures; never fails on a time. The first Add after
+// loading also pays for the Table making room for one more row, so it is shown apart from a second Add.
 #include "table/FormFile.h"
 #include "ui/Platform.h"
 #include "ui/dialogs/DetailsDialog.h"
@@ -233,8 +233,8 @@ int main(int argc, char **argv)
     }
 
     QTextStream out(stdout);
-    out << "Row commands at " << dataRows << " data rows, median of " << kRuns << " runs (goal "
-        << kGoalMs << " ms each)\n";
+    out << "Row commands at " << dataRows << " data rows, median of " << kRuns << " runs (goal " << kGoalMs
+        << " ms each)\n";
     out << QStringLiteral("%1 %2 %3\n").arg(QStringLiteral("command"), -40).arg(QStringLiteral("handler ms"), 12)
                .arg(QStringLiteral("whole ms"), 10);
     for (const Figure &f : figures) {

@@ -60,10 +60,10 @@ private:
     size_t nextLead(const unsigned char *text, size_t i, size_t end) const;
 
     FindOptions m_options;
-    QString m_needle;       // the text, in upper case unless case must match
-    const char16_t *m_fold; // the upper case of every UTF-16 unit, or null when case must match
-    std::array<char16_t, 256> m_byteFold; // what each code-page byte is compared as
-    bool m_bytesCanMatch = true;          // false when some unit of the needle is no byte's
+    QString m_needle;                      // the text, in upper case unless case must match
+    const char16_t *m_fold;                // the upper case of every UTF-16 unit, or null when case must match
+    std::array<char16_t, 256> m_byteFold;  // what each code-page byte is compared as
+    bool m_bytesCanMatch = true;           // false when some unit of the needle is no byte's
     std::array<unsigned char, 2> m_lead{}; // the bytes standing for the needle's first unit...
     int m_leadBytes = 0;                   // ...when there are one or two (else 0)
 };

@@ -138,14 +138,14 @@ void TestFind::bytesAndStringsAgree()
 void TestFind::findCode()
 {
     Table table;
-    table.replace({makeRow({"Code"}), makeRow({"abc"}), makeRow({"škoda Ω"}), makeRow({"ÿ1"}),
-                   makeRow({"ŠKODA"}), makeRow({"straße "}), Table::Row()});
+    table.replace({makeRow({"Code"}), makeRow({"abc"}), makeRow({"škoda Ω"}), makeRow({"ÿ1"}), makeRow({"ŠKODA"}),
+                   makeRow({"straße "}), Table::Row()});
     QCOMPARE(TableFind::findCode(table, "ŠKODA Ω", 1), 2);
     QCOMPARE(TableFind::findCode(table, "Ÿ1", 1), 3);
     QCOMPARE(TableFind::findCode(table, "ŠKODA", 1), 4);
     QCOMPARE(TableFind::findCode(table, "STRAßE ", 1), 5);
     QCOMPARE(TableFind::findCode(table, "STRAßE", 1), -1); // the whole cell, spaces included
-    QCOMPARE(TableFind::findCode(table, "ABC", 2), -1);      // rows before the first one asked are not looked at
+    QCOMPARE(TableFind::findCode(table, "ABC", 2), -1);    // rows before the first one asked are not looked at
     QCOMPARE(TableFind::findCode(table, "AB", 1), -1);
 }
 

@@ -21,9 +21,11 @@ private slots:
         QTest::newRow("17 bytes") << 3 << QByteArray(17, 'a') << QByteArray(17, 'a');
         QTest::newRow("255 bytes") << 15 << w255 << w255;
         QTest::newRow("254 and a no-break space") << 1 << w255.left(254) + "\xa0" << w255.left(254) + "\xa0";
-        QTest::newRow("tab behind inner spaces") << 2 << "x" + QByteArray(30, ' ') + "\t" << "x" + QByteArray(30, ' ') + "\t";
+        QTest::newRow("tab behind inner spaces") << 2 << "x" + QByteArray(30, ' ') + "\t"
+                                                 << "x" + QByteArray(30, ' ') + "\t";
         QTest::newRow("spaces in front") << 4 << QByteArray(40, ' ') + "y" << QByteArray("y");
-        QTest::newRow("code of 20") << 0 << QByteArray("ABCDEFGHIJKLMNOPQRS\x9f") << QByteArray("ABCDEFGHIJKLMNOPQRS\x9f");
+        QTest::newRow("code of 20") << 0 << QByteArray("ABCDEFGHIJKLMNOPQRS\x9f")
+                                    << QByteArray("ABCDEFGHIJKLMNOPQRS\x9f");
     }
 
     void fieldsRoundTrip()
