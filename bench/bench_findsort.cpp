@@ -20,7 +20,7 @@ namespace {
 
 constexpr int kDataRows = 100000;
 constexpr int kRuns = 5;
-constexpr double kFindGoalMs = 30.0;
+constexpr double kFindGoalMs = 20.0;
 constexpr double kSortGoalMs = 300.0;
 
 // A small fixed random sequence, so every run builds the same Table.

@@ -1,8 +1,8 @@
-// The row commands on a Table of 100,000 data rows, each run through the code its dialog runs, with the
-// user's answers scripted: Add of a new code (the whole duplicate scan), overwrite of the last row,
-// Delete of a middle row, and a Search that finds the last row. The grid is shown, as in the program.
-// Prints the figures; never fails on a time. The first Add after loading also pays for the Table making
-// room for one more row, so it is shown apart from a second Add.
+// The row commands on a Table of 100,000 data rows (or as many as the first argument says), each run
+// through the code its dialog runs, with the user's answers scripted: Add of a new code (the whole
+// duplicate scan), overwrite of the last row, Delete of a middle row, and a Search that finds the last row.
+// The grid is shown, as in the program. Prints the figures; never fails on a time. The first Add after
+// loading also pays for the Table making room for one more row, so it is shown apart from a second Add.
 #include "table/FormFile.h"
 #include "ui/Platform.h"
 #include "ui/dialogs/DetailsDialog.h"
@@ -19,13 +19,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <vector>
 
 namespace {
 
-constexpr int kDataRows = 100000;
+int dataRows = 100000; // a first argument sets another count
 constexpr int kRuns = 5;
 constexpr double kGoalMs = 20.0;
 
@@ -89,11 +90,11 @@ void loadLargeTable(MainWindow &form)
     static QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("large.fdb"));
     if (!QFileInfo::exists(path)) {
-        std::vector<Table::Row> rows(size_t(kDataRows) + 2);
+        std::vector<Table::Row> rows(size_t(dataRows) + 2);
         rows[0][0] = Table::kCodeHeading;
         for (int c = 1; c < Table::kColumns; ++c)
             rows[0][size_t(c)] = QStringLiteral("Heading %1").arg(c);
-        for (int r = 1; r <= kDataRows; ++r) {
+        for (int r = 1; r <= dataRows; ++r) {
             rows[size_t(r)][0] = codeOf(r);
             rows[size_t(r)][1] = QStringLiteral("Person number %1").arg(r);
             rows[size_t(r)][2] = QStringLiteral("Street %1").arg(r % 977);
@@ -132,6 +133,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (argc > 1)
+        dataRows = std::max(1, std::atoi(argv[1]));
     BenchPlatform platform;
     MainWindow form(platform);
     form.show();
@@ -162,7 +165,7 @@ int main(int argc, char **argv)
         form.newDetails();
         QApplication::processEvents();
         figures[0].command.push_back(elapsedMs(command));
-        if (table.rows() != kDataRows + 3 || table.cell(kDataRows + 1, 0) != QLatin1String("NEWCODE"))
+        if (table.rows() != dataRows + 3 || table.cell(dataRows + 1, 0) != QLatin1String("NEWCODE"))
             std::fprintf(stderr, "Add did not append the row\n");
 
         // A second new code: the Table's storage now has room for the new row.
@@ -179,7 +182,7 @@ int main(int argc, char **argv)
         figures[1].command.push_back(elapsedMs(command));
 
         // Overwrite: Edit the last data row (the one just added) and Add it again with the same code.
-        table.setCurrentCell(kDataRows + 2, 0);
+        table.setCurrentCell(dataRows + 2, 0);
         platform.answers.push_back(quill::Answer::Yes);
         platform.dialogs.push_back([&](QDialog &dialog) {
             auto &details = static_cast<DetailsDialog &>(dialog);
@@ -192,11 +195,11 @@ int main(int argc, char **argv)
         form.editDetails();
         QApplication::processEvents();
         figures[2].command.push_back(elapsedMs(command));
-        if (table.cell(kDataRows + 2, 2) != QLatin1String("Changed street") || table.rows() != kDataRows + 4)
+        if (table.cell(dataRows + 2, 2) != QLatin1String("Changed street") || table.rows() != dataRows + 4)
             std::fprintf(stderr, "Overwrite did not rewrite the last row\n");
 
         // Delete of the middle row.
-        const int middle = kDataRows / 2;
+        const int middle = dataRows / 2;
         table.setCurrentCell(middle, 0);
         platform.answers.push_back(quill::Answer::Yes);
         command.start();
@@ -230,8 +233,8 @@ int main(int argc, char **argv)
     }
 
     QTextStream out(stdout);
-    out << "Row commands at " << kDataRows << " data rows, median of " << kRuns << " runs (goal "
-        << kGoalMs << " ms each)\n";
+    out << "Row commands at " << dataRows << " data rows, median of " << kRuns << " runs (goal " << kGoalMs
+        << " ms each)\n";
     out << QStringLiteral("%1 %2 %3\n").arg(QStringLiteral("command"), -40).arg(QStringLiteral("handler ms"), 12)
                .arg(QStringLiteral("whole ms"), 10);
     for (const Figure &f : figures) {

@@ -14,9 +14,11 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <future>
 #include <limits>
 #include <memory>
 #include <new>
+#include <system_error>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -469,22 +471,49 @@ bool writeRecords(const Table &table, QIODevice &device, Progress *progress, boo
     if (progress)
         progress->total = records;
     const RowStore &store = table.store();
-    std::unique_ptr<char[]> buffer(new char[size_t(std::min(records, kChunkRecords)) * kRecordLength]);
-    for (int first = 0; first < records; first += kChunkRecords) {
-        if (cancellable && progress && progress->cancelled)
-            return false;
-        const int n = std::min(kChunkRecords, records - first);
+    const auto encode = [&table, &store](int first, int n, char *buffer) {
         for (int i = 0; i < n; ++i) {
-            char *record = buffer.get() + size_t(i) * kRecordLength;
+            char *record = buffer + size_t(i) * kRecordLength;
             if (first + i < table.rows())
                 store.encodeRecord(size_t(first + i), record);
             else // row 0 of a Table that has no other row
                 DetailRecord::encodeRow(Table::Row(), record);
         }
-        if (!writeAll(device, buffer.get(), qint64(n) * kRecordLength))
+    };
+    const auto chunkAt = [records](int first) { return std::min(kChunkRecords, records - first); };
+
+    // A file of many runs is written through two buffers: while one run goes to the device, a thread of
+    // its own makes the next, so a large save takes little longer than writing its bytes.
+    const bool pipelined = records > 2 * kChunkRecords;
+    const size_t bufferBytes = size_t(std::min(records, kChunkRecords)) * kRecordLength;
+    std::unique_ptr<char[]> current(new char[bufferBytes]);
+    std::unique_ptr<char[]> next(pipelined ? new char[bufferBytes] : nullptr);
+    encode(0, chunkAt(0), current.get());
+    for (int first = 0; first < records; first += kChunkRecords) {
+        if (cancellable && progress && progress->cancelled)
+            return false;
+        const int n = chunkAt(first);
+        const int following = first + kChunkRecords;
+        std::future<void> made; // destroyed, and so joined, before the buffers
+        if (pipelined && following < records) {
+            try {
+                made = std::async(std::launch::async, encode, following, chunkAt(following), next.get());
+            } catch (const std::system_error &) {
+                // No thread to be had: the next run is made after this one is written.
+            }
+        }
+        const bool madeAhead = made.valid();
+        const bool written = writeAll(device, current.get(), qint64(n) * kRecordLength);
+        if (madeAhead)
+            made.get(); // waited for whether the write went well or not
+        if (!written)
             return false;
         if (progress)
             progress->done = first + n;
+        if (madeAhead)
+            current.swap(next);
+        else if (following < records)
+            encode(following, chunkAt(following), current.get());
     }
     return true;
 }
@@ -652,6 +681,10 @@ ReadResult readRecords(const QString &path, RowStore &rows, Progress *progress)
     QFile file;
     if (!openRegularFile(file, path, result))
         return result;
+#ifdef Q_OS_LINUX
+    // Read from start to end once: the system may read ahead further and need not keep what was read.
+    ::posix_fadvise(file.handle(), 0, 0, POSIX_FADV_SEQUENTIAL);
+#endif
     return readRecords(file, rows, progress);
 }
 

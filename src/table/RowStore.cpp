@@ -11,6 +11,10 @@
 #ifdef Q_OS_LINUX
 #include <sys/mman.h>
 #endif
+#if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
+#include <emmintrin.h>
+#define QUILL_TRIM_SSE2
+#endif
 
 // A row is one word: 0 for a row whose every cell is empty, otherwise a pointer whose two low bits say
 // what it points at.
@@ -57,11 +61,23 @@ std::uint64_t load8(const char *p)
 }
 
 // The part of a field left when the space byte is trimmed at both ends (only the space: a tab or a
-// non-breaking space is text the user typed). Padding is skipped eight bytes at a time, since most of a
-// typical record is padding.
+// non-breaking space is text the user typed). Padding is skipped sixteen (or eight) bytes at a time, since
+// most of a typical record is padding.
 void trimField(const char *p, int width, int *first, int *length)
 {
     int last = width;
+#ifdef QUILL_TRIM_SSE2
+    const __m128i spaces = _mm_set1_epi8(' ');
+    while (last >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + last - 16));
+        const unsigned text = ~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, spaces))) & 0xFFFFu;
+        if (text != 0) { // the highest byte that is not a space ends the field
+            last = last - 16 + (31 - __builtin_clz(text)) + 1;
+            break;
+        }
+        last -= 16;
+    }
+#endif
     while (last >= 8 && load8(p + last - 8) == kEightSpaces)
         last -= 8;
     while (last > 0 && p[last - 1] == ' ')
@@ -254,6 +270,15 @@ bool RowStore::fieldBytes(size_t row, int col, const char **bytes, int *length) 
     return true;
 }
 
+const unsigned char *RowStore::rowBytes(size_t row) const
+{
+    static const unsigned char kBlank[kFields] = {};
+    const Ref ref = m_refs[row];
+    if (ref == 0)
+        return kBlank;
+    return tagOf(ref) == kOwnRow ? nullptr : textOf(ref);
+}
+
 QString RowStore::cell(size_t row, int col) const
 {
     const Ref ref = m_refs[row];
@@ -374,11 +399,20 @@ void RowStore::encodeRecord(size_t row, char *disk) const
         DetailRecord::encodeRow(*rowOf(ref), disk);
         return;
     }
-    std::memset(disk, DetailRecord::kPad, DetailRecord::kRecordEndOffset);
     disk[DetailRecord::kRecordEndOffset] = DetailRecord::kRecordEnd;
-    if (ref == 0)
+    if (ref == 0) {
+        std::memset(disk, DetailRecord::kPad, DetailRecord::kRecordEndOffset);
         return;
+    }
     const unsigned char *text = textOf(ref);
+    bool full = true;
+    for (int c = 0; c < kFields && full; ++c)
+        full = text[c] == DetailRecord::fieldWidth(c);
+    if (full) { // every field fills its width: the fields lie one after the other just as in the record
+        std::memcpy(disk, text + kFields, DetailRecord::kRecordEndOffset);
+        return;
+    }
+    std::memset(disk, DetailRecord::kPad, DetailRecord::kRecordEndOffset);
     size_t at = kFields;
     for (int c = 0; c < kFields; ++c) {
         // The fill rule: a field longer than its width is cut.

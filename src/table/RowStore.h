@@ -36,6 +36,10 @@ public:
 
     // A field's bytes in the code page, without a copy; false when the row holds its text as QStrings.
     bool fieldBytes(size_t row, int col, const char **bytes, int *length) const;
+    // The whole row's bytes as held: sixteen length bytes, then the fields one after the other (sixteen
+    // zero lengths for a blank row). Null when the row holds its text as QStrings. Find and Sort read
+    // every field of a row from it without working out each field's start again.
+    const unsigned char *rowBytes(size_t row) const;
 
     // The changes; each may throw std::bad_alloc, leaving the store as it was.
     void setRow(size_t row, const Row &values);

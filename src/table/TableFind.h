@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <array>
+#include <cstddef>
+
 class Table;
 
 // What Find looks for: the text, whether letter case must match, whether the text must be the whole cell
@@ -27,7 +30,8 @@ struct FindResult {
 // row, and column by column within a row. Without "match case" letters are compared as Search compares
 // codes: each letter in its upper case, one letter at a time, so "ß" never matches "SS". An empty text
 // matches no cell. The cells are compared where they are, without copies, so one search through a large
-// Table is quick.
+// Table is quick: a row held as code-page bytes is compared byte by byte through a table of what each
+// byte stands for (folded), a row held as QStrings unit by unit.
 class TableFind
 {
 public:
@@ -35,18 +39,31 @@ public:
 
     const FindOptions &options() const { return m_options; }
 
-    // Whether one cell's text matches.
+    // Whether one cell's text matches: as a QString, or as its bytes in the code page.
     bool matches(const QString &cell) const;
+    bool matchesBytes(const char *bytes, int length) const;
 
     // The next matching cell after (row, col), or with `forward` false the one before it, wrapping round
     // once. The cell given may be anywhere, the heading row or the trailing row included; it is itself
     // found again, after wrapping, when it is the only match.
     FindResult findNext(const Table &table, int fromRow, int fromCol, bool forward = true) const;
 
+    // Search by code: the first row from `fromRow` to the last row (the trailing row included) whose code,
+    // each letter in its upper case as QChar::toUpper gives it, equals `foldedKey` (a key already in that
+    // form); -1 when none does. The whole cell is compared, spaces included.
+    static int findCode(const Table &table, const QString &foldedKey, int fromRow);
+
 private:
-    bool inColumns(int col) const { return m_options.column < 0 || col == m_options.column; }
+    // The first (or, going back, the last) column from `first` to `last` of one row that matches; -1 when
+    // none does.
+    int matchInRow(const Table &table, int row, int first, int last, bool forward) const;
+    size_t nextLead(const unsigned char *text, size_t i, size_t end) const;
 
     FindOptions m_options;
-    QString m_needle;       // the text, in upper case unless case must match
-    const char16_t *m_fold; // the upper case of every UTF-16 unit, or null when case must match
+    QString m_needle;                      // the text, in upper case unless case must match
+    const char16_t *m_fold;                // the upper case of every UTF-16 unit, or null when case must match
+    std::array<char16_t, 256> m_byteFold;  // what each code-page byte is compared as
+    bool m_bytesCanMatch = true;           // false when some unit of the needle is no byte's
+    std::array<unsigned char, 2> m_lead{}; // the bytes standing for the needle's first unit...
+    int m_leadBytes = 0;                   // ...when there are one or two (else 0)
 };

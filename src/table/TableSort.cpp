@@ -1,5 +1,6 @@
 #include "table/TableSort.h"
 
+#include "table/CodePage.h"
 #include "table/Table.h"
 
 #include <algorithm>
@@ -97,30 +98,28 @@ const std::array<std::u16string, kTableUnits> &foldTable()
     return table;
 }
 
-bool isBlank(const QString &cell)
+bool isBlank(const char16_t *text, int n)
 {
-    return std::all_of(cell.cbegin(), cell.cend(), [](QChar ch) { return ch.isSpace(); });
+    return std::all_of(text, text + n, [](char16_t unit) { return QChar(unit).isSpace(); });
 }
 
-void appendKey(const QString &cell, std::u16string &out)
+void appendKey(const char16_t *text, int n, std::u16string &out)
 {
-    if (isBlank(cell))
+    if (isBlank(text, n))
         return;
     const auto &table = foldTable();
-    const QChar *text = cell.constData();
-    const int n = int(cell.size());
     for (int i = 0; i < n;) {
-        const char16_t unit = char16_t(text[i].unicode());
+        const char16_t unit = text[i];
         if (isDigit(unit)) {
             int end = i;
-            while (end < n && isDigit(char16_t(text[end].unicode())))
+            while (end < n && isDigit(text[end]))
                 ++end;
-            while (i < end && text[i] == QLatin1Char('0'))
+            while (i < end && text[i] == u'0')
                 ++i;
             out += kNumber;
             out += char16_t(end - i);
             for (; i < end; ++i)
-                out += char16_t(text[i].unicode());
+                out += text[i];
             continue;
         }
         if (unit < kTableUnits)
@@ -129,6 +128,30 @@ void appendKey(const QString &cell, std::u16string &out)
             appendFolded(unit, out);
         ++i;
     }
+}
+
+void appendKey(const QString &cell, std::u16string &out)
+{
+    appendKey(reinterpret_cast<const char16_t *>(cell.utf16()), int(cell.size()), out);
+}
+
+// The key of one cell of the Table: a row held as code-page bytes is decoded into a buffer on the stack,
+// so no QString is made for it.
+void appendCellKey(const Table &table, int row, int col, std::u16string &out)
+{
+    const unsigned char *bytes = table.store().rowBytes(size_t(row));
+    if (!bytes) {
+        appendKey(table.cell(row, col), out);
+        return;
+    }
+    size_t at = Table::kColumns;
+    for (int c = 0; c < col; ++c)
+        at += bytes[c];
+    const int n = bytes[col];
+    char16_t text[256];
+    for (int i = 0; i < n; ++i)
+        text[i] = char16_t(CodePage::toUnicode(bytes[at + size_t(i)]).unicode());
+    appendKey(text, n, out);
 }
 
 } // namespace
@@ -169,7 +192,7 @@ std::vector<int> order(const Table &table, const std::vector<SortKey> &keys)
     for (int i = 0; i < count; ++i) {
         for (size_t k = 0; k < keyCount; ++k) {
             const size_t begin = pool.size();
-            appendKey(table.cell(first + i, used[k].column), pool);
+            appendCellKey(table, first + i, used[k].column, pool);
             spans[size_t(i) * keyCount + k] = {uint32_t(begin), uint32_t(pool.size() - begin)};
         }
     }

@@ -1,7 +1,20 @@
+#include "table/CodePage.h"
 #include "table/Table.h"
 #include "table/TableFind.h"
 
 #include <QtTest>
+
+namespace {
+
+Table::Row makeRow(const QStringList &cells)
+{
+    Table::Row r;
+    for (int c = 0; c < cells.size(); ++c)
+        r[size_t(c)] = cells[c];
+    return r;
+}
+
+} // namespace
 
 class TestFind : public QObject
 {
@@ -10,6 +23,9 @@ class TestFind : public QObject
 private slots:
     void findNext_data();
     void findNext();
+    void bytesAndStringsAgree_data();
+    void bytesAndStringsAgree();
+    void findCode();
 };
 
 void TestFind::findNext_data()
@@ -59,12 +75,6 @@ void TestFind::findNext()
     QFETCH(int, col);
     QFETCH(bool, wrapped);
 
-    auto makeRow = [](const QStringList &cells) {
-        Table::Row r;
-        for (int c = 0; c < cells.size(); ++c)
-            r[size_t(c)] = cells[c];
-        return r;
-    };
     Table table;
     table.replace({makeRow({"Code", "Name", "Town", "Phone"}), makeRow({"A1", "Anna Smith", "Leeds", "0113 4471"}),
                    makeRow({"B2", "straße", "York", "4471 999"}), makeRow({"C3", "leeds united", "Hull", ""}),
@@ -76,6 +86,67 @@ void TestFind::findNext()
     QCOMPARE(result.row, row);
     QCOMPARE(result.col, col);
     QCOMPARE(result.wrapped, wrapped);
+}
+
+// A row held as code-page bytes and the same texts in a row held as QStrings (it also holds "Ω", which
+// the code page has no byte for) must match alike.
+void TestFind::bytesAndStringsAgree_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("matchCase");
+    QTest::addColumn<bool>("wholeCell");
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<bool>("matches");
+
+    QTest::newRow("euro, byte 0x80") << "€" << false << false << "price 5€" << true;
+    QTest::newRow("š folds to Š (0x9A, 0x8A)") << "škoda" << false << true << "ŠKODA" << true;
+    QTest::newRow("š, match case") << "škoda" << true << true << "ŠKODA" << false;
+    QTest::newRow("ÿ folds to Ÿ (0xFF, 0x9F)") << "ÿ" << false << false << "xŸx" << true;
+    QTest::newRow("µ folds out of the code page") << "µm" << false << false << "5 µM" << true;
+    QTest::newRow("ß is no SS") << "STRASSE" << false << false << "straße" << false;
+    QTest::newRow("ß against ß") << "STRAßE" << false << true << "straße" << true;
+    QTest::newRow("control 0x81") << QStringLiteral("\u0081") << true << false << QStringLiteral("a\u0081b") << true;
+    QTest::newRow("not across cells") << "ab" << false << false << "xa" << false;
+    QTest::newRow("longer than the cell") << "abcd" << false << false << "abc" << false;
+}
+
+void TestFind::bytesAndStringsAgree()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, matchCase);
+    QFETCH(bool, wholeCell);
+    QFETCH(QString, cell);
+    QFETCH(bool, matches);
+
+    Table table;
+    table.replace({makeRow({"Code"}), makeRow({"A", cell, "b"}), makeRow({"B", cell, "Ω"}), Table::Row()});
+    const char *bytes = nullptr;
+    int length = 0;
+    QVERIFY(table.store().fieldBytes(1, 1, &bytes, &length));
+    QVERIFY(!table.store().fieldBytes(2, 1, &bytes, &length));
+
+    const TableFind find(FindOptions{text, matchCase, wholeCell, -1});
+    const QByteArray encoded = CodePage::encode(cell);
+    QCOMPARE(find.matchesBytes(encoded.constData(), int(encoded.size())), matches);
+    QCOMPARE(find.matches(cell), matches);
+    const int expectedRow = matches ? 1 : -1;
+    QCOMPARE(find.findNext(table, 0, 15).row, expectedRow);
+    QCOMPARE(find.findNext(table, 3, 0, false).row, matches ? 2 : -1);
+    QCOMPARE(find.findNext(table, 1, 15).row, matches ? 2 : -1);
+}
+
+void TestFind::findCode()
+{
+    Table table;
+    table.replace({makeRow({"Code"}), makeRow({"abc"}), makeRow({"škoda Ω"}), makeRow({"ÿ1"}), makeRow({"ŠKODA"}),
+                   makeRow({"straße "}), Table::Row()});
+    QCOMPARE(TableFind::findCode(table, "ŠKODA Ω", 1), 2);
+    QCOMPARE(TableFind::findCode(table, "Ÿ1", 1), 3);
+    QCOMPARE(TableFind::findCode(table, "ŠKODA", 1), 4);
+    QCOMPARE(TableFind::findCode(table, "STRAßE ", 1), 5);
+    QCOMPARE(TableFind::findCode(table, "STRAßE", 1), -1); // the whole cell, spaces included
+    QCOMPARE(TableFind::findCode(table, "ABC", 2), -1);    // rows before the first one asked are not looked at
+    QCOMPARE(TableFind::findCode(table, "AB", 1), -1);
 }
 
 QTEST_GUILESS_MAIN(TestFind)

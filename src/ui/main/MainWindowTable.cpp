@@ -2,6 +2,7 @@
 // they lead to (New, Edit, Delete, Labels, Search).
 #include "ui/main/MainWindow.h"
 
+#include "table/TableFind.h"
 #include "ui/dialogs/DetailsDialog.h"
 #include "ui/dialogs/LabelsDialog.h"
 #include "ui/dialogs/SearchDialog.h"
@@ -21,24 +22,13 @@ const QString kDeleteRefused = QStringLiteral("A datial must be selected from th
 const QString kDeleteQuestion = QStringLiteral("Delete the existing detail?");
 
 // Upper case letter by letter: a letter with no single upper-case twin (such as "ß") stays as it is, so
-// "straße" never matches "STRASSE".
+// "straße" never matches "STRASSE". TableFind::findCode folds each code the same way.
 QString foldCase(const QString &text)
 {
     QString folded = text;
     for (QChar &ch : folded)
         ch = ch.toUpper();
     return folded;
-}
-
-// Whether the cell, folded, equals the folded key, without building a folded copy of every cell.
-bool equalsFolded(const QString &cell, const QString &foldedKey)
-{
-    if (cell.size() != foldedKey.size())
-        return false;
-    for (int i = 0; i < cell.size(); ++i)
-        if (cell.at(i).toUpper() != foldedKey.at(i))
-            return false;
-    return true;
 }
 
 // The first data row whose code equals `code`, asking whether to overwrite it: that row, the trailing
@@ -212,17 +202,19 @@ void MainWindow::showSearch()
 
 bool MainWindow::findAndEdit(const QString &key)
 {
-    // Rows from 1 down to the trailing blank row (which never matches: the key is not empty). The cell
-    // is compared whole, untrimmed, apart from letter case, so a partial code never matches.
+    // Rows from the one after the current row down to the trailing blank row (which never matches: the
+    // key is not empty). The cell is compared whole, untrimmed, apart from letter case, so a partial code
+    // never matches. The row is found first and made current once, so a large Table is searched without
+    // the grid following every row; it ends where a row-by-row scan would stop.
     Table &table = m_document.table();
-    do {
-        m_platform.setBusy(true);
-        table.setRow(table.row() + 1);
-        if (equalsFolded(table.text(), key)) {
-            m_platform.setBusy(false);
-            editDetails();
-            return true;
-        }
-    } while (table.row() != table.trailingRow());
-    return false;
+    m_platform.setBusy(true);
+    const int found = TableFind::findCode(table, key, table.row() + 1);
+    if (found < 0) {
+        table.setRow(table.trailingRow());
+        return false;
+    }
+    table.setRow(found);
+    m_platform.setBusy(false);
+    editDetails();
+    return true;
 }
