@@ -232,10 +232,11 @@ FindResult TableFind::findNext(const Table &table, int fromRow, int fromCol, boo
     return {};
 }
 
-int TableFind::findCode(const Table &table, const QString &foldedKey, int fromRow)
+int TableFind::findCode(const Table &table, const QString &foldedKey, int fromRow, bool matchCase)
 {
-    const char16_t *upper = upperCaseTable();
+    const char16_t *upper = matchCase ? nullptr : upperCaseTable();
     const std::array<char16_t, 256> fold = byteFoldTable(upper);
+    const auto unitOf = [upper](QChar ch) { return upper ? upper[ch.unicode()] : char16_t(ch.unicode()); };
     const QChar *key = foldedKey.constData();
     const int m = int(foldedKey.size());
     const RowStore &store = table.store();
@@ -256,7 +257,7 @@ int TableFind::findCode(const Table &table, const QString &foldedKey, int fromRo
         if (code.size() != m)
             continue;
         int i = 0;
-        while (i < m && upper[code.at(i).unicode()] == key[i].unicode())
+        while (i < m && unitOf(code.at(i)) == key[i].unicode())
             ++i;
         if (i == m)
             return row;

@@ -50,8 +50,9 @@ public:
 
     // Search by code: the first row from `fromRow` to the last row (the trailing row included) whose code,
     // each letter in its upper case as QChar::toUpper gives it, equals `foldedKey` (a key already in that
-    // form); -1 when none does. The whole cell is compared, spaces included.
-    static int findCode(const Table &table, const QString &foldedKey, int fromRow);
+    // form); -1 when none does. The whole cell is compared, spaces included. With `matchCase` the code must
+    // equal the key exactly (Add's check for a code already in the Table).
+    static int findCode(const Table &table, const QString &foldedKey, int fromRow, bool matchCase = false);
 
 private:
     // The first (or, going back, the last) column from `first` to `last` of one row that matches; -1 when

@@ -18,6 +18,8 @@
 #include <QLocale>
 #include <QScopedValueRollback>
 
+#include <algorithm>
+
 using quill::Answer;
 using quill::BusyPointer;
 using quill::MessageIcon;
@@ -200,8 +202,9 @@ void MainWindow::runWithProgress(const QString &doing, FormFile::Progress &progr
     BusyPointer busy(m_platform);
     ProgressScope shown(m_platform, progressText(doing, 0, 0), 0);
     const auto follow = [&] {
-        const qint64 total = progress.total;
-        const qint64 done = progress.done;
+        // The counts are of records, the heading record first: the user is shown data rows.
+        const qint64 total = std::max<qint64>(progress.total - 1, 0);
+        const qint64 done = std::clamp<qint64>(progress.done - 1, 0, total);
         m_platform.setProgress(done, total, progressText(doing, done, total));
         if (m_platform.progressCancelled())
             progress.cancelled = true;

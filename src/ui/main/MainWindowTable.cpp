@@ -32,20 +32,18 @@ QString foldCase(const QString &text)
 }
 
 // The first data row whose code equals `code`, asking whether to overwrite it: that row, the trailing
-// blank row when no row matched, or -1 when the user declined. Rows 1 to Rows - 1 in order, the trailing
-// blank row last; the scan moves the current cell as it goes and leaves it on the row it stopped at.
+// blank row when no row matched, or -1 when the user declined. The current cell ends on the row the
+// check stopped at, column 0, as if it had stepped down the codes from row 1; the row is found first
+// and made current once, so the check stays quick however many rows there are.
 int findRowToWrite(Table &table, quill::Platform &platform, const QString &code)
 {
-    table.setRow(0);
-    do {
-        table.setRow(table.row() + 1);
-        table.setCol(0);
-        if (table.text() == code) {
-            if (platform.question(DetailsDialog::kOverwriteQuestion, DetailsDialog::kOverwriteTitle) == Answer::No)
-                return -1;
-            return table.row();
-        }
-    } while (table.row() != table.trailingRow());
+    const int found = TableFind::findCode(table, code, 1, true);
+    const bool isDataRow = found >= 1 && table.isDataRow(found);
+    table.setCurrentCell(isDataRow ? found : table.trailingRow(), 0);
+    if (!isDataRow)
+        return table.row();
+    if (platform.question(DetailsDialog::kOverwriteQuestion, DetailsDialog::kOverwriteTitle) == Answer::No)
+        return -1;
     return table.row();
 }
 
