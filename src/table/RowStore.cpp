@@ -8,9 +8,6 @@
 #include <cstring>
 #include <new>
 
-#ifdef Q_OS_LINUX
-#include <sys/mman.h>
-#endif
 #if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
 #include <emmintrin.h>
 #define QUILL_TRIM_SSE2
@@ -94,8 +91,9 @@ void trimField(const char *p, int width, int *first, int *length)
 } // namespace
 
 // The blocks that hold the rows of an opened file: each new block twice the last, up to 64 MB, so a small
-// Table takes little and a large one a few large blocks. Large blocks are asked for huge pages where the
-// system has them: opening a large file is mostly the system handing out fresh pages.
+// Table takes little and a large one a few large blocks. The blocks are plain memory: asking for huge pages
+// (madvise) made a second open of a gigabyte faster, but the first after a pause four to five times slower
+// on a virtual machine, where fresh huge pages come from the host one by one; a user opens a file once.
 class RowStore::Arena
 {
 public:
@@ -134,30 +132,13 @@ private:
     struct Block {
         unsigned char *data = nullptr;
         size_t size = 0;
-        bool mapped = false;
     };
     static constexpr size_t kFirstBlock = 256 * 1024;
     static constexpr size_t kLargestBlock = 64 * 1024 * 1024;
-    static constexpr size_t kHugePage = 2 * 1024 * 1024;
 
     static Block newBlock(size_t size)
     {
         Block block;
-#ifdef Q_OS_LINUX
-        if (size >= kHugePage) {
-            size = (size + kHugePage - 1) & ~(kHugePage - 1);
-            void *at = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-            if (at == MAP_FAILED)
-                throw std::bad_alloc();
-#ifdef MADV_HUGEPAGE
-            ::madvise(at, size, MADV_HUGEPAGE); // a hint: without huge pages the block works the same
-#endif
-            block.data = static_cast<unsigned char *>(at);
-            block.size = size;
-            block.mapped = true;
-            return block;
-        }
-#endif
         block.data = static_cast<unsigned char *>(std::malloc(size));
         if (!block.data)
             throw std::bad_alloc();
@@ -167,12 +148,6 @@ private:
 
     static void freeBlock(const Block &block)
     {
-#ifdef Q_OS_LINUX
-        if (block.mapped) {
-            ::munmap(block.data, block.size);
-            return;
-        }
-#endif
         std::free(block.data);
     }
 
