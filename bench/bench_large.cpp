@@ -62,6 +62,13 @@ double rawRead(const QString &path)
     return secondsSince(timer);
 }
 
+void syncAll()
+{
+#ifdef Q_OS_UNIX
+    ::sync();
+#endif
+}
+
 // The floor for saving: the same bytes, already in memory a chunk at a time, written to a new file and
 // forced to the disk.
 double rawWrite(const QString &from, const QString &to)
@@ -372,9 +379,13 @@ void benchTable(const TableSpec &spec, const QString &folder, int runs)
         // Each writes a new file, the earlier one removed first: freeing a gigabyte of the page cache and
         // filling it again costs far less on a virtual machine than the pages a replaced file keeps until
         // the end, so both are measured the same way.
+        // The disk is synced before each: a removed gigabyte is given back to the disk (discarded) when the
+        // next sync comes, which would otherwise land on the clock of whichever write synced first.
         QFile::remove(floorCopy);
+        syncAll();
         writeFloor = std::min(writeFloor, rawWrite(source, floorCopy));
         QFile::remove(saved);
+        syncAll();
         QElapsedTimer timer;
         timer.start();
         if (spec.loopWatch) {
