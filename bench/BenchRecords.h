@@ -1,19 +1,24 @@
-// What the form-file benchmarks share: records to fill a large file with, and the process's memory as
-// the system counts it. Header only, so each benchmark stays one source file.
+// What the form-file benchmarks share: records to fill a large file with, the process's memory as the
+// system counts it, and the floor a save is compared with. Header only, so each benchmark stays one
+// source file.
 #pragma once
 
 #include "table/DetailRecord.h"
 #include "table/Table.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QString>
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <random>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -150,5 +155,44 @@ public:
 private:
     unsigned m_state;
 };
+
+// The floor for saving: the bytes of `from`, taken from the page cache in 1 MB reads, written to `to`
+// over its old content and forced to the disk. Opening (which frees the old file's blocks), writing,
+// fsync and closing all count: a safe save pays the same for replacing the old file.
+inline double rawWrite(const QString &from, const QString &to)
+{
+    constexpr qint64 kChunk = qint64(272) * DetailRecord::kLength; // about 1 MB, as the writer's runs
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return -1;
+    std::unique_ptr<char[]> chunk(new char[size_t(kChunk)]);
+    QElapsedTimer timer;
+    timer.start();
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return -1;
+    bool ok = true;
+    for (;;) {
+        const qint64 n = in.read(chunk.get(), kChunk);
+        if (n <= 0)
+            break;
+        ok = ok && ::write(fd, chunk.get(), size_t(n)) == ssize_t(n);
+    }
+    ok = ok && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+#else
+    QFile out(to);
+    bool ok = out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
+    for (;;) {
+        const qint64 n = in.read(chunk.get(), kChunk);
+        if (n <= 0)
+            break;
+        ok = ok && out.write(chunk.get(), n) == n;
+    }
+    out.close();
+#endif
+    return ok ? double(timer.nsecsElapsed()) / 1e9 : -1;
+}
 
 } // namespace

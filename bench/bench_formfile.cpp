@@ -75,44 +75,6 @@ Figure faster(const Figure &a, const Figure &b)
     return a.seconds <= b.seconds ? a : b;
 }
 
-// The floor for saving: the bytes of `from`, taken from the page cache in 1 MB reads, written to `to`
-// over its old content and forced to the disk. Opening (which frees the old file's blocks), writing,
-// fsync and closing all count: a safe save pays the same for replacing the old file.
-double rawWrite(const QString &from, const QString &to)
-{
-    QFile in(from);
-    if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return -1;
-    std::unique_ptr<char[]> chunk(new char[size_t(kChunkRecords) * kRecord]);
-    QElapsedTimer timer;
-    timer.start();
-#ifdef Q_OS_UNIX
-    const int fd = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return -1;
-    bool ok = true;
-    for (;;) {
-        const qint64 n = in.read(chunk.get(), qint64(kChunkRecords) * kRecord);
-        if (n <= 0)
-            break;
-        ok = ok && ::write(fd, chunk.get(), size_t(n)) == ssize_t(n);
-    }
-    ok = ok && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-#else
-    QFile out(to);
-    bool ok = out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
-    for (;;) {
-        const qint64 n = in.read(chunk.get(), qint64(kChunkRecords) * kRecord);
-        if (n <= 0)
-            break;
-        ok = ok && out.write(chunk.get(), n) == n;
-    }
-    out.close();
-#endif
-    return ok ? double(timer.nsecsElapsed()) / 1e9 : -1;
-}
-
 // The floor for opening: the bytes read into one reused buffer and nothing else.
 qint64 rawReadAll(const QString &path)
 {

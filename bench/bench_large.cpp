@@ -69,42 +69,6 @@ void syncAll()
 #endif
 }
 
-// The floor for saving: the same bytes, already in memory a chunk at a time, written to a new file and
-// forced to the disk.
-double rawWrite(const QString &from, const QString &to)
-{
-    QFile in(from);
-    if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return -1;
-    std::unique_ptr<char[]> chunk(new char[size_t(kChunk)]);
-    QElapsedTimer timer;
-    timer.start();
-#ifdef Q_OS_UNIX
-    const int fd = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return -1;
-    bool ok = true;
-    for (;;) {
-        const qint64 n = in.read(chunk.get(), kChunk);
-        if (n <= 0)
-            break;
-        ok = ok && ::write(fd, chunk.get(), size_t(n)) == ssize_t(n);
-    }
-    ok = ok && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-#else
-    QFile out(to);
-    bool ok = out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
-    for (;;) {
-        const qint64 n = in.read(chunk.get(), kChunk);
-        if (n <= 0)
-            break;
-        ok = ok && out.write(chunk.get(), n) == n;
-    }
-#endif
-    return ok ? secondsSince(timer) : -1;
-}
-
 bool sameBytes(const QString &a, const QString &b)
 {
     QFile fa(a), fb(b);
