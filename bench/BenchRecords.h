@@ -195,4 +195,17 @@ inline double rawWrite(const QString &from, const QString &to)
     return ok ? double(timer.nsecsElapsed()) / 1e9 : -1;
 }
 
+// Whether two files hold the same bytes (a save checked against the file it was opened from).
+inline bool sameBytes(const QString &a, const QString &b)
+{
+    QFile fa(a), fb(b);
+    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly) || fa.size() != fb.size())
+        return false;
+    while (!fa.atEnd()) {
+        if (fa.read(1 << 20) != fb.read(1 << 20))
+            return false;
+    }
+    return true;
+}
+
 } // namespace

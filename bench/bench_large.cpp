@@ -69,18 +69,6 @@ void syncAll()
 #endif
 }
 
-bool sameBytes(const QString &a, const QString &b)
-{
-    QFile fa(a), fb(b);
-    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly) || fa.size() != fb.size())
-        return false;
-    while (!fa.atEnd()) {
-        if (fa.read(1 << 20) != fb.read(1 << 20))
-            return false;
-    }
-    return true;
-}
-
 template <typename Generator> bool writeFile(const QString &path, int records, Generator &generator)
 {
     QFile file(path);
@@ -216,7 +204,7 @@ private:
     qint64 m_longest = 0;
 };
 
-struct TableSpec {
+struct TableKind {
     const char *name;
     int dataRows;
     bool full;
@@ -225,18 +213,18 @@ struct TableSpec {
     bool loopWatch; // (b): open and save on a worker thread, the event loop watched
 };
 
-void benchTable(const TableSpec &spec, const QString &folder, int runs)
+void benchTable(const TableKind &kind, const QString &folder, int runs)
 {
-    const int records = spec.dataRows + 1; // and the heading record
+    const int records = kind.dataRows + 1; // and the heading record
     const double fileMB = double(records) * kRecord / 1e6;
     const QString source = folder + QStringLiteral("/source.fdb");
     const QString floorCopy = folder + QStringLiteral("/floor.fdb");
     const QString saved = folder + QStringLiteral("/saved.fdb");
-    std::printf("\n%s: %d rows, %.0f MB\n", spec.name, spec.dataRows, fileMB);
+    std::printf("\n%s: %d rows, %.0f MB\n", kind.name, kind.dataRows, fileMB);
     std::fflush(stdout);
 
     bool written;
-    if (spec.full) {
+    if (kind.full) {
         FullRecords generator(4242);
         written = writeFile(source, records, generator);
     } else {
@@ -270,7 +258,7 @@ void benchTable(const TableSpec &spec, const QString &folder, int runs)
     std::printf("  peak memory of that process       %7.1f MB  (%.2fx the file; %.1f MB before opening, %.1f MB "
                 "held after)\n",
                 open.peakMB, open.peakMB / fileMB, open.startMB, open.heldMB);
-    if (spec.window) {
+    if (kind.window) {
         const ChildOpen whole = openInFreshProcess(source, true);
         std::printf("  peak of the whole program (grid)  %7.1f MB  (open %.3f s)\n", whole.peakMB, whole.seconds);
     }
@@ -281,7 +269,7 @@ void benchTable(const TableSpec &spec, const QString &folder, int runs)
     Table &table = document.table();
     LoopWatch watch;
     double openGapMs = 0;
-    if (spec.loopWatch) {
+    if (kind.loopWatch) {
         RowStore rows;
         FormFile::ReadResult result;
         watch.start();
@@ -297,7 +285,7 @@ void benchTable(const TableSpec &spec, const QString &folder, int runs)
         return;
     }
 
-    if (spec.edits) {
+    if (kind.edits) {
         Table::Row row;
         row[0] = QStringLiteral("NEW1");
         row[1] = QStringLiteral("Added by the benchmark");
@@ -307,10 +295,10 @@ void benchTable(const TableSpec &spec, const QString &folder, int runs)
         const double addS = secondsSince(timer);
         timer.restart();
         row[0] = QStringLiteral("OVER1");
-        const bool overwritten = document.overwriteRow(spec.dataRows / 2, row);
+        const bool overwritten = document.overwriteRow(kind.dataRows / 2, row);
         const double overwriteS = secondsSince(timer);
         timer.restart();
-        const bool deleted = document.deleteRow(spec.dataRows / 3);
+        const bool deleted = document.deleteRow(kind.dataRows / 3);
         const double deleteS = secondsSince(timer);
         timer.restart();
         for (int i = 0; i < 3; ++i)
@@ -352,7 +340,7 @@ void benchTable(const TableSpec &spec, const QString &folder, int runs)
         syncAll();
         QElapsedTimer timer;
         timer.start();
-        if (spec.loopWatch) {
+        if (kind.loopWatch) {
             watch.start();
             runInBackground([&] { saveResult = FormFile::writeTableFile(table, saved); });
             saveGapMs = std::max(saveGapMs, watch.stopMs());
@@ -378,8 +366,8 @@ void benchTable(const TableSpec &spec, const QString &folder, int runs)
     if (encodeS >= 0)
         std::printf("  of which making the records       %7.3f s  (written to /dev/null)\n", encodeS);
     std::printf("  saved file %s the opened one%s\n", identical ? "is byte-for-byte" : "DIFFERS from",
-                spec.edits ? " (after the edits were undone)" : "");
-    if (spec.loopWatch)
+                kind.edits ? " (after the edits were undone)" : "");
+    if (kind.loopWatch)
         std::printf("  longest event-loop gap: open %.1f ms, save %.1f ms (10 ms timer)\n", openGapMs, saveGapMs);
     std::fflush(stdout);
     QFile::remove(floorCopy);
@@ -405,15 +393,15 @@ int main(int argc, char **argv)
         return 1;
     }
     const auto rows = [scale](int n) { return std::max(1, int(n * scale)); };
-    const TableSpec specs[] = {
+    const TableKind kinds[] = {
         {"(a) realistic rows", rows(100000), false, true, false, false},
         {"(b) every field full", rows(280000), true, false, false, true},
         {"(c) realistic rows", rows(1000000), false, false, true, false},
     };
     std::printf("Large tables (scale %g), Qt %s\n", scale, qVersion());
-    for (const TableSpec &spec : specs) {
-        if (tables.contains(spec.name[1]))
-            benchTable(spec, dir.path(), runs);
+    for (const TableKind &kind : kinds) {
+        if (tables.contains(kind.name[1]))
+            benchTable(kind, dir.path(), runs);
     }
     return 0;
 }
