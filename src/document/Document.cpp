@@ -18,6 +18,9 @@ public:
     {
     }
 
+    const std::vector<DocumentChange> &doneSteps() const { return m_done; }
+    const std::vector<DocumentChange> &undoneSteps() const { return m_undone; }
+
     void redo() override { take(m_done, m_doneCell); }
     void undo() override { take(m_undone, m_undoneCell); }
 
@@ -261,4 +264,19 @@ bool Document::apply(const QString &text, std::vector<DocumentChange> done, std:
         cell.row = first.rows.front();
     push(text, std::move(done), std::move(undone), cell, cell);
     return true;
+}
+
+std::optional<std::vector<std::vector<DocumentChange>>> Document::changesSinceClean() const
+{
+    const int clean = m_undoStack.cleanIndex();
+    const int now = m_undoStack.index();
+    if (clean < 0)
+        return std::nullopt;
+    std::vector<std::vector<DocumentChange>> entries;
+    const auto commandAt = [this](int i) { return static_cast<const DocumentCommand *>(m_undoStack.command(i)); };
+    for (int i = clean; i < now; ++i)
+        entries.push_back(commandAt(i)->doneSteps());
+    for (int i = clean - 1; i >= now; --i)
+        entries.push_back(commandAt(i)->undoneSteps());
+    return entries;
 }

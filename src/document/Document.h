@@ -10,6 +10,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -104,6 +105,12 @@ public:
     // the first row the first step names (the heading row for headings; a sort leaves it where it is), in
     // the current column. False, with nothing pushed, when the first step does not fit the Table.
     bool apply(const QString &text, std::vector<DocumentChange> done, std::vector<DocumentChange> undone);
+
+    // The steps that take the Table from its clean state (as last opened or saved) to what it is now, one
+    // list per command, in the order they are to be taken: the done steps of the commands since the clean
+    // state, or the undone steps of the commands undone below it. No value when the clean state can no
+    // longer be reached (undone past it and then changed). A recovery journal is written anew from these.
+    std::optional<std::vector<std::vector<DocumentChange>>> changesSinceClean() const;
 
     // The text of a command as the Edit menu names it, e.g. "Delete Row P4".
     static QString rowCommandText(const QString &verb, const QString &code);

@@ -22,7 +22,10 @@ FileLock::~FileLock() = default;
 
 QString FileLock::lockPathFor(const QString &formFilePath)
 {
-    const QFileInfo info(formFilePath);
+    // The lock belongs to the file itself, not to the name it was reached by: a symbolic link (or a link
+    // to its folder) leads to the same lock as the file's own name.
+    const QString canonical = QFileInfo(formFilePath).canonicalFilePath();
+    const QFileInfo info(canonical.isEmpty() ? formFilePath : canonical);
     return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".lock");
 }
 

@@ -47,7 +47,9 @@ public:
     const Holder &holder() const { return m_holder; }
     const QString &error() const { return m_error; }
 
-    // The lock file for a form file: ".<name>.lock" in the same folder.
+    // The lock file for a form file: ".<name>.lock" in the same folder, after symbolic links are followed,
+    // so every path that leads to the file through links finds the same lock. Hard links are names of
+    // their own: each name has its own lock.
     static QString lockPathFor(const QString &formFilePath);
 
 private:

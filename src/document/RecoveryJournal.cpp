@@ -261,13 +261,15 @@ bool RecoveryJournal::start(const QString &formPath, const DiskState &diskState)
     }
     QFile::setPermissions(dirPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
-    // This program's journal for the file, unless a copy still running writes that one: then one of its own.
+    // This program's journal for the file, unless a copy still running writes that one, or one left behind
+    // by a copy that ended holds changes not yet restored: then one of its own. A journal left behind is
+    // never written over; it goes only once its changes are in the new one, or the user discarded them.
     const QString absolute = absoluteOf(formPath);
     const QString unique = QUuid::createUuid().toString(QUuid::WithoutBraces);
     QString base = absolute.isEmpty() ? QStringLiteral("untitled-") + unique : keyOf(absolute);
     auto lock = std::make_unique<QLockFile>(dirPath + QLatin1Char('/') + base + QStringLiteral(".journal.lock"));
     lock->setStaleLockTime(0);
-    if (!lock->tryLock(0)) {
+    if (!lock->tryLock(0) || QFileInfo::exists(dirPath + QLatin1Char('/') + base + QStringLiteral(".journal"))) {
         base += QLatin1Char('-') + unique;
         lock = std::make_unique<QLockFile>(dirPath + QLatin1Char('/') + base + QStringLiteral(".journal.lock"));
         if (!lock->tryLock(0)) {

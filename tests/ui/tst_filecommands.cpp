@@ -207,8 +207,9 @@ void TestFileCommands::stateTable_data()
     QTest::newRow("New")                       << "untitled"  << int(ItemNew) << none << "" << false << "empty" << "" << "r1c15" << false;
     QTest::newRow("New, named")                << "A"         << int(ItemNew) << none << "" << false << "empty" << "" << "r1c15" << false;
     QTest::newRow("New, changed, No")          << "untitled*" << int(ItemNew) << QStringList{"no"} << "" << false << "empty" << "" << "r1c15" << false;
+    // A cancelled Save dialog after Yes cancels the command: the user asked for the Table to be saved.
     QTest::newRow("New, changed, Yes, Save dialog cancelled")
-                                               << "untitled*" << int(ItemNew) << QStringList{"yes", "save:cancel"} << "" << false << "empty" << "" << "r1c15" << false;
+                                               << "untitled*" << int(ItemNew) << QStringList{"yes", "save:cancel"} << "" << true << "before" << "" << "same" << false;
     QTest::newRow("New, changed, Yes, saved")  << "untitled*" << int(ItemNew) << QStringList{"yes", "save:new.fdb"} << "" << false << "empty" << "new.fdb" << "r1c15" << false;
     QTest::newRow("New, changed named, Yes")   << "A*"        << int(ItemNew) << QStringList{"yes"} << "" << false << "empty" << "A.fdb" << "r1c15" << false;
 
@@ -222,6 +223,8 @@ void TestFileCommands::stateTable_data()
                                                << "A*"        << int(ItemOpen) << QStringList{"yes", "open:cancel"} << "A.fdb" << false << "before" << "A.fdb" << "trailing" << false;
     QTest::newRow("Open, changed untitled, saved in Save dialog, Open cancelled")
                                                << "untitled*" << int(ItemOpen) << QStringList{"yes", "save:new.fdb", "open:cancel"} << "new.fdb" << false << "before" << "new.fdb" << "trailing" << false;
+    QTest::newRow("Open, changed untitled, Yes, Save dialog cancelled")
+                                               << "untitled*" << int(ItemOpen) << QStringList{"yes", "save:cancel"} << "" << true << "before" << "" << "same" << false;
     QTest::newRow("Open, changed, Yes, loaded")
                                                << "A*"        << int(ItemOpen) << QStringList{"yes", "open:B.fdb"} << "B.fdb" << false << "B.fdb" << "A.fdb" << "trailing" << false;
 
@@ -245,7 +248,7 @@ void TestFileCommands::stateTable_data()
     QTest::newRow("Exit, changed, No")         << "A*"        << int(ItemExit) << QStringList{"no"} << "A.fdb" << true << "before" << "" << "same" << true;
     QTest::newRow("Exit, changed, Yes")        << "A*"        << int(ItemExit) << QStringList{"yes"} << "A.fdb" << false << "before" << "A.fdb" << "trailing" << true;
     QTest::newRow("Exit, changed untitled, Save dialog cancelled")
-                                               << "untitled*" << int(ItemExit) << QStringList{"yes", "save:cancel"} << "" << true << "before" << "" << "same" << true;
+                                               << "untitled*" << int(ItemExit) << QStringList{"yes", "save:cancel"} << "" << true << "before" << "" << "same" << false;
 
     for (int separator : {2, 5, 8, 11})
         QTest::addRow("separator %d", separator) << "A*" << separator << none << "A.fdb" << true << "before" << "" << "same" << false;
@@ -314,7 +317,7 @@ void TestFileCommands::stateTable()
 }
 
 // Closing by the close box: the same question as Exit, and the close goes ahead unless a save the user
-// asked for failed.
+// asked for failed or its Save dialog was cancelled.
 void TestFileCommands::closeBox_data()
 {
     QTest::addColumn<QString>("start");
@@ -324,8 +327,8 @@ void TestFileCommands::closeBox_data()
     QTest::newRow("unchanged: nothing asked") << "A" << QStringList() << "";
     QTest::newRow("changed, No") << "A*" << QStringList{"no"} << "";
     QTest::newRow("changed, Yes") << "A*" << QStringList{"yes"} << "A.fdb";
-    QTest::newRow("changed untitled, Yes, Save dialog cancelled")
-        << "untitled*" << QStringList{"yes", "save:cancel"} << "";
+    QTest::newRow("changed untitled, Yes, Save dialog cancelled: stays open")
+        << "untitled*" << QStringList{"yes", "save:cancel"} << "open";
     QTest::newRow("changed untitled, Yes, saved") << "untitled*" << QStringList{"yes", "save:new.fdb"} << "new.fdb";
 }
 
@@ -345,10 +348,13 @@ void TestFileCommands::closeBox()
     const QByteArray oldA = fileBytes(files.path("A.fdb"));
 
     script(platform, files, steps);
-    QVERIFY(form.close());
+    const bool staysOpen = written == QLatin1String("open");
+    QCOMPARE(form.close(), !staysOpen);
 
     QVERIFY2(platform.clean(), qPrintable(platform.problems()));
-    QVERIFY(!form.isVisible());
+    QCOMPARE(form.isVisible(), staysOpen);
+    if (staysOpen)
+        QVERIFY(form.isModified());
     QCOMPARE(fileBytes(files.path("A.fdb")), written == QLatin1String("A.fdb") ? before : oldA);
     if (written == QLatin1String("new.fdb"))
         QCOMPARE(fileBytes(files.path("new.fdb")), before);

@@ -21,6 +21,7 @@ using quill::Answer;
 namespace {
 
 const QStringList kRestoreButtons{QStringLiteral("Restore"), QStringLiteral("Discard")};
+const QStringList kYesNo{QStringLiteral("&Yes"), QStringLiteral("&No")};
 const QStringList kInUseButtons{QStringLiteral("Open anyway"), QStringLiteral("Cancel")};
 
 // Writes a form file holding a row for each code, as another program would.
@@ -79,17 +80,18 @@ private slots:
             writeForm(m_path, {QStringLiteral("Z9")});
         const QByteArray theirs = TestFiles::readBytes(m_path);
 
+        // No is the default: a reflexive Enter keeps the other program's change.
         const QString native = QDir::toNativeSeparators(m_path);
         if (deleted)
-            platform.expectQuestion(QStringLiteral("The file %1 was deleted by another program since you opened it. "
-                                                   "Save your Table to it again?")
-                                        .arg(native),
-                                    QStringLiteral("File Deleted"), replace ? Answer::Yes : Answer::No);
+            platform.expectChoice({QStringLiteral("The file %1 was deleted by another program since you opened it. "
+                                                  "Save your Table to it again?")
+                                       .arg(native)},
+                                  QStringLiteral("File Deleted"), kYesNo, 1, replace ? 0 : 1);
         else
-            platform.expectQuestion(QStringLiteral("The file %1 was changed by another program since you opened it. "
-                                                   "Replace it with your Table?")
-                                        .arg(native),
-                                    QStringLiteral("File Changed"), replace ? Answer::Yes : Answer::No);
+            platform.expectChoice({QStringLiteral("The file %1 was changed by another program since you opened it. "
+                                                  "Replace it with your Table?")
+                                       .arg(native)},
+                                  QStringLiteral("File Changed"), kYesNo, 1, replace ? 0 : 1);
         TestActions::trigger(form, "actionSave");
 
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
@@ -200,12 +202,11 @@ private slots:
         ScriptedPlatform platform;
         MainWindow form(platform);
         const QString what = untitled ? QStringLiteral("an untitled Table") : QDir::toNativeSeparators(m_path);
-        platform.expectChoice({QStringLiteral("Your changes to %1 since ").arg(what), QStringLiteral("Restore them?")},
-                              QStringLiteral("Restore Unsaved Changes"), kRestoreButtons, 0, restore ? 0 : 1);
+        // The file's change since is told in the question, before the user answers.
+        QStringList parts{QStringLiteral("Your changes to %1 since ").arg(what), QStringLiteral("Restore them?")};
         if (fileChanged)
-            platform.expectMessageContaining({QStringLiteral("was changed on the disk")},
-                                             QStringLiteral("Restore Unsaved Changes"),
-                                             quill::MessageIcon::Information);
+            parts.append(QStringLiteral("was changed on the disk"));
+        platform.expectChoice(parts, QStringLiteral("Restore Unsaved Changes"), kRestoreButtons, 0, restore ? 0 : 1);
         if (untitled)
             form.offerUntitledRecovery();
         else

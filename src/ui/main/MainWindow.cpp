@@ -51,9 +51,12 @@ MainWindow::MainWindow(quill::Platform &platform, QSettings &settings, QWidget *
 }
 
 MainWindow::MainWindow(quill::Platform &platform, std::unique_ptr<RecentFiles> recentFiles, QWidget *parent)
-    : QMainWindow(parent), m_platform(platform), m_recentFiles(std::move(recentFiles))
+    : QMainWindow(parent), m_platform(platform), m_prompts(platform), m_service(m_prompts),
+      m_document(m_service.document()), m_recentFiles(std::move(recentFiles))
 {
-    m_document.setObjectName(QStringLiteral("document"));
+    m_prompts.setRunner([this](const QString &doing, FormFile::Progress &progress, const std::function<void()> &work) {
+        runWithProgress(doing, progress, work);
+    });
     setWindowTitle(kUntitledTitle);
     setWindowIcon(Bitmaps::folderIcon());
     createControls();
@@ -62,12 +65,12 @@ MainWindow::MainWindow(quill::Platform &platform, std::unique_ptr<RecentFiles> r
     const QSize client = Twips::size(Def::kClientWidth, Def::kClientHeight);
     resize(client.width(), client.height() + menuBar()->sizeHint().height());
     setInitialState();
-    startSafety();
+    m_service.startJournal();
 }
 
 MainWindow::~MainWindow()
 {
-    finishSafety();
+    m_service.close();
     // The grid reads the document's Table, which is a member and goes before the base class deletes the
     // child widgets: the controls go first.
     delete takeCentralWidget();

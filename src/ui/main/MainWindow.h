@@ -1,13 +1,12 @@
 #pragma once
 
-#include "document/DiskState.h"
 #include "document/Document.h"
-#include "document/FileLock.h"
-#include "document/RecoveryJournal.h"
+#include "document/DocumentService.h"
 #include "table/CsvWriter.h"
 #include "table/Table.h"
 #include "table/TableSort.h"
 #include "ui/Platform.h"
+#include "ui/main/WindowPrompts.h"
 
 #include <QMainWindow>
 
@@ -37,7 +36,7 @@ struct MenuItem;
 // is a command pushed on the document's history, and the Table is changed exactly when that history is
 // not at its clean state. Each menu command is a named QAction with its own slot. The operations are
 // split by command family over MainWindow.cpp (start-up, layout, menus, closing), MainWindowFile.cpp
-// (File commands), MainWindowTable.cpp (Table commands and picture buttons) and MainWindowPrint.cpp
+// (File commands, through the document service), MainWindowTable.cpp (Table commands and picture buttons) and MainWindowPrint.cpp
 // (printing and the About box).
 class MainWindow : public QMainWindow
 {
@@ -66,9 +65,9 @@ public:
     QString fileName() const { return m_document.fileName(); }
 
     // --- Public operations -------------------------------------------------------------------------
-    // Asks "Save file before exiting?" when the Table has changed, and saves on Yes. Returns false only
-    // when the user said Yes and the save failed (not when the Save dialog was cancelled): the caller
-    // must then not discard the Table.
+    // Asks "Save file before exiting?" when the Table has changed, and saves on Yes. Returns false when the
+    // user said Yes and the Table was not saved (the save failed, or the Save dialog was cancelled): the
+    // caller must then not discard the Table.
     bool saveFirst();
     void newDetails();
     void editDetails();
@@ -166,19 +165,21 @@ private:
     std::optional<QString> saveTarget();
     // Saves the Table as `path`; a failure is told to the user and leaves the Table changed.
     bool writeTableFile(const QString &path);
-    bool readTableFile(const QString &path);
+    // Tells the user why a file could not be opened (or that it opened without its incomplete last record);
+    // true when it opened.
+    bool reportOpen(const QString &path, const FormFile::ReadResult &result);
     // Runs `work` on a worker thread while the event loop goes on and the platform shows how far
     // `progress` got; the user's Cancel sets progress.cancelled. The busy pointer shows meanwhile, and
     // m_working keeps whatever could act from the event loop away from the Table.
     void runWithProgress(const QString &doing, FormFile::Progress &progress, const std::function<void()> &work);
-    Document::Runner progressRunner(const QString &doing, FormFile::Progress &progress);
     // Reads a file that passed Open's checks; on success the Table takes its name and is unchanged.
     bool openAcceptedFile(const QString &path);
 
     // Table commands (MainWindowTable.cpp).
     // The Details dialog on `values`; Add writes its row as a new row or over the row with its code.
     void editRow(const Table::Row &values);
-    // Opens the first row whose code equals the folded key in the Details dialog; false when none does.
+    // Opens the first row whose code equals `key` apart from letter case in the Details dialog; false when
+    // none does.
     bool findAndEdit(const QString &key);
 
     // CSV exchange and recent files (MainWindowExchange.cpp).
@@ -212,29 +213,14 @@ private:
     // Gives the grid `area`, less the find bar's height while the bar shows; the bar lies under the grid.
     void setGridArea(const QSize &area);
 
-    // File safety (MainWindowSafety.cpp): the lock, the recovery journal and the file's state on the disk.
-    void startSafety();
-    void finishSafety();
-    // Takes the lock of a file about to be opened into `lock`; false when the user cancels opening a file
-    // another program holds.
-    bool lockForOpen(const QString &path, std::unique_ptr<FileLock> &lock);
-    // The Table now belongs to `path` as it is on the disk (opened, reloaded or saved; empty for New): a
-    // fresh journal, the remembered state, and `lock` when one was taken.
-    void tookFile(const QString &path, std::unique_ptr<FileLock> lock);
-    void savedFile(const QString &path);
-    // Before a save overwrites `path`: false when it changed on disk and the user keeps it.
-    bool confirmOverwriteOnDisk(const QString &path);
+    // The file's safety (the lock, the journal, the state on the disk) is the document service's; the
+    // window only asks again when it comes back to the front.
     void checkDiskOnActivation();
-    // Offers the changes a journal left behind holds; the journal file goes once answered.
-    void offerJournal(const QString &journalPath, const RecoveryJournal::Contents &contents, const QString &formPath);
 
     quill::Platform &m_platform;
-    Document m_document;
-    std::unique_ptr<RecoveryJournal> m_journal;
-    std::unique_ptr<FileLock> m_lock;
-    QString m_diskPath;
-    DiskState m_diskState;
-    DiskState m_reloadDeclined;
+    WindowPrompts m_prompts;
+    DocumentService m_service;
+    Document &m_document;
     bool m_checkingDisk = false;
     // Long work (a read, a write or a printout) is running while the event loop goes on: the reload offer
     // and closing the window wait, so nothing changes the Table under the work.

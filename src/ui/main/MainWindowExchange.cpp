@@ -110,23 +110,8 @@ void MainWindow::importCsv()
     if (m_platform.execDialog(dialog) != QDialog::Accepted || !dialog.canImport())
         return;
 
-    std::vector<Document::RowWrite> overwrites;
-    std::vector<Table::Row> additions;
-    const bool overwrite = dialog.existing() == CsvImport::Existing::Overwrite;
-    for (const CsvImport::Row &row : plan.rows) {
-        if (row.existingRow < 0)
-            additions.push_back(row.cells);
-        else if (overwrite)
-            overwrites.emplace_back(row.existingRow, row.cells);
-    }
     const QString text = QStringLiteral("Import CSV %1").arg(QFileInfo(*chosen).fileName());
-    if (dialog.takeHeadings() && plan.hasHeader) {
-        Document::Headings headings;
-        std::copy(plan.headings.begin() + 1, plan.headings.end(), headings.begin());
-        m_document.writeRows(std::move(overwrites), std::move(additions), headings, text);
-    } else if (!overwrites.empty() || !additions.empty()) {
-        m_document.writeRows(std::move(overwrites), std::move(additions), text);
-    }
+    m_service.importRows(plan, dialog.existing(), dialog.takeHeadings(), text);
 }
 
 // --- Recent files --------------------------------------------------------------------------------------------

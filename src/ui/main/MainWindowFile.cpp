@@ -13,10 +13,13 @@
 #include "document/BackgroundWork.h"
 #include "table/FormFile.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QLocale>
 #include <QScopedValueRollback>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -158,12 +161,12 @@ bool MainWindow::saveFirst()
         return true;
     if (m_platform.question(kSaveFirstText, kSaveFirstTitle) != Answer::Yes)
         return true;
-    // A cancelled Save dialog is the user's choice not to save; only a failed write holds the caller back.
-    // A Table saved here is at its clean state, also when the command goes no further.
+    // The user asked for the Table to be saved: a cancelled Save dialog, like a failed or cancelled write,
+    // stops the command that asked, and the Table stays as it was, changed.
     const QString named = m_document.fileName();
     const std::optional<QString> target = saveTarget();
     if (!target)
-        return true;
+        return false;
     if (writeTableFile(*target))
         return true;
     // A name just chosen in the Save dialog is the Table's only once the Table is written under it.
@@ -213,36 +216,27 @@ void MainWindow::runWithProgress(const QString &doing, FormFile::Progress &progr
     runInBackground(work, follow, kProgressTickMs);
 }
 
-Document::Runner MainWindow::progressRunner(const QString &doing, FormFile::Progress &progress)
-{
-    return [this, doing, &progress](const std::function<void()> &work) { runWithProgress(doing, progress, work); };
-}
-
 bool MainWindow::writeTableFile(const QString &path)
 {
-    if (!confirmOverwriteOnDisk(path))
-        return false;
-    FormFile::Progress progress;
-    const FormFile::WriteResult result = m_document.save(
-        path, &progress, progressRunner(QStringLiteral("Saving %1").arg(QFileInfo(path).fileName()), progress));
-    if (result.cancelled)
-        return false; // the user stopped it and knows: the old file is as it was, the Table still changed
-    if (!result.ok)
-        m_platform.message(FileMessage::saveFailed(path, result.error), FileMessage::kSaveFailedTitle,
-                           MessageIcon::Warning);
-    else {
-        savedFile(path);
+    const DocumentService::SaveResult result = m_service.save(path);
+    switch (result.status) {
+    case DocumentService::SaveResult::Status::Saved:
         rememberFile(path);
+        return true;
+    case DocumentService::SaveResult::Status::Failed:
+        m_platform.message(FileMessage::saveFailed(path, result.write.error), FileMessage::kSaveFailedTitle,
+                           MessageIcon::Warning);
+        return false;
+    case DocumentService::SaveResult::Status::Declined:
+    case DocumentService::SaveResult::Status::Cancelled:
+        return false; // the user chose it and knows: the old file is as it was, the Table still changed
     }
-    return result.ok;
+    return false;
 }
 
-bool MainWindow::readTableFile(const QString &path)
+bool MainWindow::reportOpen(const QString &path, const FormFile::ReadResult &result)
 {
     using Status = FormFile::ReadResult::Status;
-    FormFile::Progress progress;
-    const FormFile::ReadResult result = m_document.open(
-        path, &progress, progressRunner(QStringLiteral("Opening %1").arg(QFileInfo(path).fileName()), progress));
     QString why;
     switch (result.status) {
     case Status::Loaded:
@@ -279,19 +273,13 @@ bool MainWindow::readTableFile(const QString &path)
 // leaves the Table, the title, the file name and the history as they were.
 bool MainWindow::openAcceptedFile(const QString &path)
 {
-    std::unique_ptr<FileLock> lock;
-    if (!lockForOpen(path, lock))
+    const DocumentService::OpenResult result = m_service.open(path);
+    if (result.status == DocumentService::OpenResult::Status::Declined)
         return false;
-    if (!readTableFile(path))
+    if (!reportOpen(path, result.read))
         return false;
-    setTitleFor(path);
-    // Read before this window's own journal for the file begins, which may take its place.
-    const RecoveryJournal::Info leftBehind = RecoveryJournal::find(path);
-    const RecoveryJournal::Contents contents =
-        leftBehind.isValid() ? RecoveryJournal::read(leftBehind.journalPath) : RecoveryJournal::Contents();
-    tookFile(path, std::move(lock));
-    offerJournal(leftBehind.journalPath, contents, path);
-    rememberFile(path);
+    setTitleFor(m_document.fileName());
+    rememberFile(m_document.fileName());
     return true;
 }
 
@@ -303,8 +291,7 @@ void MainWindow::newTable()
         return;
     BusyPointer busy(m_platform);
     setTitleFor(QString());
-    m_document.clear();
-    tookFile(QString(), nullptr);
+    m_service.newTable();
 }
 
 void MainWindow::openTable()
@@ -380,4 +367,29 @@ void MainWindow::exitProgram()
     // The close handler must not ask again.
     m_exiting = true;
     close();
+}
+
+void MainWindow::offerUntitledRecovery()
+{
+    m_service.offerUntitledRecovery();
+}
+
+// --- Coming back to the front -------------------------------------------------------------------------------
+
+void MainWindow::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    // Asked once the activation is over, so the question does not open inside the window system's event.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        QTimer::singleShot(0, this, [this] { checkDiskOnActivation(); });
+}
+
+void MainWindow::checkDiskOnActivation()
+{
+    // Not while a read, a write or a printout runs: a reload would replace the Table under it. The window
+    // is activated again when the progress window closes, and the check comes then.
+    if (m_working || m_checkingDisk || QApplication::activeModalWidget())
+        return;
+    const QScopedValueRollback<bool> checking(m_checkingDisk, true);
+    m_service.reloadIfChangedOnDisk();
 }

@@ -21,30 +21,15 @@ const QString kDeleteTitle = QStringLiteral("Delete");
 const QString kDeleteRefused = QStringLiteral("A datial must be selected from the grid to delete.");
 const QString kDeleteQuestion = QStringLiteral("Delete the existing detail?");
 
-// Upper case letter by letter: a letter with no single upper-case twin (such as "ß") stays as it is, so
-// "straße" never matches "STRASSE". TableFind::findCode folds each code the same way.
-QString foldCase(const QString &text)
+// The row Add writes `code` to, asking whether to overwrite a row that holds it: that row, the trailing
+// blank row when no row holds it, or -1 when the user declined. The current cell ends on that row, column 0.
+int rowToWrite(DocumentService &service, quill::Platform &platform, const QString &code)
 {
-    QString folded = text;
-    for (QChar &ch : folded)
-        ch = ch.toUpper();
-    return folded;
-}
-
-// The first data row whose code equals `code`, asking whether to overwrite it: that row, the trailing
-// blank row when no row matched, or -1 when the user declined. The current cell ends on the row the
-// check stopped at, column 0, as if it had stepped down the codes from row 1; the row is found first
-// and made current once, so the check stays quick however many rows there are.
-int findRowToWrite(Table &table, quill::Platform &platform, const QString &code)
-{
-    const int found = TableFind::findCode(table, code, 1, true);
-    const bool isDataRow = found >= 1 && table.isDataRow(found);
-    table.setCurrentCell(isDataRow ? found : table.trailingRow(), 0);
-    if (!isDataRow)
-        return table.row();
-    if (platform.question(DetailsDialog::kOverwriteQuestion, DetailsDialog::kOverwriteTitle) == Answer::No)
+    const DocumentService::RowTarget target = service.targetFor(code);
+    if (target.exists &&
+        platform.question(DetailsDialog::kOverwriteQuestion, DetailsDialog::kOverwriteTitle) == Answer::No)
         return -1;
-    return table.row();
+    return target.row;
 }
 
 } // namespace
@@ -120,27 +105,19 @@ void MainWindow::editRow(const Table::Row &values)
     // text, so a code typed with spaces round it finds the row it would otherwise duplicate. Letter case
     // stays significant.
     int target = -1;
-    dialog.setCheck([this, &table, &target](const Table::Row &typed) {
-        const QString code = TextBox::trimSpaces(typed[0]);
-        if (code.isEmpty()) {
+    dialog.setCheck([this, &target](const Table::Row &typed) {
+        if (DocumentService::trimmed(typed[0]).isEmpty()) {
             m_platform.message(DetailsDialog::kCodeRequired, DetailsDialog::kDetailsTitle, MessageIcon::Information);
             return false;
         }
-        target = findRowToWrite(table, m_platform, code);
+        target = rowToWrite(m_service, m_platform, typed[0]);
         return target >= 0;
     });
     if (m_platform.execDialog(dialog) != QDialog::Accepted || target < 0)
         return;
-
-    Table::Row row = dialog.values();
-    for (QString &text : row)
-        text = TextBox::trimSpaces(text);
     // The command starts from the cell the user was on, so Undo goes back to it.
     table.setCurrentCell(startRow, startCol);
-    if (target == table.trailingRow())
-        m_document.addRow(row);
-    else
-        m_document.overwriteRow(target, row);
+    m_service.writeRow(target, dialog.values());
 }
 
 void MainWindow::deleteDetails()
@@ -186,13 +163,13 @@ void MainWindow::showSearch()
         SearchDialog dialog;
         if (m_platform.execDialog(dialog) != QDialog::Accepted)
             return;
-        key = foldCase(TextBox::trimSpaces(dialog.code()));
+        key = dialog.code();
     }
     // The Search dialog is closed before the Details dialog opens on the row found.
     Table &table = m_document.table();
     table.setCol(0);
     table.setRow(Table::kHeadingRow);
-    if (table.rows() > 2 && !key.isEmpty() && !findAndEdit(key))
+    if (table.rows() > 2 && !DocumentService::trimmed(key).isEmpty() && !findAndEdit(key))
         m_platform.message(SearchDialog::kNotFound, SearchDialog::kNotFoundTitle, MessageIcon::Question);
     // The hourglass is reset here however the search ended.
     m_platform.setBusy(false);
@@ -206,7 +183,7 @@ bool MainWindow::findAndEdit(const QString &key)
     // the grid following every row; it ends where a row-by-row scan would stop.
     Table &table = m_document.table();
     m_platform.setBusy(true);
-    const int found = TableFind::findCode(table, key, table.row() + 1);
+    const int found = m_service.findCode(key, table.row() + 1);
     if (found < 0) {
         table.setRow(table.trailingRow());
         return false;

@@ -1,0 +1,134 @@
+#include "cli/CommandLine.h"
+
+#include "cli/CsvCommand.h"
+#include "table/Csv.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QStringList>
+#include <QTextStream>
+
+#include <algorithm>
+
+namespace CommandLine {
+
+namespace {
+
+// The options QGuiApplication and QApplication take for themselves (with one dash or two): a window run
+// with them is still a window run.
+const char *const kWindowSystemOptions[] = {
+    "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "qwindowicon", "qwindowtitle",
+    "reverse",  "session",            "style",         "stylesheet", "widgetcount", "display",     "geometry",
+    "title",    "name",               "visual",        "ncols",  "cmap",            "im",          "nograb",
+    "dograb",   "sync",               "qmljsdebugger", "fn",     "font",            "bg",          "fg",
+    "btn",      "background",         "foreground",    "button", "inputstyle",      "testability"};
+
+// Every option of the command line, declared once: the help lists them and the parser knows them.
+void declare(QCommandLineParser &parser)
+{
+    // "-platform" is one option, as Qt's window system reads it, not the letters p, l, a...
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.setApplicationDescription(QStringLiteral(
+        "Keeps one table of codes and details in a form file (.fdb).\n\n"
+        "  quillform [file.fdb]                 open the window, and the form file if given\n"
+        "  quillform --export-csv table.fdb table.csv [--encoding utf-8|windows-1252] [--delimiter ,|;|tab]\n"
+        "  quillform --import-csv table.csv table.fdb [--force]\n\n"
+        "Exit status: 0 success, 1 a file error, 2 bad data or usage."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addOption({QStringLiteral("export-csv"), QStringLiteral("Write the form file's table as CSV.")});
+    parser.addOption({QStringLiteral("import-csv"),
+                      QStringLiteral("Write the CSV file's rows to a new form file; nothing is written when a "
+                                     "cell cannot be stored as it is (one line per cell on standard error).")});
+    parser.addOption({QStringLiteral("encoding"),
+                      QStringLiteral("CSV export encoding: utf-8 (with a byte-order mark, the default) or "
+                                     "windows-1252."),
+                      QStringLiteral("name"), QStringLiteral("utf-8")});
+    parser.addOption({QStringLiteral("delimiter"), QStringLiteral("CSV export delimiter: , (the default), ; or tab."),
+                      QStringLiteral("char"), QStringLiteral(",")});
+    parser.addOption({QStringLiteral("force"), QStringLiteral("Let --import-csv replace an existing form file.")});
+    parser.addPositionalArgument(QStringLiteral("files"),
+                                 QStringLiteral("The form file to open; with --export-csv the form file and the "
+                                                "CSV file; with --import-csv the CSV file and the form file."),
+                                 QStringLiteral("[file...]"));
+}
+
+QStringList argumentsOf(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
+}
+
+bool isWindowSystemOption(const QString &name)
+{
+    return std::any_of(std::begin(kWindowSystemOptions), std::end(kWindowSystemOptions),
+                       [&name](const char *option) { return name == QLatin1String(option); });
+}
+
+int usageError(QTextStream &err, const QString &message)
+{
+    err << message << '\n' << QStringLiteral("Run quillform --help for the usage.") << '\n';
+    err.flush();
+    return CsvCommand::kBadData;
+}
+
+} // namespace
+
+bool isConsoleRun(int argc, char *argv[])
+{
+    QCommandLineParser parser;
+    declare(parser);
+    parser.parse(argumentsOf(argc, argv));
+    for (const QString &name : parser.unknownOptionNames())
+        if (!isWindowSystemOption(name))
+            return true;
+    const QStringList names = parser.optionNames();
+    return std::any_of(names.begin(), names.end(), [](const QString &name) { return !isWindowSystemOption(name); });
+}
+
+int run(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QString::fromLatin1(kApplicationName));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(kApplicationVersion));
+    QTextStream err(stderr);
+
+    QCommandLineParser parser;
+    declare(parser);
+    if (!parser.parse(QCoreApplication::arguments()))
+        return usageError(err, parser.errorText());
+    // --help-all is known to Qt 6's parser only (Qt 5.15 refuses it above).
+    if (parser.isSet(QStringLiteral("help")) || parser.optionNames().contains(QStringLiteral("help-all")))
+        parser.showHelp(CsvCommand::kSuccess); // exits
+    if (parser.isSet(QStringLiteral("version")))
+        parser.showVersion(); // exits
+
+    const bool exporting = parser.isSet(QStringLiteral("export-csv"));
+    const bool importing = parser.isSet(QStringLiteral("import-csv"));
+    if (exporting == importing)
+        return usageError(err, QStringLiteral("Give either --export-csv or --import-csv."));
+    const QStringList files = parser.positionalArguments();
+    if (files.size() != 2) {
+        return usageError(err, exporting ? QStringLiteral("--export-csv needs a form file and a CSV file.")
+                                         : QStringLiteral("--import-csv needs a CSV file and a form file."));
+    }
+    if (exporting) {
+        if (parser.isSet(QStringLiteral("force")))
+            return usageError(err, QStringLiteral("--force goes with --import-csv only."));
+        CsvWriter::Options options;
+        if (!Csv::encodingFromName(parser.value(QStringLiteral("encoding")), &options.encoding))
+            return usageError(err,
+                              QStringLiteral("Unknown encoding: %1").arg(parser.value(QStringLiteral("encoding"))));
+        if (!Csv::delimiterFromName(parser.value(QStringLiteral("delimiter")), &options.delimiter))
+            return usageError(err,
+                              QStringLiteral("Unknown delimiter: %1").arg(parser.value(QStringLiteral("delimiter"))));
+        return CsvCommand::exportCsv(files.at(0), files.at(1), options, err);
+    }
+    if (parser.isSet(QStringLiteral("encoding")) || parser.isSet(QStringLiteral("delimiter")))
+        return usageError(err, QStringLiteral("--import-csv finds the encoding and delimiter itself."));
+    return CsvCommand::importCsv(files.at(0), files.at(1), parser.isSet(QStringLiteral("force")), err);
+}
+
+} // namespace CommandLine

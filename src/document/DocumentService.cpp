@@ -1,0 +1,424 @@
+#include "document/DocumentService.h"
+
+#include "table/TableFind.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
+namespace {
+
+QString absolute(const QString &path)
+{
+    return path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
+}
+
+// Two spellings of one file's path: the same file once links are followed.
+bool samePath(const QString &a, const QString &b)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return a.isEmpty() && b.isEmpty();
+    return absolute(a) == absolute(b) || DocumentService::isSameFile(a, b);
+}
+
+QString doingText(const char *what, const QString &path)
+{
+    return QCoreApplication::translate("DocumentService", what).arg(QFileInfo(path).fileName());
+}
+
+// Backup copies an in-place save makes beside a file ("<name>.backup-XXXXXX") and removes once the file
+// is written: one still there is all that is left of an earlier save that did not finish.
+QStringList leftoverBackups(const QString &path)
+{
+    const QFileInfo info(path);
+    QStringList found;
+    const QDir dir = info.absoluteDir();
+    for (const QString &name : dir.entryList({info.fileName() + QStringLiteral(".backup-*")}, QDir::Files))
+        found.append(dir.filePath(name));
+    return found;
+}
+
+} // namespace
+
+DocumentService::DocumentService(DocumentPrompts &prompts, QObject *parent)
+    : QObject(parent), m_prompts(prompts), m_journal(std::make_unique<RecoveryJournal>())
+{
+    m_document.setObjectName(QStringLiteral("document"));
+    connect(&m_document, &Document::changesApplied, this, &DocumentService::journalChanges);
+}
+
+DocumentService::~DocumentService() = default;
+
+// --- Journal -------------------------------------------------------------------------------------------------
+
+void DocumentService::startJournal()
+{
+    m_journalling = true;
+    restartJournal();
+}
+
+void DocumentService::restartJournal()
+{
+    if (!m_journalling)
+        return;
+    m_journal->remove();
+    m_journalBroken = false;
+    if (!m_journal->start(m_diskPath, m_diskState))
+        journalFailed(m_journal->error());
+    else
+        m_journalProblemTold = false;
+}
+
+void DocumentService::journalChanges(const std::vector<DocumentChange> &changes)
+{
+    if (!m_journalling)
+        return;
+    if (m_journalBroken || !m_journal->isActive()) {
+        // An entry is missing: the journal is written anew, whole, or not at all.
+        if (rewriteJournal())
+            return;
+        journalFailed(m_journal->error());
+        return;
+    }
+    if (!m_journal->append(changes)) {
+        m_journalBroken = true;
+        journalFailed(m_journal->error());
+        return;
+    }
+    if (QFileInfo(m_journal->path()).size() > kJournalCompactSize)
+        rewriteJournal(); // undo and redo of large commands would make it grow without bound
+}
+
+bool DocumentService::rewriteJournal()
+{
+    const std::optional<std::vector<std::vector<DocumentChange>>> entries = m_document.changesSinceClean();
+    if (!entries)
+        return false;
+    // The new journal is complete before the old one goes: a crash in between leaves both, never neither.
+    const QString old = m_journal->isActive() ? m_journal->path() : QString();
+    auto fresh = std::make_unique<RecoveryJournal>();
+    if (!fresh->start(m_diskPath, m_diskState))
+        return false;
+    for (const std::vector<DocumentChange> &entry : *entries) {
+        if (!entry.empty() && !fresh->append(entry)) {
+            fresh->remove();
+            return false;
+        }
+    }
+    m_journal = std::move(fresh); // the old one closes, and its file goes below
+    if (!old.isEmpty() && old != m_journal->path())
+        QFile::remove(old);
+    m_journalBroken = false;
+    m_journalProblemTold = false;
+    return true;
+}
+
+void DocumentService::journalFailed(const QString &reason)
+{
+    m_journalBroken = true;
+    if (m_journalProblemTold)
+        return;
+    m_journalProblemTold = true;
+    m_prompts.journalUnavailable(RecoveryJournal::folder(), reason);
+}
+
+void DocumentService::offerJournal(const QString &journalPath, const QString &formPath)
+{
+    const RecoveryJournal::Contents contents =
+        journalPath.isEmpty() ? RecoveryJournal::Contents() : RecoveryJournal::read(journalPath);
+    const bool offered = contents.ok && (!contents.entries.empty() || contents.lost > 0);
+    bool restore = false;
+    if (offered) {
+        DocumentPrompts::RestoreOffer offer;
+        offer.formPath = formPath;
+        offer.since = contents.info.since;
+        offer.fileChangedSince =
+            !formPath.isEmpty() && m_diskState.changedSince(contents.info.diskState) != DiskState::Change::Unchanged;
+        // Asked before this run's journal for the file begins: a crash while the question is up keeps the
+        // old journal as it was.
+        restore = m_prompts.restoreChanges(offer);
+    }
+    restartJournal();
+    if (restore) {
+        DocumentPrompts::RestoreReport report;
+        for (const std::vector<DocumentChange> &entry : contents.entries)
+            report.changes += int(entry.size());
+        report.lost = contents.lost;
+        // The restored command goes into the new journal as it is taken.
+        const int passedOver = RecoveryJournal::replay(m_document, contents.entries);
+        for (int i = 0; i < passedOver; ++i)
+            report.passedOver.append(QString());
+        if (report.lost > 0 || !report.passedOver.isEmpty())
+            m_prompts.restoreIncomplete(report);
+        // Only a journal whose changes are now in the new one may go.
+        if (m_journalBroken || !m_journal->isActive())
+            return;
+    }
+    if (!journalPath.isEmpty() && journalPath != m_journal->path())
+        QFile::remove(journalPath);
+}
+
+void DocumentService::offerUntitledRecovery()
+{
+    if (!m_document.fileName().isEmpty() || m_document.isModified())
+        return;
+    const std::vector<RecoveryJournal::Info> found = RecoveryJournal::findUntitled();
+    if (found.empty())
+        return;
+    // The newest is offered; any older ones wait for the next start.
+    const auto newest = std::max_element(found.begin(), found.end(),
+                                         [](const auto &a, const auto &b) { return a.since < b.since; });
+    offerJournal(newest->journalPath, QString());
+}
+
+// --- Files ---------------------------------------------------------------------------------------------------
+
+void DocumentService::tookFile(const QString &path, const DiskState &state)
+{
+    m_diskPath = path;
+    m_diskState = state;
+    m_reloadDeclined = DiskState();
+}
+
+bool DocumentService::lockFor(const QString &path, DocumentPrompts::Purpose purpose, std::unique_ptr<FileLock> &lock)
+{
+    // The Table's own file keeps the lock it holds.
+    if (m_lock && samePath(path, m_diskPath))
+        return true;
+    lock = std::make_unique<FileLock>(path);
+    switch (lock->tryLock()) {
+    case FileLock::Status::Locked:
+        return true;
+    case FileLock::Status::Unavailable:
+        // A folder where no lock can be made (read-only, or a medium without locks) stops nothing.
+        lock.reset();
+        return true;
+    case FileLock::Status::HeldByOther:
+        break;
+    }
+    const FileLock::Holder holder = lock->holder();
+    lock.reset();
+    return m_prompts.useFileInUse(path, holder, purpose);
+}
+
+DocumentService::OpenResult DocumentService::readChecked(const QString &path, DiskState &stateBefore)
+{
+    OpenResult result;
+    // The state is taken before the read: a change made while it runs is then seen, here or at Save.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        stateBefore = DiskState::of(path);
+        FormFile::Progress progress;
+        result.read = m_document.open(path, &progress, [&](const std::function<void()> &work) {
+            m_prompts.runLongWork(doingText("Opening %1", path), progress, work);
+        });
+        if (!result.read.ok()) {
+            result.status = result.read.status == FormFile::ReadResult::Status::Cancelled
+                                ? OpenResult::Status::Cancelled
+                                : OpenResult::Status::Failed;
+            return result;
+        }
+        result.status = OpenResult::Status::Opened;
+        if (DiskState::of(path).changedSince(stateBefore) == DiskState::Change::Unchanged)
+            return result;
+    }
+    // Changed during both reads: the Table holds the last reading, and the state before it stays the one
+    // Save compares with, so Save asks before writing over the file.
+    m_prompts.fileChangedWhileReading(path);
+    return result;
+}
+
+DocumentService::OpenResult DocumentService::open(const QString &pathGiven)
+{
+    const QString path = absolute(pathGiven);
+    std::unique_ptr<FileLock> lock;
+    if (!lockFor(path, DocumentPrompts::Purpose::Open, lock)) {
+        OpenResult declined;
+        declined.status = OpenResult::Status::Declined;
+        return declined;
+    }
+    DiskState state;
+    const OpenResult result = readChecked(path, state);
+    if (!result.ok())
+        return result;
+    // The Table read belongs to this file now: the old Table's journal and lock go.
+    m_journal->remove();
+    if (lock || !samePath(path, m_diskPath))
+        m_lock = std::move(lock);
+    tookFile(path, state);
+    const QStringList backups = leftoverBackups(path);
+    if (!backups.isEmpty())
+        m_prompts.backupsLeftOver(path, backups);
+    // A journal left for this file is offered before this run's own begins, so the old one is kept
+    // until its changes are safely in the new one.
+    offerJournal(m_journalling ? RecoveryJournal::find(path).journalPath : QString(), path);
+    return result;
+}
+
+bool DocumentService::confirmOverwriteOnDisk(const QString &path)
+{
+    if (m_diskPath.isEmpty() || !samePath(path, m_diskPath))
+        return true;
+    const DiskState::Change change = DiskState::of(path).changedSince(m_diskState);
+    if (change == DiskState::Change::Unchanged)
+        return true;
+    // With its folder gone too, no save can put it back: the save's own failure says why.
+    if (change == DiskState::Change::Deleted && !QFileInfo(path).absoluteDir().exists())
+        return true;
+    return m_prompts.replaceChangedFile(path, change);
+}
+
+DocumentService::SaveResult DocumentService::save(const QString &pathGiven)
+{
+    const QString path = absolute(pathGiven);
+    SaveResult result;
+    std::unique_ptr<FileLock> lock;
+    if (!lockFor(path, DocumentPrompts::Purpose::Save, lock) || !confirmOverwriteOnDisk(path)) {
+        result.status = SaveResult::Status::Declined;
+        return result;
+    }
+    FormFile::Progress progress;
+    result.write = m_document.save(path, &progress, [&](const std::function<void()> &work) {
+        m_prompts.runLongWork(doingText("Saving %1", path), progress, work);
+    });
+    if (!result.write.ok) {
+        result.status = result.write.cancelled ? SaveResult::Status::Cancelled : SaveResult::Status::Failed;
+        return result;
+    }
+    result.status = SaveResult::Status::Saved;
+    if (!samePath(path, m_diskPath))
+        m_lock = std::move(lock);
+    tookFile(path, DiskState::of(path));
+    restartJournal();
+    return result;
+}
+
+void DocumentService::newTable()
+{
+    m_document.clear();
+    m_lock.reset();
+    tookFile(QString(), DiskState());
+    restartJournal();
+}
+
+bool DocumentService::reloadIfChangedOnDisk()
+{
+    if (m_diskPath.isEmpty() || m_document.isModified())
+        return false;
+    const DiskState now = DiskState::of(m_diskPath);
+    // A deleted file has nothing to reload; a change the user chose to keep out is not offered again.
+    if (now.changedSince(m_diskState) != DiskState::Change::Changed || now == m_reloadDeclined)
+        return false;
+    // A reload the user cancelled, or that failed, counts as declined: it is offered again only once the
+    // file changes again.
+    if (!m_prompts.reloadChangedFile(m_diskPath)) {
+        m_reloadDeclined = now;
+        return false;
+    }
+    const QString path = m_diskPath;
+    DiskState state;
+    const OpenResult result = readChecked(path, state);
+    if (!result.ok()) {
+        m_reloadDeclined = now;
+        return false;
+    }
+    tookFile(path, state);
+    restartJournal();
+    return true;
+}
+
+void DocumentService::close()
+{
+    m_journal->remove();
+    m_journalling = false;
+    m_lock.reset();
+}
+
+bool DocumentService::isSameFile(const QString &a, const QString &b)
+{
+#ifdef Q_OS_UNIX
+    struct stat sa {};
+    struct stat sb {};
+    if (::stat(QFile::encodeName(a).constData(), &sa) != 0 || ::stat(QFile::encodeName(b).constData(), &sb) != 0)
+        return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+#else
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    return !ca.isEmpty() && ca.compare(QFileInfo(b).canonicalFilePath(), Qt::CaseInsensitive) == 0;
+#endif
+}
+
+// --- The Table commands' rules -------------------------------------------------------------------------------
+
+QString DocumentService::trimmed(const QString &text)
+{
+    return CsvImport::trimSpaces(text);
+}
+
+QString DocumentService::foldedCode(const QString &code)
+{
+    QString folded = code;
+    for (QChar &ch : folded)
+        ch = ch.toUpper();
+    return folded;
+}
+
+DocumentService::RowTarget DocumentService::targetFor(const QString &code)
+{
+    // The check runs as if stepping down the codes from row 1, ending on the row it stopped at, column 0;
+    // the row is found first and made current once, so it stays quick however many rows there are.
+    Table &table = m_document.table();
+    const int found = TableFind::findCode(table, trimmed(code), 1, true);
+    RowTarget target;
+    target.exists = found >= 1 && table.isDataRow(found);
+    target.row = target.exists ? found : table.trailingRow();
+    table.setCurrentCell(target.row, 0);
+    return target;
+}
+
+bool DocumentService::writeRow(int target, Table::Row values)
+{
+    for (QString &text : values)
+        text = trimmed(text);
+    if (values[0].isEmpty())
+        return false;
+    const Table &table = m_document.table();
+    if (target == table.trailingRow())
+        return m_document.addRow(values);
+    return m_document.overwriteRow(target, values);
+}
+
+int DocumentService::findCode(const QString &code, int fromRow) const
+{
+    const QString key = foldedCode(trimmed(code));
+    if (key.isEmpty())
+        return -1;
+    return TableFind::findCode(m_document.table(), key, fromRow);
+}
+
+bool DocumentService::importRows(const CsvImport::Plan &plan, CsvImport::Existing existing, bool takeHeadings,
+                                 const QString &text)
+{
+    std::vector<Document::RowWrite> overwrites;
+    std::vector<Table::Row> additions;
+    for (const CsvImport::Row &row : plan.rows) {
+        if (row.existingRow < 0)
+            additions.push_back(row.cells);
+        else if (existing == CsvImport::Existing::Overwrite)
+            overwrites.emplace_back(row.existingRow, row.cells);
+    }
+    if (takeHeadings && plan.hasHeader) {
+        Document::Headings headings;
+        std::copy(plan.headings.begin() + 1, plan.headings.end(), headings.begin());
+        return m_document.writeRows(std::move(overwrites), std::move(additions), headings, text);
+    }
+    if (overwrites.empty() && additions.empty())
+        return false;
+    return m_document.writeRows(std::move(overwrites), std::move(additions), text);
+}

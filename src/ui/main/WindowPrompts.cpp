@@ -1,0 +1,174 @@
+// The questions and notes that keep the user's work safe from other programs and from crashes: the file
+// another copy holds, the file another program changed, the unsaved changes a crash left behind, the
+// journal that cannot be written and the backup an unfinished save left.
+#include "ui/main/WindowPrompts.h"
+
+#include <QDir>
+#include <QLocale>
+
+using quill::Answer;
+using quill::MessageIcon;
+
+namespace {
+
+const QString kFileChangedTitle = QStringLiteral("File Changed");
+const QString kFileDeletedTitle = QStringLiteral("File Deleted");
+const QString kFileInUseTitle = QStringLiteral("File In Use");
+const QString kRestoreTitle = QStringLiteral("Restore Unsaved Changes");
+const QString kJournalTitle = QStringLiteral("Recovery Journal");
+const QString kBackupTitle = QStringLiteral("Backup Left Over");
+const QString kYes = QStringLiteral("&Yes");
+const QString kNo = QStringLiteral("&No");
+const QString kOpenAnyway = QStringLiteral("Open anyway");
+const QString kSaveAnyway = QStringLiteral("Save anyway");
+const QString kCancel = QStringLiteral("Cancel");
+const QString kRestore = QStringLiteral("Restore");
+const QString kDiscard = QStringLiteral("Discard");
+
+QString native(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+QString timeText(const QDateTime &time)
+{
+    return QLocale().toString(time.toLocalTime(), QLocale::ShortFormat);
+}
+
+// Each text fills all its places in one arg() call: a path may itself hold "%1".
+QString changedText(const QString &path)
+{
+    return QStringLiteral("The file %1 was changed by another program since you opened it. Replace it with your Table?")
+        .arg(native(path));
+}
+
+QString deletedText(const QString &path)
+{
+    return QStringLiteral("The file %1 was deleted by another program since you opened it. Save your Table to it "
+                          "again?")
+        .arg(native(path));
+}
+
+QString reloadText(const QString &path)
+{
+    return QStringLiteral("The file %1 was changed by another program. Your Table has no unsaved changes. Reload "
+                          "the file?")
+        .arg(native(path));
+}
+
+QString inUseText(const QString &path, const FileLock::Holder &holder, DocumentPrompts::Purpose purpose)
+{
+    const QString risk = purpose == DocumentPrompts::Purpose::Open
+                             ? QStringLiteral("If you open it too, each copy can save over the other's changes.")
+                             : QStringLiteral("If you save over it, that copy can save over your Table in turn.");
+    return QStringLiteral("The file %1 is open in another copy of this program: %2 on %3 has had it open since %4."
+                          "\n\n%5")
+        .arg(native(path), holder.user.isEmpty() ? QStringLiteral("another user") : holder.user,
+             holder.host.isEmpty() ? QStringLiteral("an unknown computer") : holder.host,
+             holder.since.isValid() ? timeText(holder.since) : QStringLiteral("an unknown time"), risk);
+}
+
+QString restoreText(const DocumentPrompts::RestoreOffer &offer)
+{
+    const QString what = offer.formPath.isEmpty() ? QStringLiteral("an untitled Table") : native(offer.formPath);
+    QString text =
+        QStringLiteral("Your changes to %1 since %2 were not saved. Restore them?").arg(what, timeText(offer.since));
+    if (offer.fileChangedSince)
+        text += QStringLiteral("\n\nThe file was changed on the disk after your unsaved changes began. They are "
+                               "restored onto the file as it is now, each only where the row still holds what the "
+                               "change found: check the Table before you save it.");
+    return text;
+}
+
+QString incompleteText(const DocumentPrompts::RestoreReport &report)
+{
+    QString text;
+    if (report.lost > 0)
+        text = QStringLiteral("The end of the recovery journal was damaged: %1 of your last changes could not be "
+                              "read and were not restored.")
+                   .arg(report.lost);
+    if (!report.passedOver.isEmpty()) {
+        QStringList named;
+        for (const QString &change : report.passedOver)
+            if (!change.isEmpty() && named.size() < 10)
+                named.append(change);
+        QString list = named.join(QStringLiteral(", "));
+        if (report.passedOver.size() > named.size() && !named.isEmpty())
+            list += QStringLiteral(", ...");
+        text += (text.isEmpty() ? QString() : QStringLiteral("\n\n")) +
+                QStringLiteral("%1 of your %2 changes no longer fit the file and were passed over%3")
+                    .arg(QString::number(report.passedOver.size()), QString::number(report.changes),
+                         list.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + list);
+    }
+    return text;
+}
+
+} // namespace
+
+bool WindowPrompts::useFileInUse(const QString &path, const FileLock::Holder &holder, Purpose purpose)
+{
+    const QString go = purpose == Purpose::Open ? kOpenAnyway : kSaveAnyway;
+    return m_platform.choose(inUseText(path, holder, purpose), kFileInUseTitle, {go, kCancel}, 1) == 0;
+}
+
+bool WindowPrompts::restoreChanges(const RestoreOffer &offer)
+{
+    return m_platform.choose(restoreText(offer), kRestoreTitle, {kRestore, kDiscard}, 0) == 0;
+}
+
+void WindowPrompts::restoreIncomplete(const RestoreReport &report)
+{
+    m_platform.message(incompleteText(report), kRestoreTitle, MessageIcon::Warning);
+}
+
+bool WindowPrompts::replaceChangedFile(const QString &path, DiskState::Change change)
+{
+    // No is the default: a reflexive Enter keeps the other program's change.
+    if (change == DiskState::Change::Deleted)
+        return m_platform.choose(deletedText(path), kFileDeletedTitle, {kYes, kNo}, 1) == 0;
+    return m_platform.choose(changedText(path), kFileChangedTitle, {kYes, kNo}, 1) == 0;
+}
+
+bool WindowPrompts::reloadChangedFile(const QString &path)
+{
+    return m_platform.question(reloadText(path), kFileChangedTitle) == Answer::Yes;
+}
+
+void WindowPrompts::journalUnavailable(const QString &folder, const QString &reason)
+{
+    m_platform.message(
+        QStringLiteral("Your changes cannot be written to the recovery journal in %1%2.\n\nYou can go on working, "
+                       "but a crash or a power cut would now lose the changes you have not saved. Save your Table "
+                       "soon.")
+            .arg(native(folder), reason.isEmpty() ? QString() : QStringLiteral(" (") + reason + QLatin1Char(')')),
+        kJournalTitle, MessageIcon::Warning);
+}
+
+void WindowPrompts::backupsLeftOver(const QString &path, const QStringList &backups)
+{
+    QStringList names;
+    for (const QString &backup : backups)
+        names.append(native(backup));
+    m_platform.message(
+        QStringLiteral("An earlier save of %1 did not finish. The file as it was before that save is kept in:\n%2\n\n"
+                       "Check the Table; if it is not as you expect, open the backup. Delete the backup once you "
+                       "no longer need it.")
+            .arg(native(path), names.join(QLatin1Char('\n'))),
+        kBackupTitle, MessageIcon::Warning);
+}
+
+void WindowPrompts::fileChangedWhileReading(const QString &path)
+{
+    m_platform.message(QStringLiteral("The file %1 was being changed by another program while it was read. The Table "
+                                      "may not show its latest state: Save will ask before writing over it.")
+                           .arg(native(path)),
+                       kFileChangedTitle, MessageIcon::Warning);
+}
+
+void WindowPrompts::runLongWork(const QString &doing, FormFile::Progress &progress, const std::function<void()> &work)
+{
+    if (m_runner)
+        m_runner(doing, progress, work);
+    else
+        work();
+}

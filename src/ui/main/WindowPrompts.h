@@ -1,0 +1,32 @@
+#pragma once
+
+#include "document/DocumentPrompts.h"
+#include "ui/Platform.h"
+
+#include <functional>
+
+// The window's answers to the document service's questions: message boxes through the platform, in the
+// program's own words, and the progress window for long reads and writes.
+class WindowPrompts : public DocumentPrompts
+{
+public:
+    using Runner = std::function<void(const QString &doing, FormFile::Progress &, const std::function<void()> &)>;
+
+    explicit WindowPrompts(quill::Platform &platform) : m_platform(platform) {}
+    // How long work runs: the window's progress window (set once the window is built).
+    void setRunner(Runner runner) { m_runner = std::move(runner); }
+
+    bool useFileInUse(const QString &path, const FileLock::Holder &holder, Purpose purpose) override;
+    bool restoreChanges(const RestoreOffer &offer) override;
+    void restoreIncomplete(const RestoreReport &report) override;
+    bool replaceChangedFile(const QString &path, DiskState::Change change) override;
+    bool reloadChangedFile(const QString &path) override;
+    void journalUnavailable(const QString &folder, const QString &reason) override;
+    void backupsLeftOver(const QString &path, const QStringList &backups) override;
+    void fileChangedWhileReading(const QString &path) override;
+    void runLongWork(const QString &doing, FormFile::Progress &progress, const std::function<void()> &work) override;
+
+private:
+    quill::Platform &m_platform;
+    Runner m_runner;
+};
