@@ -16,12 +16,40 @@ namespace {
 
 // The options QGuiApplication and QApplication take for themselves (with one dash or two): a window run
 // with them is still a window run.
-const char *const kWindowSystemOptions[] = {
-    "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "qwindowicon", "qwindowtitle",
-    "reverse",  "session",            "style",         "stylesheet", "widgetcount", "display",     "geometry",
-    "title",    "name",               "visual",        "ncols",  "cmap",            "im",          "nograb",
-    "dograb",   "sync",               "qmljsdebugger", "fn",     "font",            "bg",          "fg",
-    "btn",      "background",         "foreground",    "button", "inputstyle",      "testability"};
+const char *const kWindowSystemOptions[] = {"platform",
+                                            "platformpluginpath",
+                                            "platformtheme",
+                                            "plugin",
+                                            "qwindowgeometry",
+                                            "qwindowicon",
+                                            "qwindowtitle",
+                                            "reverse",
+                                            "session",
+                                            "style",
+                                            "stylesheet",
+                                            "widgetcount",
+                                            "display",
+                                            "geometry",
+                                            "title",
+                                            "name",
+                                            "visual",
+                                            "ncols",
+                                            "cmap",
+                                            "im",
+                                            "nograb",
+                                            "dograb",
+                                            "sync",
+                                            "qmljsdebugger",
+                                            "fn",
+                                            "font",
+                                            "bg",
+                                            "fg",
+                                            "btn",
+                                            "background",
+                                            "foreground",
+                                            "button",
+                                            "inputstyle",
+                                            "testability"};
 
 // Every option of the command line, declared once: the help lists them and the parser knows them.
 void declare(QCommandLineParser &parser)

@@ -59,8 +59,9 @@ public:
     void journalUnavailable(const QString &, const QString &) override {}
     void backupsLeftOver(const QString &path, const QStringList &backups) override
     {
-        m_err << path << ": " << tr("an earlier save did not finish; the file as it was is kept in %1")
-                                     .arg(backups.join(QStringLiteral(", ")))
+        m_err << path << ": "
+              << tr("an earlier save did not finish; the file as it was is kept in %1")
+                     .arg(backups.join(QStringLiteral(", ")))
               << '\n';
     }
     void fileChangedWhileReading(const QString &path) override

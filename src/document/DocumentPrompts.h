@@ -20,8 +20,8 @@ public:
 
     // The changes a recovery journal left behind holds, as the user is asked about them.
     struct RestoreOffer {
-        QString formPath; // empty for an untitled Table
-        QDateTime since;  // when the unsaved changes began
+        QString formPath;              // empty for an untitled Table
+        QDateTime since;               // when the unsaved changes began
         bool fileChangedSince = false; // the form file changed on the disk after that
     };
 

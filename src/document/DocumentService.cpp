@@ -52,6 +52,15 @@ DocumentService::DocumentService(DocumentPrompts &prompts, QObject *parent)
 {
     m_document.setObjectName(QStringLiteral("document"));
     connect(&m_document, &Document::changesApplied, this, &DocumentService::journalChanges);
+    // A journal to be written anew is written once the history has taken the command that asked for it: while
+    // a command is being done or undone, the history does not count it yet.
+    connect(&m_document.undoStack(), &QUndoStack::indexChanged, this, [this] {
+        if (!m_rewritePending)
+            return;
+        m_rewritePending = false;
+        if (!rewriteJournal())
+            journalFailed(m_journal->error());
+    });
 }
 
 DocumentService::~DocumentService() = default;
@@ -82,9 +91,7 @@ void DocumentService::journalChanges(const std::vector<DocumentChange> &changes)
         return;
     if (m_journalBroken || !m_journal->isActive()) {
         // An entry is missing: the journal is written anew, whole, or not at all.
-        if (rewriteJournal())
-            return;
-        journalFailed(m_journal->error());
+        m_rewritePending = true;
         return;
     }
     if (!m_journal->append(changes)) {
@@ -92,15 +99,18 @@ void DocumentService::journalChanges(const std::vector<DocumentChange> &changes)
         journalFailed(m_journal->error());
         return;
     }
-    if (QFileInfo(m_journal->path()).size() > kJournalCompactSize)
-        rewriteJournal(); // undo and redo of large commands would make it grow without bound
+    if (QFileInfo(m_journal->path()).size() > m_journalCompactSize)
+        m_rewritePending = true;
 }
 
 bool DocumentService::rewriteJournal()
 {
     const std::optional<std::vector<std::vector<DocumentChange>>> entries = m_document.changesSinceClean();
-    if (!entries)
-        return false;
+    if (!entries) {
+        // Undone past the last save and then changed: the history no longer leads from the file to the
+        // Table. A journal that is whole stays as it is (only larger); a broken one cannot be mended.
+        return !m_journalBroken && m_journal->isActive();
+    }
     // The new journal is complete before the old one goes: a crash in between leaves both, never neither.
     const QString old = m_journal->isActive() ? m_journal->path() : QString();
     auto fresh = std::make_unique<RecoveryJournal>();
@@ -173,8 +183,8 @@ void DocumentService::offerUntitledRecovery()
     if (found.empty())
         return;
     // The newest is offered; any older ones wait for the next start.
-    const auto newest = std::max_element(found.begin(), found.end(),
-                                         [](const auto &a, const auto &b) { return a.since < b.since; });
+    const auto newest =
+        std::max_element(found.begin(), found.end(), [](const auto &a, const auto &b) { return a.since < b.since; });
     offerJournal(newest->journalPath, QString());
 }
 
@@ -343,8 +353,10 @@ void DocumentService::close()
 bool DocumentService::isSameFile(const QString &a, const QString &b)
 {
 #ifdef Q_OS_UNIX
-    struct stat sa {};
-    struct stat sb {};
+    struct stat sa {
+    };
+    struct stat sb {
+    };
     if (::stat(QFile::encodeName(a).constData(), &sa) != 0 || ::stat(QFile::encodeName(b).constData(), &sb) != 0)
         return false;
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;

@@ -108,14 +108,15 @@ public:
     // Import: the plan's rows as one command named `text`: new codes added, existing ones overwritten or
     // skipped, and the file's headings taken when asked (and it has them). False when there was nothing to
     // do or the plan holds cells that cannot be stored.
-    bool importRows(const CsvImport::Plan &plan, CsvImport::Existing existing, bool takeHeadings,
-                    const QString &text);
+    bool importRows(const CsvImport::Plan &plan, CsvImport::Existing existing, bool takeHeadings, const QString &text);
 
     // Whether two paths lead to one file on the disk (the same device and inode: hard links included).
     static bool isSameFile(const QString &a, const QString &b);
 
-    // The journal is written anew from the document once it passes this size (bytes).
+    // The journal is written anew from the document once it passes this size (bytes): undo and redo of
+    // large commands would otherwise make it grow without bound.
     static constexpr qint64 kJournalCompactSize = 64LL * 1024 * 1024;
+    void setJournalCompactSize(qint64 bytes) { m_journalCompactSize = bytes; }
 
 private:
     // Reads `path` into the document, with the disk state taken before and checked after.
@@ -136,11 +137,13 @@ private:
     DocumentPrompts &m_prompts;
     Document m_document;
     std::unique_ptr<RecoveryJournal> m_journal;
-    bool m_journalling = false;      // this run keeps a journal
-    bool m_journalBroken = false;    // the last write failed: the next change writes it anew
+    bool m_journalling = false;   // this run keeps a journal
+    bool m_journalBroken = false; // the last write failed: the next change writes it anew
     bool m_journalProblemTold = false;
+    bool m_rewritePending = false; // written anew once the history has taken the present command
     std::unique_ptr<FileLock> m_lock;
     QString m_diskPath;
     DiskState m_diskState;
     DiskState m_reloadDeclined;
+    qint64 m_journalCompactSize = kJournalCompactSize;
 };

@@ -149,8 +149,7 @@ bool syncFolder(const QString &filePath, QString *reason)
 }
 
 // The file a save replaces, as it is before the save: its owner, group, mode and number of names.
-struct OldFile
-{
+struct OldFile {
     bool known = false;
 #ifdef Q_OS_UNIX
     struct stat st = {};
@@ -352,8 +351,7 @@ WriteResult writeInPlace(const Table &table, const QString &path, Progress *prog
     }
     const qint64 newSize = qint64(recordCount(table)) * kRecordLength;
     if (!writeRecords(table, file, progress, false) || !file.flush() || file.error() != QFileDevice::NoError ||
-        !file.resize(newSize) ||
-        !syncToDisk(file, &reason)) {
+        !file.resize(newSize) || !syncToDisk(file, &reason)) {
         if (reason.isEmpty())
             reason = reasonOf(file, "The file could not be written.");
         backup.setAutoRemove(false);
@@ -407,6 +405,46 @@ bool recordsFit(qint64 records)
     if (records >= qint64(INT_MAX) - 1)
         return false;
     return quint64(records) * kLeastRecordBytes <= memoryLimit();
+}
+
+// Whether the records of a large file would fit once read, judged from a sample of them spread over the
+// file: a record takes its pointer and length bytes plus its text without the padding, so a file of
+// records full of text (or of zero bytes, as a sparse file of holes reads) needs far more memory than its
+// count alone says. The device is left where it was.
+bool sampledRecordsFit(QIODevice &device, qint64 records)
+{
+    constexpr qint64 kSampleFrom = 10000; // smaller files are read without a look first
+    constexpr int kSamples = 64;
+    if (records < kSampleFrom)
+        return true;
+    const qint64 start = device.pos();
+    char record[kRecordLength];
+    quint64 textBytes = 0;
+    int sampled = 0;
+    for (int i = 0; i < kSamples; ++i) {
+        const qint64 index = records / kSamples * i + records / (2 * kSamples);
+        if (!device.seek(start + index * kRecordLength) || readFull(device, record, kRecordLength) != kRecordLength)
+            break;
+        // Each field without its padding spaces, as the Table keeps it.
+        int offset = 0;
+        for (int col = 0; col < Table::kColumns; ++col) {
+            const int width = col == 0 ? kCodeWidth : kDetailWidth;
+            int first = offset;
+            int last = offset + width;
+            while (first < last && record[first] == ' ')
+                ++first;
+            while (last > first && record[last - 1] == ' ')
+                --last;
+            textBytes += quint64(last - first);
+            offset += width;
+        }
+        ++sampled;
+    }
+    device.seek(start);
+    if (sampled == 0)
+        return true;
+    const long double perRecord = (long double)(textBytes) / sampled + kLeastRecordBytes;
+    return perRecord * (long double)(records) <= (long double)(memoryLimit());
 }
 
 // Opens `path` for reading only when it is a regular file: a FIFO would block the open or the first
@@ -602,7 +640,7 @@ ReadResult readAllRecords(QIODevice &device, RowStore &rows, Progress *progress)
             return result;
         }
         const qint64 records = left / kRecordLength;
-        if (!recordsFit(records)) {
+        if (!recordsFit(records) || !sampledRecordsFit(device, records)) {
             result.status = ReadResult::Status::TooLarge;
             result.records = records;
             return result;

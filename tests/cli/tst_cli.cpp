@@ -1,3 +1,4 @@
+#include "document/FileLock.h"
 #include "support/TestFiles.h"
 
 #include <QJsonArray>
@@ -6,6 +7,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 // The quillform program, run as a script would run it: no display, only its exit status, its files and
 // its standard error.
@@ -56,6 +61,7 @@ private slots:
 
 private:
     QScopedPointer<QTemporaryDir> m_dir; // a fresh folder for every test row
+    QScopedPointer<FileLock> m_held;     // held.fdb, open in "another copy of the program"
 };
 
 void TstCli::init()
@@ -67,6 +73,18 @@ void TstCli::init()
     TestFiles::writeBytes(m_dir->filePath(QStringLiteral("bad.csv")),
                           "Code,Name\r\nA,\xCE\xA9\r\n" + QByteArray(21, 'c') + "\r\n");
     TestFiles::writeBytes(m_dir->filePath(QStringLiteral("existing.fdb")), "keep");
+    TestFiles::writeBytes(m_dir->filePath(QStringLiteral("held.fdb")), "keep");
+    m_held.reset(new FileLock(m_dir->filePath(QStringLiteral("held.fdb"))));
+    QCOMPARE(m_held->tryLock(), FileLock::Status::Locked);
+    // The CSV file under a second name (a hard link), and a terabyte of holes named like a form file.
+    QVERIFY(QFile::exists(m_dir->filePath(QStringLiteral("good.csv"))));
+#ifdef Q_OS_UNIX
+    QCOMPARE(::link(QFile::encodeName(m_dir->filePath(QStringLiteral("good.csv"))).constData(),
+                    QFile::encodeName(m_dir->filePath(QStringLiteral("linked.fdb"))).constData()),
+             0);
+#endif
+    QFile sparse(m_dir->filePath(QStringLiteral("sparse.fdb")));
+    QVERIFY(sparse.open(QIODevice::WriteOnly) && sparse.resize(qint64(1) << 40));
 }
 
 void TstCli::exitStatus_data()
@@ -86,6 +104,15 @@ void TstCli::exitStatus_data()
                                        << "delimiter";
     QTest::newRow("both modes") << QStringList{"--export-csv", "--import-csv", "a", "b"} << 2 << "either";
     QTest::newRow("unknown option") << QStringList{"--import-csv", "good.csv", "x.fdb", "--bogus"} << 2 << "bogus";
+    QTest::newRow("unknown option alone: no window") << QStringList{"--bogus", "table.fdb"} << 2 << "bogus";
+    QTest::newRow("import over a file open elsewhere") << QStringList{"--import-csv", "good.csv", "held.fdb", "--force"}
+                                                       << 1 << "open in another copy";
+#ifdef Q_OS_UNIX
+    QTest::newRow("import over the CSV's hard link") << QStringList{"--import-csv", "good.csv", "linked.fdb", "--force"}
+                                                     << 2 << "would replace";
+#endif
+    QTest::newRow("export of a terabyte of holes") << QStringList{"--export-csv", "sparse.fdb", "out.csv"} << 1
+                                                   << "too large";
     QTest::newRow("export onto its source") << QStringList{"--export-csv", "existing.fdb", "./existing.fdb"} << 2
                                             << "would replace";
     QTest::newRow("import") << QStringList{"--import-csv", "good.csv", "new.fdb"} << 0 << "";
@@ -111,6 +138,9 @@ void TstCli::exitStatus()
     if (status != 0) { // nothing written
         QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("new.fdb"))));
         QCOMPARE(TestFiles::readBytes(m_dir->filePath(QStringLiteral("existing.fdb"))), QByteArray("keep"));
+        QCOMPARE(TestFiles::readBytes(m_dir->filePath(QStringLiteral("held.fdb"))), QByteArray("keep"));
+        QCOMPARE(TestFiles::readBytes(m_dir->filePath(QStringLiteral("good.csv"))),
+                 QByteArray("Code,Name\r\nA,x\r\nB,y\r\n"));
     }
 }
 

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "document/DocumentPrompts.h"
+
+#include <QStringList>
+
+#include <functional>
+
+// The document service's questions answered from fields a test sets, with what was asked and told recorded
+// in `asked`, one line each ("restore", "journal", "replace", ...). `duringWork` runs inside runLongWork
+// (before the work when `before` is true, after it otherwise): a test changes the file under a read there.
+class ScriptedPrompts : public DocumentPrompts
+{
+public:
+    bool openInUse = false;
+    bool restore = true;
+    bool replace = false;
+    bool reload = true;
+    std::function<void()> onRestoreQuestion;
+    std::function<void(int call)> duringWork;
+    QStringList asked;
+    RestoreReport lastReport;
+
+    bool useFileInUse(const QString &, const FileLock::Holder &, Purpose) override
+    {
+        asked << QStringLiteral("in use");
+        return openInUse;
+    }
+    bool restoreChanges(const RestoreOffer &offer) override
+    {
+        asked << (offer.fileChangedSince ? QStringLiteral("restore, file changed") : QStringLiteral("restore"));
+        if (onRestoreQuestion)
+            onRestoreQuestion();
+        return restore;
+    }
+    void restoreIncomplete(const RestoreReport &report) override
+    {
+        asked << QStringLiteral("incomplete");
+        lastReport = report;
+    }
+    bool replaceChangedFile(const QString &, DiskState::Change) override
+    {
+        asked << QStringLiteral("replace");
+        return replace;
+    }
+    bool reloadChangedFile(const QString &) override
+    {
+        asked << QStringLiteral("reload");
+        return reload;
+    }
+    void journalUnavailable(const QString &, const QString &) override { asked << QStringLiteral("journal"); }
+    void backupsLeftOver(const QString &, const QStringList &) override { asked << QStringLiteral("backup"); }
+    void fileChangedWhileReading(const QString &) override { asked << QStringLiteral("changed while read"); }
+    void runLongWork(const QString &, FormFile::Progress &, const std::function<void()> &work) override
+    {
+        work();
+        if (duringWork)
+            duringWork(m_workCalls);
+        ++m_workCalls;
+    }
+
+private:
+    int m_workCalls = 0;
+};
