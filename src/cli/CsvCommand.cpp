@@ -50,12 +50,18 @@ public:
     }
     bool restoreChanges(const RestoreOffer &) override { return false; }
     void restoreIncomplete(const RestoreReport &) override {}
-    bool replaceChangedFile(const QString &path, DiskState::Change) override
+    ChangedFileAction saveOverChangedFile(const QString &path) override
     {
         m_err << path << ": " << tr("the file changed on the disk meanwhile; nothing was written.") << '\n';
+        return ChangedFileAction::Cancel;
+    }
+    bool saveOverDeletedFile(const QString &) override { return true; }
+    bool reloadChangedFile(const QString &) override { return false; }
+    bool mergeChangedFile(const QString &) override { return false; }
+    bool settleConflicts(const std::vector<TableMerge::Conflict> &, std::vector<TableMerge::Choice> &) override
+    {
         return false;
     }
-    bool reloadChangedFile(const QString &) override { return false; }
     void journalUnavailable(const QString &, const QString &) override {}
     void backupsLeftOver(const QString &path, const QStringList &backups) override
     {

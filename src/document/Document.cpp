@@ -280,3 +280,32 @@ std::optional<std::vector<std::vector<DocumentChange>>> Document::changesSinceCl
         entries.push_back(commandAt(i)->undoneSteps());
     return entries;
 }
+
+bool Document::replaceRows(std::vector<Row> rows, const QString &text)
+{
+    if (rows.empty() || m_table.rows() < 2)
+        return false;
+    const Row oldHeadings = m_table.rowAt(Table::kHeadingRow);
+    const Row newHeadings = rows.front();
+    rows.erase(rows.begin());
+    std::vector<Row> old;
+    old.reserve(size_t(m_table.dataRowCount()));
+    for (int r = 1; r < m_table.trailingRow(); ++r)
+        old.push_back(m_table.rowAt(r));
+
+    std::vector<DocumentChange> done;
+    std::vector<DocumentChange> undone;
+    if (!old.empty())
+        done.push_back(step(Kind::RemoveRows, {1}, old));
+    if (!rows.empty())
+        done.push_back(step(Kind::InsertRows, {1}, rows));
+    done.push_back(step(Kind::SetHeadings, {}, {newHeadings}));
+    undone.push_back(step(Kind::SetHeadings, {}, {oldHeadings}));
+    if (!rows.empty())
+        undone.push_back(step(Kind::RemoveRows, {1}, std::move(rows)));
+    if (!old.empty())
+        undone.push_back(step(Kind::InsertRows, {1}, std::move(old)));
+    const Cell cell{m_table.row(), m_table.col()};
+    push(text, std::move(done), std::move(undone), cell, cell);
+    return true;
+}

@@ -100,6 +100,9 @@ public:
     // One command that puts the data rows in a new order: the i-th data row afterwards is the one that was
     // the order[i]-th (both counted from 0). `order` must be a permutation of every data row.
     bool reorderRows(std::vector<int> order, const QString &text = QStringLiteral("Sort Rows"));
+    // One command that makes `rows` (the heading row, then the data rows) the whole Table, e.g. a merge of
+    // another program's changes. The current cell keeps its place, inside the Table.
+    bool replaceRows(std::vector<Row> rows, const QString &text);
     // One command made of recorded steps (replaying a journal): `done` are taken in order on redo, `undone`
     // on undo; a step that does not fit the Table at its turn is passed over. The current cell goes to
     // the first row the first step names (the heading row for headings; a sort leaves it where it is), in

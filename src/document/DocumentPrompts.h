@@ -2,6 +2,7 @@
 
 #include "document/DiskState.h"
 #include "document/FileLock.h"
+#include "document/TableMerge.h"
 #include "table/FormFile.h"
 
 #include <QDateTime>
@@ -9,6 +10,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 // Everything the document service asks or tells the user while it opens, saves, restores or closes a form
 // file. The service decides nothing on the user's behalf and shows nothing itself: the window answers with
@@ -40,11 +42,20 @@ public:
     virtual bool restoreChanges(const RestoreOffer &offer) = 0;
     // After a restore that could not take every change.
     virtual void restoreIncomplete(const RestoreReport &report) = 0;
-    // Save is about to write over `path`, which another program changed or deleted since it was opened or
-    // saved: true to write over it.
-    virtual bool replaceChangedFile(const QString &path, DiskState::Change change) = 0;
+    // Save is about to write over `path`, which another program changed since it was opened or saved:
+    // merge their changes into the Table first (the default), replace their file with the Table, or cancel.
+    enum class ChangedFileAction { Merge, Replace, Cancel };
+    virtual ChangedFileAction saveOverChangedFile(const QString &path) = 0;
+    // Save is about to write `path` again, which another program deleted since: true to write it.
+    virtual bool saveOverDeletedFile(const QString &path) = 0;
     // The file changed on the disk while the Table has no unsaved changes: true to read it again.
     virtual bool reloadChangedFile(const QString &path) = 0;
+    // The file changed on the disk while the Table has unsaved changes: true to merge their changes now.
+    virtual bool mergeChangedFile(const QString &path) = 0;
+    // A merge found rows both sides changed differently: one choice per conflict, in order (Keep mine or
+    // Take theirs); false to cancel the merge, and with it the command that asked for it.
+    virtual bool settleConflicts(const std::vector<TableMerge::Conflict> &conflicts,
+                                 std::vector<TableMerge::Choice> &choices) = 0;
     // The recovery journal cannot be written: a crash would now lose the unsaved changes. Told once, until
     // the journal can be written again.
     virtual void journalUnavailable(const QString &folder, const QString &reason) = 0;

@@ -190,11 +190,18 @@ void DocumentService::offerUntitledRecovery()
 
 // --- Files ---------------------------------------------------------------------------------------------------
 
-void DocumentService::tookFile(const QString &path, const DiskState &state)
+TableMerge::Base DocumentService::baseNow() const
+{
+    // Only a run that keeps a journal (the window) merges: the command line's runs end with their command.
+    return m_journalling ? TableMerge::Base::of(m_document.table()) : TableMerge::Base();
+}
+
+void DocumentService::tookFile(const QString &path, const DiskState &state, TableMerge::Base base)
 {
     m_diskPath = path;
     m_diskState = state;
     m_reloadDeclined = DiskState();
+    m_base = std::move(base);
 }
 
 bool DocumentService::lockFor(const QString &path, DocumentPrompts::Purpose purpose, std::unique_ptr<FileLock> &lock)
@@ -261,7 +268,7 @@ DocumentService::OpenResult DocumentService::open(const QString &pathGiven)
     m_journal->remove();
     if (lock || !samePath(path, m_diskPath))
         m_lock = std::move(lock);
-    tookFile(path, state);
+    tookFile(path, state, baseNow());
     const QStringList backups = leftoverBackups(path);
     if (!backups.isEmpty())
         m_prompts.backupsLeftOver(path, backups);
@@ -278,10 +285,47 @@ bool DocumentService::confirmOverwriteOnDisk(const QString &path)
     const DiskState::Change change = DiskState::of(path).changedSince(m_diskState);
     if (change == DiskState::Change::Unchanged)
         return true;
-    // With its folder gone too, no save can put it back: the save's own failure says why.
-    if (change == DiskState::Change::Deleted && !QFileInfo(path).absoluteDir().exists())
+    if (change == DiskState::Change::Deleted) {
+        // With its folder gone too, no save can put it back: the save's own failure says why.
+        return !QFileInfo(path).absoluteDir().exists() || m_prompts.saveOverDeletedFile(path);
+    }
+    switch (m_prompts.saveOverChangedFile(path)) {
+    case DocumentPrompts::ChangedFileAction::Merge:
+        return mergeFromDisk();
+    case DocumentPrompts::ChangedFileAction::Replace:
         return true;
-    return m_prompts.replaceChangedFile(path, change);
+    case DocumentPrompts::ChangedFileAction::Cancel:
+        break;
+    }
+    return false;
+}
+
+bool DocumentService::mergeFromDisk()
+{
+    if (m_diskPath.isEmpty())
+        return false;
+    const QString path = m_diskPath;
+    const DiskState before = DiskState::of(path);
+    RowStore rows;
+    FormFile::ReadResult read;
+    FormFile::Progress progress;
+    m_prompts.runLongWork(doingText("Reading %1", path), progress,
+                          [&] { read = FormFile::readRecords(path, rows, &progress); });
+    if (!read.ok())
+        return false;
+    Table theirs;
+    theirs.replace(std::move(rows));
+    const TableMerge::Result merged = TableMerge::merge(m_base, theirs, m_document.table());
+    std::vector<TableMerge::Choice> choices(merged.conflicts.size(), TableMerge::Choice::KeepMine);
+    if (!merged.conflicts.empty() && !m_prompts.settleConflicts(merged.conflicts, choices))
+        return false;
+    m_document.replaceRows(merged.resolve(choices),
+                           QCoreApplication::translate("DocumentService", "Merge Changes From Disk"));
+    // The file as read is the base of the next merge, and what a save now writes over without asking.
+    m_diskState = before;
+    m_reloadDeclined = DiskState();
+    m_base = TableMerge::Base::of(theirs);
+    return true;
 }
 
 DocumentService::SaveResult DocumentService::save(const QString &pathGiven)
@@ -304,7 +348,7 @@ DocumentService::SaveResult DocumentService::save(const QString &pathGiven)
     result.status = SaveResult::Status::Saved;
     if (!samePath(path, m_diskPath))
         m_lock = std::move(lock);
-    tookFile(path, DiskState::of(path));
+    tookFile(path, DiskState::of(path), baseNow());
     restartJournal();
     return result;
 }
@@ -313,18 +357,24 @@ void DocumentService::newTable()
 {
     m_document.clear();
     m_lock.reset();
-    tookFile(QString(), DiskState());
+    tookFile(QString(), DiskState(), TableMerge::Base());
     restartJournal();
 }
 
 bool DocumentService::reloadIfChangedOnDisk()
 {
-    if (m_diskPath.isEmpty() || m_document.isModified())
+    if (m_diskPath.isEmpty())
         return false;
     const DiskState now = DiskState::of(m_diskPath);
     // A deleted file has nothing to reload; a change the user chose to keep out is not offered again.
     if (now.changedSince(m_diskState) != DiskState::Change::Changed || now == m_reloadDeclined)
         return false;
+    if (m_document.isModified()) {
+        if (m_prompts.mergeChangedFile(m_diskPath) && mergeFromDisk())
+            return true;
+        m_reloadDeclined = now;
+        return false;
+    }
     // A reload the user cancelled, or that failed, counts as declined: it is offered again only once the
     // file changes again.
     if (!m_prompts.reloadChangedFile(m_diskPath)) {
@@ -338,7 +388,7 @@ bool DocumentService::reloadIfChangedOnDisk()
         m_reloadDeclined = now;
         return false;
     }
-    tookFile(path, state);
+    tookFile(path, state, baseNow());
     restartJournal();
     return true;
 }

@@ -5,6 +5,7 @@
 #include "document/DocumentPrompts.h"
 #include "document/FileLock.h"
 #include "document/RecoveryJournal.h"
+#include "document/TableMerge.h"
 #include "table/CsvImport.h"
 #include "table/FormFile.h"
 
@@ -84,9 +85,14 @@ public:
     // Writes the Table to `path`: asks before writing over a file another program changed or holds; on
     // success the Table belongs to `path`, unchanged, with its lock and a fresh journal.
     SaveResult save(const QString &path);
-    // The window came back to the front: reads the file again when another program changed it, the Table
-    // has no unsaved changes and the user agrees. A change the user declined is not offered again.
+    // The window came back to the front and another program changed the file: reads it again when the
+    // Table has no unsaved changes, or merges their changes into it when it has, as the user agrees. A
+    // change the user declined is not offered again.
     bool reloadIfChangedOnDisk();
+    // Merges the changes another program made to the file into the Table, as one command ("Merge Changes
+    // From Disk"), the user settling conflicts. False when the file could not be read or the user
+    // cancelled; the Table is then as it was.
+    bool mergeFromDisk();
     // A clean end: the Table was saved, or the user chose to discard it. The journal goes and the lock is
     // released.
     void close();
@@ -123,8 +129,10 @@ private:
     OpenResult readChecked(const QString &path, DiskState &stateBefore);
     bool lockFor(const QString &path, DocumentPrompts::Purpose purpose, std::unique_ptr<FileLock> &lock);
     bool confirmOverwriteOnDisk(const QString &path);
-    // The Table now belongs to `path` as it is on the disk (empty: untitled).
-    void tookFile(const QString &path, const DiskState &state);
+    // The Table now belongs to `path` as it is on the disk (empty: untitled); `base` is the file's content
+    // as the next merge compares with it.
+    void tookFile(const QString &path, const DiskState &state, TableMerge::Base base);
+    TableMerge::Base baseNow() const;
     void restartJournal();
     void journalChanges(const std::vector<DocumentChange> &changes);
     // Writes the journal anew from the document: its header and the changes since the clean state.
@@ -145,5 +153,6 @@ private:
     QString m_diskPath;
     DiskState m_diskState;
     DiskState m_reloadDeclined;
+    TableMerge::Base m_base; // the file as last read or written, for a merge
     qint64 m_journalCompactSize = kJournalCompactSize;
 };

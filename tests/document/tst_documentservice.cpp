@@ -173,7 +173,7 @@ private slots:
         QCOMPARE(prompts.asked, QStringList{QStringLiteral("changed while read")});
         QVERIFY(DocumentScript::run(service.document(), {QStringLiteral("add:B1")}));
         QCOMPARE(service.save(path()).status, DocumentService::SaveResult::Status::Declined);
-        QCOMPARE(prompts.asked.last(), QStringLiteral("replace"));
+        QCOMPARE(prompts.asked.last(), QStringLiteral("changed on disk"));
     }
 
     // A form file reached through a symbolic link is the same file: the same lock, and a second service

@@ -15,7 +15,10 @@ public:
     bool openInUse = false;
     bool restore = true;
     bool replace = false;
-    bool reload = true;
+    bool reload = true; // also: merge when the window comes back to the front
+    ChangedFileAction onChangedFile = ChangedFileAction::Cancel;
+    bool settle = true;      // conflicts: settled (not cancelled)
+    bool takeTheirs = false; // conflicts: Take theirs for all
     std::function<void()> onRestoreQuestion;
     std::function<void(int call)> duringWork;
     QStringList asked;
@@ -38,15 +41,34 @@ public:
         asked << QStringLiteral("incomplete");
         lastReport = report;
     }
-    bool replaceChangedFile(const QString &, DiskState::Change) override
+    ChangedFileAction saveOverChangedFile(const QString &) override
     {
-        asked << QStringLiteral("replace");
+        asked << QStringLiteral("changed on disk");
+        return onChangedFile;
+    }
+    bool saveOverDeletedFile(const QString &) override
+    {
+        asked << QStringLiteral("deleted on disk");
         return replace;
     }
     bool reloadChangedFile(const QString &) override
     {
         asked << QStringLiteral("reload");
         return reload;
+    }
+    bool mergeChangedFile(const QString &) override
+    {
+        asked << QStringLiteral("merge");
+        return reload;
+    }
+    bool settleConflicts(const std::vector<TableMerge::Conflict> &conflicts,
+                         std::vector<TableMerge::Choice> &choices) override
+    {
+        asked << QStringLiteral("conflicts %1").arg(conflicts.size());
+        if (!settle)
+            return false;
+        choices.assign(conflicts.size(), takeTheirs ? TableMerge::Choice::TakeTheirs : TableMerge::Choice::KeepMine);
+        return true;
     }
     void journalUnavailable(const QString &, const QString &) override { asked << QStringLiteral("journal"); }
     void backupsLeftOver(const QString &, const QStringList &) override { asked << QStringLiteral("backup"); }

@@ -9,10 +9,13 @@
 #include "support/TestActions.h"
 #include "support/TestFiles.h"
 #include "support/TestWindows.h"
+#include "ui/dialogs/ConflictDialog.h"
 #include "ui/main/MainWindow.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -22,6 +25,7 @@ namespace {
 
 const QStringList kRestoreButtons{QStringLiteral("Restore"), QStringLiteral("Discard")};
 const QStringList kYesNo{QStringLiteral("&Yes"), QStringLiteral("&No")};
+const QStringList kMergeButtons{QStringLiteral("&Merge"), QStringLiteral("&Replace theirs"), QStringLiteral("Cancel")};
 const QStringList kInUseButtons{QStringLiteral("Open anyway"), QStringLiteral("Cancel")};
 
 // Writes a form file holding a row for each code, as another program would.
@@ -57,56 +61,110 @@ private slots:
         writeForm(m_path, {QStringLiteral("A1")});
     }
 
+    // Another program (a real second process) rewrote the file, or deleted it, before Save: Merge (the
+    // default) takes their changes into the Table and saves both; Replace theirs writes the Table alone;
+    // Cancel, like No for a deleted file, leaves their file and keeps the Table changed.
     void saveOverAChangedFileAsks_data()
     {
         QTest::addColumn<bool>("deleted");
-        QTest::addColumn<bool>("replace");
-        QTest::newRow("rewritten, kept") << false << false;
-        QTest::newRow("rewritten, replaced") << false << true;
-        QTest::newRow("deleted, kept away") << true << false;
-        QTest::newRow("deleted, saved again") << true << true;
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QStringList>("saved"); // the codes in the file afterwards; none: theirs kept
+        QTest::newRow("rewritten, Merge") << false << 0 << QStringList{"Z9", "B2"};
+        QTest::newRow("rewritten, Replace theirs") << false << 1 << QStringList{"A1", "B2"};
+        QTest::newRow("rewritten, Cancel") << false << 2 << QStringList();
+        QTest::newRow("deleted, Yes") << true << 0 << QStringList{"A1", "B2"};
+        QTest::newRow("deleted, No") << true << 1 << QStringList();
     }
     void saveOverAChangedFileAsks()
     {
         QFETCH(bool, deleted);
-        QFETCH(bool, replace);
+        QFETCH(int, answer);
+        QFETCH(QStringList, saved);
         ScriptedPlatform platform;
         MainWindow form(platform);
         form.openAtStartup(m_path);
         QVERIFY(DocumentScript::run(form.document(), {QStringLiteral("add:B2")}));
-        if (deleted)
+        if (deleted) {
             QVERIFY(QFile::remove(m_path));
-        else
-            writeForm(m_path, {QStringLiteral("Z9")});
+        } else {
+            const QString theirs = m_dir.filePath(QStringLiteral("theirs.fdb"));
+            writeForm(theirs, {QStringLiteral("Z9")});
+            QCOMPARE(QProcess::execute(QStringLiteral("cp"), {theirs, m_path}), 0);
+        }
         const QByteArray theirs = TestFiles::readBytes(m_path);
 
-        // No is the default: a reflexive Enter keeps the other program's change.
         const QString native = QDir::toNativeSeparators(m_path);
         if (deleted)
             platform.expectChoice({QStringLiteral("The file %1 was deleted by another program since you opened it. "
                                                   "Save your Table to it again?")
                                        .arg(native)},
-                                  QStringLiteral("File Deleted"), kYesNo, 1, replace ? 0 : 1);
+                                  QStringLiteral("File Deleted"), kYesNo, 1, answer);
         else
-            platform.expectChoice({QStringLiteral("The file %1 was changed by another program since you opened it. "
-                                                  "Replace it with your Table?")
-                                       .arg(native)},
-                                  QStringLiteral("File Changed"), kYesNo, 1, replace ? 0 : 1);
+            platform.expectChoice(
+                {QStringLiteral("The file %1 was changed by another program since you opened it.").arg(native),
+                 QStringLiteral("Merge their changes")},
+                QStringLiteral("File Changed"), kMergeButtons, 0, answer);
         TestActions::trigger(form, "actionSave");
 
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
-        QCOMPARE(form.isModified(), !replace);
-        if (!replace) {
+        QCOMPARE(form.isModified(), saved.isEmpty());
+        if (saved.isEmpty()) {
             QCOMPARE(TestFiles::readBytes(m_path), theirs);
             return;
         }
-        Document saved;
-        QVERIFY(saved.open(m_path).status == FormFile::ReadResult::Status::Loaded);
-        QCOMPARE(codes(saved.table()), QStringList({"A1", "B2"}));
+        Document written;
+        QVERIFY(written.open(m_path).status == FormFile::ReadResult::Status::Loaded);
+        QCOMPARE(codes(written.table()), saved);
+        if (answer == 0 && !deleted)
+            QCOMPARE(form.document().undoStack().undoText(), QStringLiteral("Merge Changes From Disk"));
         // Saved, the file is the window's again: the next save asks nothing.
         QVERIFY(DocumentScript::run(form.document(), {QStringLiteral("add:C3")}));
         TestActions::trigger(form, "actionSave");
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
+    }
+
+    // The window comes to the front with unsaved changes and another program changed the file: their
+    // changes are merged in on Yes, detail by detail, a conflict settled in the conflict dialog.
+    void activationMergesUnsavedTable()
+    {
+        ScriptedPlatform platform;
+        MainWindow form(platform);
+        form.openAtStartup(m_path);
+        QVERIFY(TestWindows::showActive(form));
+        QTest::qWait(0);
+        // A1's first detail changed on both sides: a conflict. B2 is new here, Z9 new there.
+        const auto withDetail = [](const QString &detail) {
+            Table::Row row;
+            row[0] = QStringLiteral("A1");
+            row[1] = detail;
+            return row;
+        };
+        QVERIFY(DocumentScript::run(form.document(), {QStringLiteral("add:B2")}));
+        QVERIFY(form.document().overwriteRow(1, withDetail(QStringLiteral("mine"))));
+        Document other;
+        QVERIFY(other.open(m_path).ok());
+        QVERIFY(DocumentScript::run(other, {QStringLiteral("add:Z9")}));
+        QVERIFY(other.overwriteRow(1, withDetail(QStringLiteral("theirs"))));
+        QVERIFY(other.save(m_path).ok);
+
+        platform.expectQuestion(QStringLiteral("The file %1 was changed by another program. Your Table has unsaved "
+                                               "changes. Merge their changes into your Table?")
+                                    .arg(QDir::toNativeSeparators(m_path)),
+                                QStringLiteral("File Changed"), Answer::Yes);
+        platform.expectDialog("ConflictDialog", [](QDialog &dialog) {
+            static_cast<ConflictDialog &>(dialog).takeTheirsButton()->click();
+        });
+        QEvent activation(QEvent::ActivationChange);
+        QApplication::sendEvent(&form, &activation);
+        QTRY_COMPARE(platform.pendingAnswers(), 0);
+        QVERIFY2(platform.clean(), qPrintable(platform.problems()));
+        QCOMPARE(codes(form.table()), QStringList({"A1", "Z9", "B2"})); // Z9 where it stands on the disk
+        QCOMPARE(form.table().cell(1, 1), QStringLiteral("theirs"));
+        QVERIFY(form.isModified());
+        // The file as merged is the one Save now writes over, without asking.
+        TestActions::trigger(form, "actionSave");
+        QVERIFY2(platform.clean(), qPrintable(platform.problems()));
+        QVERIFY(!form.isModified());
     }
 
     void activationOffersReload_data()

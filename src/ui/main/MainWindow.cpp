@@ -57,6 +57,7 @@ MainWindow::MainWindow(quill::Platform &platform, std::unique_ptr<RecentFiles> r
     m_prompts.setRunner([this](const QString &doing, FormFile::Progress &progress, const std::function<void()> &work) {
         runWithProgress(doing, progress, work);
     });
+    m_prompts.setHeadings([this] { return table().rowAt(Table::kHeadingRow); });
     setWindowTitle(kUntitledTitle);
     setWindowIcon(Bitmaps::folderIcon());
     createControls();

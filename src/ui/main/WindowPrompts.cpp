@@ -3,8 +3,12 @@
 // journal that cannot be written and the backup an unfinished save left.
 #include "ui/main/WindowPrompts.h"
 
+#include "ui/dialogs/ConflictDialog.h"
+
 #include <QDir>
 #include <QLocale>
+
+#include <algorithm>
 
 using quill::Answer;
 using quill::MessageIcon;
@@ -24,6 +28,8 @@ const QString kSaveAnyway = QStringLiteral("Save anyway");
 const QString kCancel = QStringLiteral("Cancel");
 const QString kRestore = QStringLiteral("Restore");
 const QString kDiscard = QStringLiteral("Discard");
+const QString kMerge = QStringLiteral("&Merge");
+const QString kReplaceTheirs = QStringLiteral("&Replace theirs");
 
 QString native(const QString &path)
 {
@@ -38,7 +44,16 @@ QString timeText(const QDateTime &time)
 // Each text fills all its places in one arg() call: a path may itself hold "%1".
 QString changedText(const QString &path)
 {
-    return QStringLiteral("The file %1 was changed by another program since you opened it. Replace it with your Table?")
+    return QStringLiteral("The file %1 was changed by another program since you opened it.\n\nMerge their changes "
+                          "into your Table before saving, or replace their file with your Table (their changes are "
+                          "lost)?")
+        .arg(native(path));
+}
+
+QString mergeText(const QString &path)
+{
+    return QStringLiteral("The file %1 was changed by another program. Your Table has unsaved changes. Merge their "
+                          "changes into your Table?")
         .arg(native(path));
 }
 
@@ -121,12 +136,46 @@ void WindowPrompts::restoreIncomplete(const RestoreReport &report)
     m_platform.message(incompleteText(report), kRestoreTitle, MessageIcon::Warning);
 }
 
-bool WindowPrompts::replaceChangedFile(const QString &path, DiskState::Change change)
+DocumentPrompts::ChangedFileAction WindowPrompts::saveOverChangedFile(const QString &path)
 {
-    // No is the default: a reflexive Enter keeps the other program's change.
-    if (change == DiskState::Change::Deleted)
-        return m_platform.choose(deletedText(path), kFileDeletedTitle, {kYes, kNo}, 1) == 0;
-    return m_platform.choose(changedText(path), kFileChangedTitle, {kYes, kNo}, 1) == 0;
+    // Merge is the default: a reflexive Enter keeps both sides' work.
+    switch (m_platform.choose(changedText(path), kFileChangedTitle, {kMerge, kReplaceTheirs, kCancel}, 0)) {
+    case 0:
+        return ChangedFileAction::Merge;
+    case 1:
+        return ChangedFileAction::Replace;
+    default:
+        return ChangedFileAction::Cancel;
+    }
+}
+
+bool WindowPrompts::saveOverDeletedFile(const QString &path)
+{
+    // No is the default: a reflexive Enter does not bring back what another program deleted.
+    return m_platform.choose(deletedText(path), kFileDeletedTitle, {kYes, kNo}, 1) == 0;
+}
+
+bool WindowPrompts::mergeChangedFile(const QString &path)
+{
+    return m_platform.question(mergeText(path), kFileChangedTitle) == Answer::Yes;
+}
+
+bool WindowPrompts::settleConflicts(const std::vector<TableMerge::Conflict> &conflicts,
+                                    std::vector<TableMerge::Choice> &choices)
+{
+    const Table::Row headings = m_headings ? m_headings() : Table::Row{};
+    choices.assign(conflicts.size(), TableMerge::Choice::KeepMine);
+    for (size_t i = 0; i < conflicts.size(); ++i) {
+        ConflictDialog dialog(conflicts[i], headings, int(conflicts.size() - i - 1));
+        if (m_platform.execDialog(dialog) != QDialog::Accepted)
+            return false;
+        choices[i] = dialog.choice();
+        if (dialog.forAll()) {
+            std::fill(choices.begin() + std::ptrdiff_t(i), choices.end(), dialog.choice());
+            break;
+        }
+    }
+    return true;
 }
 
 bool WindowPrompts::reloadChangedFile(const QString &path)

@@ -19,8 +19,14 @@ public:
     bool useFileInUse(const QString &path, const FileLock::Holder &holder, Purpose purpose) override;
     bool restoreChanges(const RestoreOffer &offer) override;
     void restoreIncomplete(const RestoreReport &report) override;
-    bool replaceChangedFile(const QString &path, DiskState::Change change) override;
+    ChangedFileAction saveOverChangedFile(const QString &path) override;
+    bool saveOverDeletedFile(const QString &path) override;
     bool reloadChangedFile(const QString &path) override;
+    bool mergeChangedFile(const QString &path) override;
+    bool settleConflicts(const std::vector<TableMerge::Conflict> &conflicts,
+                         std::vector<TableMerge::Choice> &choices) override;
+    // The Table's heading row, for naming the details of a conflict.
+    void setHeadings(std::function<Table::Row()> headings) { m_headings = std::move(headings); }
     void journalUnavailable(const QString &folder, const QString &reason) override;
     void backupsLeftOver(const QString &path, const QStringList &backups) override;
     void fileChangedWhileReading(const QString &path) override;
@@ -29,4 +35,5 @@ public:
 private:
     quill::Platform &m_platform;
     Runner m_runner;
+    std::function<Table::Row()> m_headings;
 };
