@@ -190,12 +190,6 @@ void DocumentService::offerUntitledRecovery()
 
 // --- Files ---------------------------------------------------------------------------------------------------
 
-TableMerge::Base DocumentService::baseNow() const
-{
-    // Only a run that keeps a journal (the window) merges: the command line's runs end with their command.
-    return m_journalling ? TableMerge::Base::of(m_document.table()) : TableMerge::Base();
-}
-
 void DocumentService::tookFile(const QString &path, const DiskState &state, TableMerge::Base base)
 {
     m_diskPath = path;
@@ -225,28 +219,50 @@ bool DocumentService::lockFor(const QString &path, DocumentPrompts::Purpose purp
     return m_prompts.useFileInUse(path, holder, purpose);
 }
 
-DocumentService::OpenResult DocumentService::readChecked(const QString &path, DiskState &stateBefore)
+DocumentService::OpenResult DocumentService::readChecked(const QString &path, DiskState &stateBefore,
+                                                         TableMerge::Base &base)
 {
     OpenResult result;
-    // The state is taken before the read: a change made while it runs is then seen, here or at Save.
+    RowStore rows;
+    DiskState readState;
+    // The state is taken before the read: a change made while it runs is then seen, here or at Save. The
+    // rows are read (and the base made of them) on a worker; the Table takes them only once they are all in.
     for (int attempt = 0; attempt < 2; ++attempt) {
-        stateBefore = DiskState::of(path);
+        const DiskState before = DiskState::of(path);
+        RowStore read;
+        TableMerge::Base readBase;
         FormFile::Progress progress;
-        result.read = m_document.open(path, &progress, [&](const std::function<void()> &work) {
-            m_prompts.runLongWork(doingText("Opening %1", path), progress, work);
+        FormFile::ReadResult outcome;
+        const bool merges = m_journalling;
+        m_prompts.runLongWork(doingText("Opening %1", path), progress, [&] {
+            outcome = FormFile::readRecords(path, read, &progress);
+            if (outcome.ok() && merges)
+                readBase = TableMerge::Base::of(read);
         });
-        if (!result.read.ok()) {
-            result.status = result.read.status == FormFile::ReadResult::Status::Cancelled
-                                ? OpenResult::Status::Cancelled
-                                : OpenResult::Status::Failed;
+        if (!outcome.ok()) {
+            if (attempt > 0)
+                break; // the first reading stands
+            result.read = outcome;
+            result.status = outcome.status == FormFile::ReadResult::Status::Cancelled ? OpenResult::Status::Cancelled
+                                                                                      : OpenResult::Status::Failed;
             return result;
         }
-        result.status = OpenResult::Status::Opened;
-        if (DiskState::of(path).changedSince(stateBefore) == DiskState::Change::Unchanged)
+        result.read = outcome;
+        rows = std::move(read);
+        base = std::move(readBase);
+        readState = before;
+        if (DiskState::of(path).changedSince(before) == DiskState::Change::Unchanged) {
+            result.status = OpenResult::Status::Opened;
+            stateBefore = readState;
+            m_document.load(std::move(rows), path);
             return result;
+        }
     }
-    // Changed during both reads: the Table holds the last reading, and the state before it stays the one
-    // Save compares with, so Save asks before writing over the file.
+    // Changed during both reads: the Table holds the last whole reading, and the state before it stays the
+    // one Save compares with, so Save asks before writing over the file.
+    result.status = OpenResult::Status::Opened;
+    stateBefore = readState;
+    m_document.load(std::move(rows), path);
     m_prompts.fileChangedWhileReading(path);
     return result;
 }
@@ -261,14 +277,15 @@ DocumentService::OpenResult DocumentService::open(const QString &pathGiven)
         return declined;
     }
     DiskState state;
-    const OpenResult result = readChecked(path, state);
+    TableMerge::Base base;
+    const OpenResult result = readChecked(path, state, base);
     if (!result.ok())
         return result;
     // The Table read belongs to this file now: the old Table's journal and lock go.
     m_journal->remove();
     if (lock || !samePath(path, m_diskPath))
         m_lock = std::move(lock);
-    tookFile(path, state, baseNow());
+    tookFile(path, state, std::move(base));
     const QStringList backups = leftoverBackups(path);
     if (!backups.isEmpty())
         m_prompts.backupsLeftOver(path, backups);
@@ -338,8 +355,17 @@ DocumentService::SaveResult DocumentService::save(const QString &pathGiven)
         return result;
     }
     FormFile::Progress progress;
+    // The base of the next merge is the Table as written, made on the same worker: the write only reads the
+    // Table, and nothing changes it meanwhile.
+    TableMerge::Base base;
+    const bool merges = m_journalling;
+    const Table &table = m_document.table();
     result.write = m_document.save(path, &progress, [&](const std::function<void()> &work) {
-        m_prompts.runLongWork(doingText("Saving %1", path), progress, work);
+        m_prompts.runLongWork(doingText("Saving %1", path), progress, [&] {
+            work();
+            if (merges && !progress.cancelled)
+                base = TableMerge::Base::of(table);
+        });
     });
     if (!result.write.ok) {
         result.status = result.write.cancelled ? SaveResult::Status::Cancelled : SaveResult::Status::Failed;
@@ -348,7 +374,7 @@ DocumentService::SaveResult DocumentService::save(const QString &pathGiven)
     result.status = SaveResult::Status::Saved;
     if (!samePath(path, m_diskPath))
         m_lock = std::move(lock);
-    tookFile(path, DiskState::of(path), baseNow());
+    tookFile(path, DiskState::of(path), std::move(base));
     restartJournal();
     return result;
 }
@@ -383,12 +409,13 @@ bool DocumentService::reloadIfChangedOnDisk()
     }
     const QString path = m_diskPath;
     DiskState state;
-    const OpenResult result = readChecked(path, state);
+    TableMerge::Base base;
+    const OpenResult result = readChecked(path, state, base);
     if (!result.ok()) {
         m_reloadDeclined = now;
         return false;
     }
-    tookFile(path, state, baseNow());
+    tookFile(path, state, std::move(base));
     restartJournal();
     return true;
 }

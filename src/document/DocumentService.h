@@ -125,14 +125,14 @@ public:
     void setJournalCompactSize(qint64 bytes) { m_journalCompactSize = bytes; }
 
 private:
-    // Reads `path` into the document, with the disk state taken before and checked after.
-    OpenResult readChecked(const QString &path, DiskState &stateBefore);
+    // Reads `path` into the document, with the disk state taken before and checked after, and the base of
+    // the next merge made from what was read.
+    OpenResult readChecked(const QString &path, DiskState &stateBefore, TableMerge::Base &base);
     bool lockFor(const QString &path, DocumentPrompts::Purpose purpose, std::unique_ptr<FileLock> &lock);
     bool confirmOverwriteOnDisk(const QString &path);
     // The Table now belongs to `path` as it is on the disk (empty: untitled); `base` is the file's content
     // as the next merge compares with it.
     void tookFile(const QString &path, const DiskState &state, TableMerge::Base base);
-    TableMerge::Base baseNow() const;
     void restartJournal();
     void journalChanges(const std::vector<DocumentChange> &changes);
     // Writes the journal anew from the document: its header and the changes since the clean state.

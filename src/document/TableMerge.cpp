@@ -1,5 +1,7 @@
 #include "document/TableMerge.h"
 
+#include "table/CodePage.h"
+
 #include <QSet>
 
 #include <algorithm>
@@ -10,16 +12,21 @@ namespace {
 
 // The key of each data row: its code, and for a code met again in the same Table (an old file may hold
 // one twice) the code with its occurrence, so each row still has a partner of its own on the other side.
-std::vector<QString> keysOf(const Table &table)
+std::vector<QString> keysOf(const RowStore &rows)
 {
     std::vector<QString> keys;
     QHash<QString, int> seen;
-    for (int r = 1; r < table.trailingRow(); ++r) {
-        const QString code = table.cell(r, 0);
+    for (size_t r = 1; r + 1 < rows.size(); ++r) {
+        const QString code = rows.cell(r, 0);
         const int n = seen[code]++;
         keys.push_back(n == 0 ? code : code + QChar(0x1f) + QString::number(n));
     }
     return keys;
+}
+
+std::vector<QString> keysOf(const Table &table)
+{
+    return keysOf(table.store());
 }
 
 // One row's merge: the details each side changed are taken from it; `columns` gets the details changed
@@ -56,31 +63,68 @@ bool unchangedFromBase(const Table::Row &row, const std::function<bool(int, cons
 
 } // namespace
 
+namespace {
+
+// FNV-1a over the text's UTF-16 units, with the length folded in.
+constexpr quint64 kFnvOffset = 1469598103934665603ULL;
+constexpr quint64 kFnvPrime = 1099511628211ULL;
+
+// The same fingerprint from a field's code-page bytes, as the Table holds most rows: no text is made.
+quint64 fingerprintOfBytes(const char *bytes, int length)
+{
+    static const std::array<char16_t, 256> unicode = [] {
+        std::array<char16_t, 256> units{};
+        for (int b = 0; b < 256; ++b)
+            units[size_t(b)] = CodePage::toUnicode(static_cast<unsigned char>(b)).unicode();
+        return units;
+    }();
+    quint64 hash = kFnvOffset ^ quint64(length);
+    for (int i = 0; i < length; ++i) {
+        hash ^= unicode[static_cast<unsigned char>(bytes[i])];
+        hash *= kFnvPrime;
+    }
+    return hash;
+}
+
+} // namespace
+
 quint64 Base::fingerprint(const QString &text)
 {
-    // FNV-1a over the UTF-16 units, with the length folded in.
-    quint64 hash = 1469598103934665603ULL ^ quint64(text.size());
+    quint64 hash = kFnvOffset ^ quint64(text.size());
     for (const QChar ch : text) {
         hash ^= ch.unicode();
-        hash *= 1099511628211ULL;
+        hash *= kFnvPrime;
     }
     return hash;
 }
 
 Base Base::of(const Table &table)
 {
+    return of(table.store());
+}
+
+Base Base::of(const RowStore &store)
+{
     Base base;
-    const std::vector<QString> keys = keysOf(table);
+    const std::vector<QString> keys = keysOf(store);
     base.m_rows.reserve(int(keys.size()));
+    const auto print = [&store](size_t row, int col) {
+        const char *bytes = nullptr;
+        int length = 0;
+        return store.fieldBytes(row, col, &bytes, &length) ? fingerprintOfBytes(bytes, length)
+                                                           : fingerprint(store.cell(row, col));
+    };
     for (size_t i = 0; i < keys.size(); ++i) {
         Prints prints{};
         for (int c = 0; c < Table::kColumns; ++c)
-            prints[size_t(c)] = fingerprint(table.cell(int(i) + 1, c));
+            prints[size_t(c)] = print(i + 1, c);
         base.m_rows.insert(keys[i], prints);
     }
-    for (int c = 0; c < Table::kColumns; ++c)
-        base.m_headings[size_t(c)] = fingerprint(table.cell(Table::kHeadingRow, c));
-    base.m_hasHeadings = true;
+    if (store.size() > 0) {
+        for (int c = 0; c < Table::kColumns; ++c)
+            base.m_headings[size_t(c)] = print(0, c);
+        base.m_hasHeadings = true;
+    }
     return base;
 }
 

@@ -25,6 +25,9 @@ public:
     Base() = default;
     // The base of `table`: its heading row and its data rows.
     static Base of(const Table &table);
+    // The same from rows as a form file's reader gives them (heading row first, trailing blank row last),
+    // so a read on a worker can make its base there too.
+    static Base of(const RowStore &rows);
 
     bool isEmpty() const { return m_rows.isEmpty() && !m_hasHeadings; }
     // Whether the cell `col` of the base's row with `code` holds `text`. False for a code not in the base.
