@@ -35,7 +35,7 @@ class TestDocumentService : public QObject
 private slots:
     void initTestCase()
     {
-        QCoreApplication::setApplicationName(QStringLiteral("quillform-tests"));
+        QCoreApplication::setApplicationName(QStringLiteral("quillform-tests-service"));
         QStandardPaths::setTestModeEnabled(true);
     }
     void init()
