@@ -6,20 +6,33 @@
 
 using Kind = DocumentChange::Kind;
 
-// One entry on the history: the steps that do it, the steps that undo it, and where each leaves the
-// current cell. The steps carry whole rows, so a command never depends on the Table's storage.
+// One entry on the history: the steps that do it and where doing and undoing leave the current cell. Undoing
+// takes the inverse of each step, last step first. The steps carry whole rows, so a command never depends
+// on the Table's storage.
 class DocumentCommand : public QUndoCommand
 {
 public:
-    DocumentCommand(Document &document, const QString &text, std::vector<DocumentChange> done,
-                    std::vector<DocumentChange> undone, Document::Cell doneCell, Document::Cell undoneCell)
-        : QUndoCommand(text), m_document(document), m_done(std::move(done)), m_undone(std::move(undone)),
-          m_doneCell(doneCell), m_undoneCell(undoneCell)
+    DocumentCommand(Document &document, const QString &text, std::vector<DocumentChange> done, Document::Cell doneCell,
+                    Document::Cell undoneCell)
+        : QUndoCommand(text), m_document(document), m_done(std::move(done)), m_doneCell(doneCell),
+          m_undoneCell(undoneCell)
     {
     }
 
     void redo() override { take(m_done, m_doneCell); }
-    void undo() override { take(m_undone, m_undoneCell); }
+    void undo() override { take(inverseOf(m_done), m_undoneCell); }
+
+    const std::vector<DocumentChange> &done() const { return m_done; }
+
+    // The steps that take back `steps`: their inverses, last step first.
+    static std::vector<DocumentChange> inverseOf(const std::vector<DocumentChange> &steps)
+    {
+        std::vector<DocumentChange> undone;
+        undone.reserve(steps.size());
+        for (auto step = steps.rbegin(); step != steps.rend(); ++step)
+            undone.push_back(step->inverse());
+        return undone;
+    }
 
 private:
     void take(const std::vector<DocumentChange> &steps, Document::Cell cell)
@@ -33,23 +46,9 @@ private:
 
     Document &m_document;
     const std::vector<DocumentChange> m_done;
-    const std::vector<DocumentChange> m_undone;
     const Document::Cell m_doneCell;
     const Document::Cell m_undoneCell;
 };
-
-namespace {
-
-DocumentChange step(Kind kind, std::vector<int> rows, std::vector<Table::Row> values)
-{
-    DocumentChange change;
-    change.kind = kind;
-    change.rows = std::move(rows);
-    change.values = std::move(values);
-    return change;
-}
-
-} // namespace
 
 Document::Document(QObject *parent) : QObject(parent)
 {
@@ -128,10 +127,9 @@ void Document::markSaved(const QString &fileName)
     setFileName(fileName);
 }
 
-void Document::push(const QString &text, std::vector<DocumentChange> done, std::vector<DocumentChange> undone,
-                    Cell doneCell, Cell undoneCell)
+void Document::push(const QString &text, std::vector<DocumentChange> done, Cell doneCell, Cell undoneCell)
 {
-    m_undoStack.push(new DocumentCommand(*this, text, std::move(done), std::move(undone), doneCell, undoneCell));
+    m_undoStack.push(new DocumentCommand(*this, text, std::move(done), doneCell, undoneCell));
 }
 
 bool Document::addRow(const Row &values)
@@ -139,8 +137,8 @@ bool Document::addRow(const Row &values)
     if (m_table.rows() < 2)
         return false;
     const int row = m_table.trailingRow();
-    push(rowCommandText(QStringLiteral("Add Row"), values[0]), {step(Kind::InsertRows, {row}, {values})},
-         {step(Kind::RemoveRows, {row}, {values})}, {row, Table::kLastColumn}, {row, m_table.col()});
+    push(rowCommandText(QStringLiteral("Add Row"), values[0]), {DocumentChange::insertRows(row, {values})},
+         {row, Table::kLastColumn}, {row, m_table.col()});
     return true;
 }
 
@@ -148,8 +146,8 @@ bool Document::overwriteRow(int row, const Row &values)
 {
     if (!m_table.isDataRow(row))
         return false;
-    push(rowCommandText(QStringLiteral("Overwrite Row"), values[0]), {step(Kind::OverwriteRows, {row}, {values})},
-         {step(Kind::OverwriteRows, {row}, {m_table.rowAt(row)})}, {row, Table::kLastColumn}, {row, m_table.col()});
+    push(rowCommandText(QStringLiteral("Overwrite Row"), values[0]),
+         {DocumentChange::overwriteRows(m_table, {row}, {values})}, {row, Table::kLastColumn}, {row, m_table.col()});
     return true;
 }
 
@@ -157,21 +155,18 @@ bool Document::deleteRow(int row)
 {
     if (!m_table.isDataRow(row))
         return false;
-    const Row &old = m_table.rowAt(row);
     const Cell cell{row, m_table.col()};
-    push(rowCommandText(QStringLiteral("Delete Row"), old[0]), {step(Kind::RemoveRows, {row}, {old})},
-         {step(Kind::InsertRows, {row}, {old})}, cell, cell);
+    push(rowCommandText(QStringLiteral("Delete Row"), m_table.cell(row, 0)),
+         {DocumentChange::removeRows(m_table, row, 1)}, cell, cell);
     return true;
 }
 
 void Document::setHeadings(const Headings &headings)
 {
-    const Row &old = m_table.rowAt(Table::kHeadingRow);
-    Row changed = old;
+    Row changed = m_table.rowAt(Table::kHeadingRow);
     std::copy(headings.begin(), headings.end(), changed.begin() + 1);
-    push(QStringLiteral("Change Headings"), {step(Kind::SetHeadings, {}, {changed})},
-         {step(Kind::SetHeadings, {}, {old})}, {Table::kHeadingRow, Table::kLastColumn},
-         {Table::kHeadingRow, m_table.col()});
+    push(QStringLiteral("Change Headings"), {DocumentChange::setHeadings(m_table, std::move(changed))},
+         {Table::kHeadingRow, Table::kLastColumn}, {Table::kHeadingRow, m_table.col()});
 }
 
 bool Document::writeRows(std::vector<RowWrite> overwrites, std::vector<Row> additions, const QString &text)
@@ -198,58 +193,48 @@ bool Document::writeRowsAndHeadings(std::vector<RowWrite> overwrites, std::vecto
     }
 
     std::vector<DocumentChange> done;
-    std::vector<DocumentChange> undone;
     const int trailing = m_table.trailingRow();
     const bool addsRows = !additions.empty();
+    const int firstWritten = overwrites.empty() ? -1 : overwrites.front().first;
     if (!overwrites.empty()) {
-        DocumentChange write = step(Kind::OverwriteRows, {}, {});
-        DocumentChange restore = write;
+        std::vector<int> rows;
+        std::vector<Row> values;
         for (RowWrite &overwrite : overwrites) {
-            write.rows.push_back(overwrite.first);
-            write.values.push_back(std::move(overwrite.second));
-            restore.values.push_back(m_table.rowAt(overwrite.first));
+            rows.push_back(overwrite.first);
+            values.push_back(std::move(overwrite.second));
         }
-        restore.rows = write.rows;
-        done.push_back(std::move(write));
-        undone.push_back(std::move(restore));
+        done.push_back(DocumentChange::overwriteRows(m_table, std::move(rows), std::move(values)));
     }
-    if (!additions.empty()) {
-        done.push_back(step(Kind::InsertRows, {trailing}, additions));
-        undone.insert(undone.begin(), step(Kind::RemoveRows, {trailing}, std::move(additions)));
-    }
-    // The headings change last and are restored first, so the undo steps are the done steps reversed.
+    if (addsRows)
+        done.push_back(DocumentChange::insertRows(trailing, std::move(additions)));
     if (headings) {
-        const Row &old = m_table.rowAt(Table::kHeadingRow);
-        Row changed = old;
+        Row changed = m_table.rowAt(Table::kHeadingRow);
         std::copy(headings->begin(), headings->end(), changed.begin() + 1);
-        done.push_back(step(Kind::SetHeadings, {}, {changed}));
-        undone.insert(undone.begin(), step(Kind::SetHeadings, {}, {old}));
+        done.push_back(DocumentChange::setHeadings(m_table, std::move(changed)));
     }
     // The current cell goes to the first row written, or to the heading row when only the headings change.
-    const int first = !overwrites.empty() ? overwrites.front().first : addsRows ? trailing : Table::kHeadingRow;
-    push(text, std::move(done), std::move(undone), {first, Table::kLastColumn}, {first, m_table.col()});
+    const int first = firstWritten >= 0 ? firstWritten : addsRows ? trailing : Table::kHeadingRow;
+    push(text, std::move(done), {first, Table::kLastColumn}, {first, m_table.col()});
     return true;
 }
 
 bool Document::reorderRows(std::vector<int> order, const QString &text)
 {
-    DocumentChange sort = step(Kind::ReorderRows, std::move(order), {});
+    DocumentChange sort = DocumentChange::reorderRows(m_table, std::move(order));
     if (!sort.fits(m_table))
         return false;
-    DocumentChange unsort = step(Kind::ReorderRows, std::vector<int>(sort.rows.size()), {});
-    for (size_t i = 0; i < sort.rows.size(); ++i)
-        unsort.rows[size_t(sort.rows[i])] = int(i);
+    const std::vector<int> unsort = sort.inverse().rows;
 
     // The current cell stays on its record: a data row moves to where the new order puts it.
     const Cell before{m_table.row(), m_table.col()};
     Cell after = before;
     if (m_table.isDataRow(before.row))
-        after.row = unsort.rows[size_t(before.row - 1)] + 1;
-    push(text, {std::move(sort)}, {std::move(unsort)}, after, before);
+        after.row = unsort[size_t(before.row - 1)] + 1;
+    push(text, {std::move(sort)}, after, before);
     return true;
 }
 
-bool Document::apply(const QString &text, std::vector<DocumentChange> done, std::vector<DocumentChange> undone)
+bool Document::apply(const QString &text, std::vector<DocumentChange> done)
 {
     if (done.empty() || !done.front().fits(m_table))
         return false;
@@ -259,6 +244,6 @@ bool Document::apply(const QString &text, std::vector<DocumentChange> done, std:
         cell.row = Table::kHeadingRow;
     else if (first.kind != Kind::ReorderRows && !first.rows.empty())
         cell.row = first.rows.front();
-    push(text, std::move(done), std::move(undone), cell, cell);
+    push(text, std::move(done), cell, cell);
     return true;
 }

@@ -99,11 +99,12 @@ public:
     // One command that puts the data rows in a new order: the i-th data row afterwards is the one that was
     // the order[i]-th (both counted from 0). `order` must be a permutation of every data row.
     bool reorderRows(std::vector<int> order, const QString &text = QStringLiteral("Sort Rows"));
-    // One command made of recorded steps (replaying a journal): `done` are taken in order on redo, `undone`
-    // on undo; a step that does not fit the Table at its turn is passed over. The current cell goes to
-    // the first row the first step names (the heading row for headings; a sort leaves it where it is), in
-    // the current column. False, with nothing pushed, when the first step does not fit the Table.
-    bool apply(const QString &text, std::vector<DocumentChange> done, std::vector<DocumentChange> undone);
+    // One command made of recorded steps (replaying a journal): `done` are taken in order on redo, their
+    // inverses in reverse order on undo; a step that does not fit the Table at its turn is passed over.
+    // The current cell goes to the first row the first step names (the heading row for headings; a sort
+    // leaves it where it is), in the current column. False, with nothing pushed, when the first step does
+    // not fit the Table.
+    bool apply(const QString &text, std::vector<DocumentChange> done);
 
     // The text of a command as the Edit menu names it, e.g. "Delete Row P4".
     static QString rowCommandText(const QString &verb, const QString &code);
@@ -111,8 +112,8 @@ public:
 signals:
     void modifiedChanged(bool modified);
     void fileNameChanged(const QString &fileName);
-    // Every step a command takes on the Table, as it is taken: a command's `done` steps when it is done or
-    // redone, its `undone` steps when it is undone. Taken again in the same order on the Table as it was
+    // Every step a command takes on the Table, as it is taken: a command's steps when it is done or
+    // redone, their inverses (last first) when it is undone. Taken again in the same order on the Table as it was
     // loaded, they give the Table as it is now (what a recovery journal records).
     void changesApplied(const std::vector<DocumentChange> &changes);
 
@@ -122,8 +123,7 @@ private:
         int row = 0;
         int col = 0;
     };
-    void push(const QString &text, std::vector<DocumentChange> done, std::vector<DocumentChange> undone, Cell doneCell,
-              Cell undoneCell);
+    void push(const QString &text, std::vector<DocumentChange> done, Cell doneCell, Cell undoneCell);
     void setFileName(const QString &fileName);
     // writeRows with or without new headings (`headings` null: the headings stay as they are).
     bool writeRowsAndHeadings(std::vector<RowWrite> overwrites, std::vector<Row> additions, const Headings *headings,

@@ -19,7 +19,10 @@
 
 namespace {
 
-const QByteArray kMark = QByteArrayLiteral("QFJRNL1\n");
+// The mark of the journal's format. The first format's steps did not record what their rows held before
+// them; it is still read (see replay()).
+const QByteArray kMark = QByteArrayLiteral("QFJRNL2\n");
+const QByteArray kFirstMark = QByteArrayLiteral("QFJRNL1\n");
 constexpr int kEntryHead = 8; // the length and the checksum
 constexpr quint32 kLongestEntry = 0x7fff0000u;
 constexpr char kHeaderTag = 'H';
@@ -193,41 +196,20 @@ std::vector<RecoveryJournal::Info> leftBehind(const QString &pattern, const QStr
     return found;
 }
 
-// The step that takes back `step` on `table` as it is before the step.
-DocumentChange inverseOf(const DocumentChange &step, const Table &table)
+// `step` with what `table` holds where it acts, for a step that does not record it.
+DocumentChange recordedOn(const Table &table, const DocumentChange &step)
 {
     using Kind = DocumentChange::Kind;
-    DocumentChange back;
     switch (step.kind) {
-    case Kind::InsertRows:
-        back.kind = Kind::RemoveRows;
-        back.rows = step.rows;
-        back.values = step.values;
-        break;
-    case Kind::RemoveRows:
-        back.kind = Kind::InsertRows;
-        back.rows = step.rows;
-        for (size_t i = 0; i < step.values.size(); ++i)
-            back.values.push_back(table.rowAt(step.rows[0] + int(i)));
-        break;
     case Kind::OverwriteRows:
-        back.kind = Kind::OverwriteRows;
-        back.rows = step.rows;
-        for (const int row : step.rows)
-            back.values.push_back(table.rowAt(row));
-        break;
+        return DocumentChange::overwriteRows(table, step.rows, step.values);
     case Kind::SetHeadings:
-        back.kind = Kind::SetHeadings;
-        back.values = {table.rowAt(Table::kHeadingRow)};
-        break;
+        return DocumentChange::setHeadings(table, step.values.at(0));
     case Kind::ReorderRows:
-        back.kind = Kind::ReorderRows;
-        back.rows.resize(step.rows.size());
-        for (size_t i = 0; i < step.rows.size(); ++i)
-            back.rows[size_t(step.rows[i])] = int(i);
-        break;
+        return DocumentChange::reorderRows(table, step.rows);
+    default:
+        return step;
     }
-    return back;
 }
 
 } // namespace
@@ -354,25 +336,41 @@ void RecoveryJournal::remove()
     m_lock.reset();
 }
 
-QByteArray RecoveryJournal::encodeChanges(const std::vector<DocumentChange> &changes)
+// Every kind of step has its encoding below and its check in replay(); a kind added later must be added
+// there too, or the journal would read it as damage.
+static_assert(int(DocumentChange::Kind::Count) == 5, "the journal encodes and replays every kind of step");
+static_assert(int(DocumentChange::Kind::Count) <= 0xff, "a kind is one byte in the journal");
+
+namespace {
+
+void putRows(QByteArray &payload, const std::vector<Table::Row> &rows)
 {
-    QByteArray payload(1, kChangesTag);
-    putU32(payload, quint32(changes.size()));
-    for (const DocumentChange &change : changes) {
-        payload.append(char(change.kind));
-        putU32(payload, quint32(change.rows.size()));
-        for (const int row : change.rows)
-            putU32(payload, quint32(row));
-        putU32(payload, quint32(change.values.size()));
-        for (const Table::Row &row : change.values) {
-            for (const QString &cell : row)
-                putBytes(payload, cell.toUtf8());
-        }
+    putU32(payload, quint32(rows.size()));
+    for (const Table::Row &row : rows) {
+        for (const QString &cell : row)
+            putBytes(payload, cell.toUtf8());
     }
-    return payload;
 }
 
-bool RecoveryJournal::decodeChanges(const QByteArray &payload, std::vector<DocumentChange> &changes)
+bool readRows(PayloadReader &in, std::vector<Table::Row> &rows)
+{
+    quint32 count = 0;
+    if (!in.count(count, 4 * Table::kColumns))
+        return false;
+    rows.resize(count);
+    for (Table::Row &row : rows) {
+        for (QString &cell : row) {
+            QByteArray bytes;
+            if (!in.bytes(bytes))
+                return false;
+            cell = QString::fromUtf8(bytes);
+        }
+    }
+    return true;
+}
+
+// The steps of one command. The first format had no `before` rows and no codes.
+bool decodeSteps(const QByteArray &payload, std::vector<DocumentChange> &changes, bool firstFormat)
 {
     changes.clear();
     PayloadReader in(payload);
@@ -384,8 +382,7 @@ bool RecoveryJournal::decodeChanges(const QByteArray &payload, std::vector<Docum
         DocumentChange change;
         quint8 kind = 0;
         quint32 rows = 0;
-        quint32 values = 0;
-        if (!in.u8(kind) || kind > quint8(DocumentChange::Kind::ReorderRows) || !in.count(rows, 4))
+        if (!in.u8(kind) || kind >= quint8(DocumentChange::Kind::Count) || !in.count(rows, 4))
             return false;
         change.kind = DocumentChange::Kind(kind);
         change.rows.resize(rows);
@@ -395,20 +392,48 @@ bool RecoveryJournal::decodeChanges(const QByteArray &payload, std::vector<Docum
                 return false;
             row = int(value);
         }
-        if (!in.count(values, 4 * Table::kColumns))
+        if (!readRows(in, change.values))
             return false;
-        change.values.resize(values);
-        for (Table::Row &row : change.values) {
-            for (QString &cell : row) {
+        if (!firstFormat) {
+            quint32 codes = 0;
+            if (!readRows(in, change.before) || !in.count(codes, 4))
+                return false;
+            change.codes.resize(codes);
+            for (QString &code : change.codes) {
                 QByteArray bytes;
                 if (!in.bytes(bytes))
                     return false;
-                cell = QString::fromUtf8(bytes);
+                code = QString::fromUtf8(bytes);
             }
         }
         changes.push_back(std::move(change));
     }
     return in.atEnd();
+}
+
+} // namespace
+
+QByteArray RecoveryJournal::encodeChanges(const std::vector<DocumentChange> &changes)
+{
+    QByteArray payload(1, kChangesTag);
+    putU32(payload, quint32(changes.size()));
+    for (const DocumentChange &change : changes) {
+        payload.append(char(change.kind));
+        putU32(payload, quint32(change.rows.size()));
+        for (const int row : change.rows)
+            putU32(payload, quint32(row));
+        putRows(payload, change.values);
+        putRows(payload, change.before);
+        putU32(payload, quint32(change.codes.size()));
+        for (const QString &code : change.codes)
+            putBytes(payload, code.toUtf8());
+    }
+    return payload;
+}
+
+bool RecoveryJournal::decodeChanges(const QByteArray &payload, std::vector<DocumentChange> &changes)
+{
+    return decodeSteps(payload, changes, false);
 }
 
 RecoveryJournal::Contents RecoveryJournal::read(const QString &journalPath)
@@ -418,7 +443,8 @@ RecoveryJournal::Contents RecoveryJournal::read(const QString &journalPath)
     if (!file.open(QIODevice::ReadOnly))
         return contents;
     const QByteArray bytes = file.readAll();
-    if (!bytes.startsWith(kMark))
+    const bool firstFormat = bytes.startsWith(kFirstMark);
+    if (!bytes.startsWith(kMark) && !firstFormat)
         return contents;
 
     // The entries, as far as each is whole and its checksum holds.
@@ -456,7 +482,7 @@ RecoveryJournal::Contents RecoveryJournal::read(const QString &journalPath)
             continue;
         }
         std::vector<DocumentChange> changes;
-        if (!decodeChanges(payload, changes)) {
+        if (!decodeSteps(payload, changes, firstFormat)) {
             damaged = true;
             ++contents.lost;
             continue;
@@ -484,7 +510,7 @@ std::vector<RecoveryJournal::Info> RecoveryJournal::findUntitled()
 
 int RecoveryJournal::replay(Document &document, const std::vector<std::vector<DocumentChange>> &entries)
 {
-    // The steps are taken first on a copy of the Table, to learn which fit and what takes each back.
+    // The steps are taken first on a copy of the Table, to learn which fit.
     Table scratch;
     std::vector<Table::Row> rows;
     rows.reserve(size_t(document.table().rows()));
@@ -493,22 +519,21 @@ int RecoveryJournal::replay(Document &document, const std::vector<std::vector<Do
     scratch.replace(std::move(rows));
 
     std::vector<DocumentChange> done;
-    std::vector<DocumentChange> undone;
     int passedOver = 0;
     for (const std::vector<DocumentChange> &entry : entries) {
-        for (const DocumentChange &step : entry) {
-            if (!step.fits(scratch)) {
+        for (const DocumentChange &recorded : entry) {
+            if (!recorded.fits(scratch)) {
                 ++passedOver;
                 continue;
             }
-            undone.push_back(inverseOf(step, scratch));
+            DocumentChange step = recorded;
+            if (!step.recordsBefore()) // a step of the first format: what it takes back is read here
+                step = recordedOn(scratch, step);
             step.applyTo(scratch);
-            done.push_back(step);
+            done.push_back(std::move(step));
         }
     }
-    std::reverse(undone.begin(), undone.end());
     if (!done.empty())
-        document.apply(QCoreApplication::translate("RecoveryJournal", "Restore Unsaved Changes"), std::move(done),
-                       std::move(undone));
+        document.apply(QCoreApplication::translate("RecoveryJournal", "Restore Unsaved Changes"), std::move(done));
     return passedOver;
 }

@@ -169,7 +169,8 @@ private slots:
     }
 
     // Twenty mixed commands undone one by one give the loaded rows back, redone give the last state,
-    // and the steps the document reported, taken again on the loaded Table, give the same rows.
+    // and the steps the document reported, taken again on the loaded Table, give the same rows. Each
+    // step's own inverse, taken right after it, gives back the rows before it.
     void mixedCommandsUndoToTheStart()
     {
         Document document;
@@ -179,8 +180,16 @@ private slots:
         Table replay;
         loadFive(replay);
         connect(&document, &Document::changesApplied, &replay, [&](const std::vector<DocumentChange> &changes) {
-            for (const DocumentChange &change : changes)
+            for (const DocumentChange &change : changes) {
+                const QStringList before = cells(replay);
                 QVERIFY(change.applyTo(replay));
+                const QStringList after = cells(replay);
+                QVERIFY(change.inverse().applyTo(replay));
+                QCOMPARE(cells(replay), before);
+                QVERIFY(change.inverse().inverse() == change);
+                QVERIFY(change.applyTo(replay));
+                QCOMPARE(cells(replay), after);
+            }
         });
         const State start = stateOf(document);
 
@@ -299,7 +308,8 @@ private slots:
         else if (command == "order repeat")
             pushed = document.reorderRows({0, 1, 2, 3, 3});
         else if (command == "apply")
-            pushed = document.apply("Replay", {DocumentChange{DocumentChange::Kind::OverwriteRows, {9}, {Row()}}}, {});
+            pushed =
+                document.apply("Replay", {DocumentChange{DocumentChange::Kind::OverwriteRows, {9}, {Row()}, {}, {}}});
         else
             pushed = run(document, command);
         QVERIFY(!pushed);
