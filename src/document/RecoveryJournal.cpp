@@ -1,12 +1,15 @@
 #include "document/RecoveryJournal.h"
 
 #include "document/Document.h"
+#include "table/DetailRecord.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
+#include <QSet>
 #include <QStandardPaths>
 #include <QUuid>
 
@@ -196,21 +199,251 @@ std::vector<RecoveryJournal::Info> leftBehind(const QString &pattern, const QStr
     return found;
 }
 
-// `step` with what `table` holds where it acts, for a step that does not record it.
-DocumentChange recordedOn(const Table &table, const DocumentChange &step)
+// The row as the form file would give it back: fields trimmed of spaces and cut to their width.
+Table::Row diskForm(const Table::Row &row)
 {
-    using Kind = DocumentChange::Kind;
-    switch (step.kind) {
-    case Kind::OverwriteRows:
-        return DocumentChange::overwriteRows(table, step.rows, step.values);
-    case Kind::SetHeadings:
-        return DocumentChange::setHeadings(table, step.values.at(0));
-    case Kind::ReorderRows:
-        return DocumentChange::reorderRows(table, step.rows);
-    default:
-        return step;
-    }
+    std::array<char, DetailRecord::kLength> record;
+    DetailRecord::encodeRow(row, record.data());
+    Table::Row read;
+    DetailRecord::decodeRow(record.data(), read);
+    return read;
 }
+
+// Whether a row of the Table holds what a step recorded. A row the user typed is compared as the file
+// holds it too, since the journal may be replayed onto the file the Table was saved to.
+bool sameRow(const Table::Row &held, const Table::Row &recorded)
+{
+    return held == recorded || (held[0] == diskForm(recorded)[0] && diskForm(held) == diskForm(recorded));
+}
+
+bool isPermutation(const std::vector<int> &order)
+{
+    std::vector<char> seen(order.size(), 0);
+    for (const int from : order) {
+        if (from < 0 || size_t(from) >= order.size() || seen[size_t(from)])
+            return false;
+        seen[size_t(from)] = 1;
+    }
+    return true;
+}
+
+// Takes recorded steps on a copy of the Table, each only where its rows hold what it recorded: a row is
+// looked for at its recorded place first, then anywhere (the one data row that holds it); a step, or the
+// part of it for one row, that finds no such row is passed over and never taken on another row. An added
+// row goes at its place when the Table still has that place, else at the end, and is passed over when its
+// code is already in the Table.
+//
+// Steps of the first format do not record what their rows held before: an overwrite is taken on the row
+// of the same code (a row is only ever overwritten with its own code), new headings are taken as they
+// are, and a sort only while every step so far was taken where it was recorded and in full (the Table is
+// then the one the sort was made on).
+class Replayer
+{
+public:
+    explicit Replayer(const Table &table)
+    {
+        std::vector<Table::Row> rows;
+        rows.reserve(size_t(table.rows()));
+        for (int r = 0; r < table.rows(); ++r)
+            rows.push_back(table.rowAt(r));
+        m_table.replace(std::move(rows));
+    }
+
+    void take(const DocumentChange &recorded)
+    {
+        using Kind = DocumentChange::Kind;
+        switch (recorded.kind) {
+        case Kind::InsertRows:
+            insert(recorded);
+            return;
+        case Kind::RemoveRows:
+            remove(recorded);
+            return;
+        case Kind::OverwriteRows:
+            overwrite(recorded);
+            return;
+        case Kind::SetHeadings:
+            headings(recorded);
+            return;
+        case Kind::ReorderRows:
+            reorder(recorded);
+            return;
+        case Kind::Count:
+            break;
+        }
+        passOver(recorded.describe());
+    }
+
+    std::vector<DocumentChange> done;
+    QStringList passedOver;
+
+private:
+    void apply(DocumentChange step)
+    {
+        if (step.applyTo(m_table))
+            done.push_back(std::move(step));
+    }
+    void passOver(const QStringList &what)
+    {
+        passedOver << what;
+        m_inStep = false;
+    }
+    void passOver(const QString &what) { passOver(QStringList{what}); }
+
+    // The one data row holding `row` (`unused` only), else -1.
+    int findRow(const Table::Row &row, const std::vector<int> &used) const
+    {
+        int found = -1;
+        for (int r = 1; r < m_table.trailingRow(); ++r) {
+            if (std::find(used.begin(), used.end(), r) == used.end() && sameRow(m_table.rowAt(r), row)) {
+                if (found >= 0)
+                    return -1;
+                found = r;
+            }
+        }
+        return found;
+    }
+    // The one data row of code `code` (`unused` only), else -1.
+    int findCode(const QString &code, const std::vector<int> &used) const
+    {
+        int found = -1;
+        for (int r = 1; r < m_table.trailingRow(); ++r) {
+            if (std::find(used.begin(), used.end(), r) == used.end() && m_table.cell(r, 0) == code) {
+                if (found >= 0)
+                    return -1;
+                found = r;
+            }
+        }
+        return found;
+    }
+    QSet<QString> codes() const
+    {
+        QSet<QString> found;
+        for (int r = 1; r < m_table.trailingRow(); ++r)
+            found.insert(m_table.cell(r, 0));
+        return found;
+    }
+
+    void insert(const DocumentChange &step)
+    {
+        if (step.rows.size() != 1 || step.values.empty())
+            return passOver(step.describe());
+        QSet<QString> present = codes();
+        std::vector<Table::Row> kept;
+        for (const Table::Row &row : step.values) {
+            if (present.contains(row[0])) {
+                passOver(DocumentChange::insertRows(0, {row}).describe());
+                continue;
+            }
+            present.insert(row[0]);
+            kept.push_back(row);
+        }
+        if (kept.empty())
+            return;
+        int at = step.rows[0];
+        if (at < 1 || at > m_table.trailingRow()) {
+            at = m_table.trailingRow();
+            m_inStep = false;
+        }
+        apply(DocumentChange::insertRows(at, std::move(kept)));
+    }
+
+    void remove(const DocumentChange &step)
+    {
+        if (step.rows.size() != 1 || step.values.empty())
+            return passOver(step.describe());
+        std::vector<int> targets;
+        for (size_t i = 0; i < step.values.size(); ++i) {
+            const int at = step.rows[0] + int(i);
+            if (m_table.isDataRow(at) && sameRow(m_table.rowAt(at), step.values[i])) {
+                targets.push_back(at);
+                continue;
+            }
+            m_inStep = false;
+            const int found = findRow(step.values[i], targets);
+            if (found > 0)
+                targets.push_back(found);
+            else
+                passOver(DocumentChange::insertRows(0, {step.values[i]}).inverse().describe());
+        }
+        // From the last row up, so each row's index still holds when its turn comes.
+        std::sort(targets.rbegin(), targets.rend());
+        for (const int row : targets)
+            apply(DocumentChange::removeRows(m_table, row, 1));
+    }
+
+    void overwrite(const DocumentChange &step)
+    {
+        const bool checked = step.recordsBefore();
+        if (step.rows.size() != step.values.size() || (!checked && !step.before.empty()))
+            return passOver(step.describe());
+        std::vector<int> rows;
+        std::vector<Table::Row> values;
+        for (size_t i = 0; i < step.rows.size(); ++i) {
+            const int at = step.rows[i];
+            const bool free = std::find(rows.begin(), rows.end(), at) == rows.end();
+            int target = -1;
+            if (free && m_table.isDataRow(at) &&
+                (checked ? sameRow(m_table.rowAt(at), step.before[i]) : m_table.cell(at, 0) == step.values[i][0]))
+                target = at;
+            if (target < 0) {
+                m_inStep = false;
+                target = checked ? findRow(step.before[i], rows) : findCode(step.values[i][0], rows);
+            }
+            if (target < 0) {
+                passOver(DocumentChange::overwriteRows(m_table, {at}, {step.values[i]}).describe());
+                continue;
+            }
+            rows.push_back(target);
+            values.push_back(step.values[i]);
+        }
+        if (!rows.empty())
+            apply(DocumentChange::overwriteRows(m_table, std::move(rows), std::move(values)));
+    }
+
+    void headings(const DocumentChange &step)
+    {
+        if (step.values.size() != 1 || step.before.size() > 1 ||
+            (step.recordsBefore() && !sameRow(m_table.rowAt(Table::kHeadingRow), step.before[0])))
+            return passOver(step.describe());
+        apply(DocumentChange::setHeadings(m_table, step.values[0]));
+    }
+
+    void reorder(const DocumentChange &step)
+    {
+        if (!isPermutation(step.rows) || int(step.rows.size()) != m_table.dataRowCount())
+            return passOver(step.describe());
+        if (!step.recordsBefore()) {
+            if (!m_inStep)
+                return passOver(step.describe());
+            return apply(DocumentChange::reorderRows(m_table, step.rows));
+        }
+        // The order is of the rows with these codes: taken as recorded on rows that hold them in that
+        // order, else by code on rows that hold the same codes in another order, each code once.
+        std::vector<int> order = step.rows;
+        QHash<QString, int> at; // each code's data row, from 0
+        for (int r = 1; r < m_table.trailingRow(); ++r)
+            at.insert(m_table.cell(r, 0), r - 1);
+        bool same = true;
+        for (size_t i = 0; i < step.codes.size() && same; ++i)
+            same = m_table.cell(int(i) + 1, 0) == step.codes[i];
+        if (!same) {
+            m_inStep = false;
+            if (at.size() != int(step.codes.size()))
+                return passOver(step.describe());
+            for (size_t i = 0; i < order.size(); ++i) {
+                const auto found = at.constFind(step.codes[size_t(step.rows[i])]);
+                if (found == at.constEnd())
+                    return passOver(step.describe());
+                order[i] = found.value();
+            }
+        }
+        apply(DocumentChange::reorderRows(m_table, std::move(order)));
+    }
+
+    Table m_table;
+    bool m_inStep = true; // every step so far taken where it was recorded, and in full
+};
 
 } // namespace
 
@@ -508,32 +741,19 @@ std::vector<RecoveryJournal::Info> RecoveryJournal::findUntitled()
     return leftBehind(QStringLiteral("untitled-*.journal"), QString());
 }
 
-int RecoveryJournal::replay(Document &document, const std::vector<std::vector<DocumentChange>> &entries)
+int RecoveryJournal::replay(Document &document, const std::vector<std::vector<DocumentChange>> &entries,
+                            QStringList *passedOver)
 {
-    // The steps are taken first on a copy of the Table, to learn which fit.
-    Table scratch;
-    std::vector<Table::Row> rows;
-    rows.reserve(size_t(document.table().rows()));
-    for (int r = 0; r < document.table().rows(); ++r)
-        rows.push_back(document.table().rowAt(r));
-    scratch.replace(std::move(rows));
-
-    std::vector<DocumentChange> done;
-    int passedOver = 0;
+    // The steps are fitted and taken first on a copy of the Table, to learn which fit and where.
+    Replayer replayer(document.table());
     for (const std::vector<DocumentChange> &entry : entries) {
-        for (const DocumentChange &recorded : entry) {
-            if (!recorded.fits(scratch)) {
-                ++passedOver;
-                continue;
-            }
-            DocumentChange step = recorded;
-            if (!step.recordsBefore()) // a step of the first format: what it takes back is read here
-                step = recordedOn(scratch, step);
-            step.applyTo(scratch);
-            done.push_back(std::move(step));
-        }
+        for (const DocumentChange &recorded : entry)
+            replayer.take(recorded);
     }
-    if (!done.empty())
-        document.apply(QCoreApplication::translate("RecoveryJournal", "Restore Unsaved Changes"), std::move(done));
-    return passedOver;
+    if (!replayer.done.empty())
+        document.apply(QCoreApplication::translate("RecoveryJournal", "Restore Unsaved Changes"),
+                       std::move(replayer.done));
+    if (passedOver)
+        *passedOver = replayer.passedOver;
+    return int(replayer.passedOver.size());
 }

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QLockFile>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -79,9 +80,13 @@ public:
     // Everything the journal holds; never fails on damage, only counts it.
     static Contents read(const QString &journalPath);
     // Takes the entries on the document's Table as one command, "Restore Unsaved Changes", whose undo
-    // gives back the Table as it was. Steps that do not fit the Table at their turn are passed over; the
-    // return value is how many were. Nothing is pushed when there is nothing to take.
-    static int replay(Document &document, const std::vector<std::vector<DocumentChange>> &entries);
+    // gives back the Table as it was. The file may have changed since the journal began, so each step is
+    // taken only on rows that hold what it recorded (see the Replayer in the source): what does not fit is
+    // passed over, never taken on other rows. Returns how many were passed over and, in `passedOver`, what
+    // each was in the Edit menu's words ("Delete Row P1", "Overwrite Row P7"). Nothing is pushed when
+    // nothing fits.
+    static int replay(Document &document, const std::vector<std::vector<DocumentChange>> &entries,
+                      QStringList *passedOver = nullptr);
 
     // The payload encoding of one command's steps, and its reader (false for bytes that are not one).
     static QByteArray encodeChanges(const std::vector<DocumentChange> &changes);

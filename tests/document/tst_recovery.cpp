@@ -64,6 +64,69 @@ bool startChild(QProcess &child, const QStringList &arguments, QByteArray *line)
     return true;
 }
 
+void putU32(QByteArray &out, quint32 value)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+        out.append(char((value >> shift) & 0xff));
+}
+
+void putCell(QByteArray &out, const QString &text)
+{
+    putU32(out, quint32(text.toUtf8().size()));
+    out.append(text.toUtf8());
+}
+
+quint32 crc32(const QByteArray &bytes)
+{
+    quint32 crc = 0xffffffffu;
+    for (const char byte : bytes) {
+        crc ^= quint8(byte);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc & 1) ? 0xedb88320u ^ (crc >> 1) : crc >> 1;
+    }
+    return crc ^ 0xffffffffu;
+}
+
+// One command of one step as the previous format wrote it: rows, then whole rows of values (each code's
+// row holding `details` and the column in columns 1 to 15), nothing of what the rows held before.
+QByteArray firstFormatStep(DocumentChange::Kind kind, const std::vector<int> &rows, const QStringList &codes,
+                           const QString &details)
+{
+    QByteArray payload("C");
+    putU32(payload, 1);
+    payload.append(char(kind));
+    putU32(payload, quint32(rows.size()));
+    for (const int row : rows)
+        putU32(payload, quint32(row));
+    putU32(payload, quint32(codes.size()));
+    for (const QString &code : codes) {
+        for (int c = 0; c < Table::kColumns; ++c)
+            putCell(payload, c == 0 ? code : details + QString::number(c));
+    }
+    return payload;
+}
+
+// The journal entries of `commands` run on the form file, as a journal records them.
+std::vector<std::vector<DocumentChange>> journalled(const QString &form, const QStringList &commands)
+{
+    std::vector<std::vector<DocumentChange>> entries;
+    Document document;
+    if (!document.open(form).ok())
+        return entries;
+    QObject::connect(&document, &Document::changesApplied,
+                     [&entries](const std::vector<DocumentChange> &changes) { entries.push_back(changes); });
+    if (!DocumentScript::run(document, commands))
+        entries.clear();
+    return entries;
+}
+
+// Another program's commands on the form file, saved.
+bool changeOnDisk(const QString &form, const QStringList &commands)
+{
+    Document other;
+    return other.open(form).ok() && DocumentScript::run(other, commands) && other.save(form).ok;
+}
+
 void killChild(QProcess &child)
 {
 #ifdef Q_OS_UNIX
@@ -100,6 +163,10 @@ private slots:
     void killedProgramIsRestored_data();
     void killedProgramIsRestored();
     void damagedJournalGivesItsWholeEntries();
+    void replayTakesStepsOnlyWhereTheyFit_data();
+    void replayTakesStepsOnlyWhereTheyFit();
+    void firstFormatJournalIsReplayed_data();
+    void firstFormatJournalIsReplayed();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -356,6 +423,121 @@ void TestRecovery::damagedJournalGivesItsWholeEntries()
         RecoveryJournal::replay(replayed, contents.entries);
     }
     journal.remove();
+}
+
+void TestRecovery::replayTakesStepsOnlyWhereTheyFit_data()
+{
+    QTest::addColumn<QStringList>("mine");   // journalled on the file A1, A2, A3
+    QTest::addColumn<QStringList>("theirs"); // what another program did to the file meanwhile
+    QTest::addColumn<QStringList>("codes");  // the data rows after the replay
+    QTest::addColumn<QStringList>("passedOver");
+    const QStringList none;
+    QTest::newRow("deleted there too") << QStringList{"delete:1"} << QStringList{"delete:1"} << QStringList{"A2", "A3"}
+                                       << QStringList{"Delete Row A1"};
+    QTest::newRow("overwritten there too") << QStringList{"overwrite:2:A2"} << QStringList{"overwrite:2:B2"}
+                                           << QStringList{"A1", "B2", "A3"} << QStringList{"Overwrite Row A2"};
+    QTest::newRow("row moved by their sort")
+        << QStringList{"overwrite:2:A2", "delete:3"} << QStringList{"reorder:2,0,1"} << QStringList{"A1", "A2"} << none;
+    QTest::newRow("added there too") << QStringList{"add:N1"} << QStringList{"add:N1"}
+                                     << QStringList{"A1", "A2", "A3", "N1"} << QStringList{"Add Row N1"};
+    QTest::newRow("added where no row is left")
+        << QStringList{"add:N1", "add:N2"} << QStringList{"delete:3"} << QStringList{"A1", "A2", "N1", "N2"} << none;
+    QTest::newRow("import with one row taken") << QStringList{"import:1:A1:N1"} << QStringList{"add:N1"}
+                                               << QStringList{"A1", "A2", "A3", "N1"} << QStringList{"Add Row N1"};
+    QTest::newRow("sorted after their add") << QStringList{"reorder:2,0,1"} << QStringList{"add:Z"}
+                                            << QStringList{"A1", "A2", "A3", "Z"} << QStringList{"Sort Rows"};
+    QTest::newRow("sorted after their sort")
+        << QStringList{"reorder:2,0,1"} << QStringList{"reorder:1,2,0"} << QStringList{"A3", "A1", "A2"} << none;
+    QTest::newRow("headings changed there too")
+        << QStringList{"headings:H", "add:N1"} << QStringList{"headings:K"} << QStringList{"A1", "A2", "A3", "N1"}
+        << QStringList{"Change Headings"};
+}
+
+// A journal replayed onto a file another program changed: each step is taken only on rows that still
+// hold what it recorded, wherever they now are; the rest is passed over and named.
+void TestRecovery::replayTakesStepsOnlyWhereTheyFit()
+{
+    QFETCH(QStringList, mine);
+    QFETCH(QStringList, theirs);
+    QFETCH(QStringList, codes);
+    QFETCH(QStringList, passedOver);
+    const QString form = path(QStringLiteral("c.fdb"));
+    writeForm(form);
+    const std::vector<std::vector<DocumentChange>> entries = journalled(form, mine);
+    QCOMPARE(int(entries.size()), mine.size());
+    QVERIFY(changeOnDisk(form, theirs));
+
+    Document restored;
+    QVERIFY(restored.open(form).ok());
+    const QStringList onDisk = cells(restored.table());
+    QStringList passed;
+    QCOMPARE(RecoveryJournal::replay(restored, entries, &passed), passedOver.size());
+    QCOMPARE(passed, passedOver);
+    QCOMPARE(TestTables::dataCodes(restored.table()), codes);
+    if (restored.isModified()) {
+        restored.undoStack().undo();
+        QCOMPARE(cells(restored.table()), onDisk);
+    }
+}
+
+// A journal of the previous format (steps without the rows before them) is still read and replayed: an
+// overwrite goes to the row of its code, a sort only onto the Table it was made on.
+void TestRecovery::firstFormatJournalIsReplayed_data()
+{
+    QTest::addColumn<QStringList>("theirs");
+    QTest::addColumn<QStringList>("codes");
+    QTest::addColumn<QStringList>("passedOver");
+    QTest::newRow("file unchanged") << QStringList() << QStringList{"A3", "A2"} << QStringList();
+    QTest::newRow("first row deleted there")
+        << QStringList{"delete:1"} << QStringList{"A2", "A3"} << QStringList{"Delete Row A1", "Sort Rows"};
+}
+
+void TestRecovery::firstFormatJournalIsReplayed()
+{
+    QFETCH(QStringList, theirs);
+    QFETCH(QStringList, codes);
+    QFETCH(QStringList, passedOver);
+    const QString form = path(QStringLiteral("v1.fdb"));
+    writeForm(form);
+    const DiskState opened = DiskState::of(form);
+    QVERIFY(changeOnDisk(form, theirs));
+
+    // Delete Row A1; Overwrite Row A2 (row 1 once A1 is gone) with details "n.1" to "n.15"; Sort Rows.
+    QByteArray journal("QFJRNL1\n");
+    const auto entry = [&journal](const QByteArray &payload) {
+        putU32(journal, quint32(payload.size()));
+        putU32(journal, crc32(payload));
+        journal.append(payload);
+    };
+    QByteArray header("H");
+    putCell(header, QFileInfo(form).canonicalFilePath());
+    putU32(header, quint32(QDateTime::currentMSecsSinceEpoch() & 0xffffffff));
+    putU32(header, quint32(QDateTime::currentMSecsSinceEpoch() >> 32));
+    const QByteArray state = opened.toBytes();
+    putU32(header, quint32(state.size()));
+    header.append(state);
+    entry(header);
+    entry(firstFormatStep(DocumentChange::Kind::RemoveRows, {1}, {"A1"}, "a1."));
+    entry(firstFormatStep(DocumentChange::Kind::OverwriteRows, {1}, {"A2"}, "n."));
+    entry(firstFormatStep(DocumentChange::Kind::ReorderRows, {1, 0}, {}, ""));
+    const QString journalPath = path(QStringLiteral("first.journal"));
+    TestFiles::writeBytes(journalPath, journal);
+
+    const RecoveryJournal::Contents contents = RecoveryJournal::read(journalPath);
+    QVERIFY(contents.ok);
+    QCOMPARE(contents.lost, 0);
+    QVERIFY(contents.info.diskState == opened);
+    QCOMPARE(contents.entries.size(), size_t(3));
+    Document restored;
+    QVERIFY(restored.open(form).ok());
+    const QStringList onDisk = cells(restored.table());
+    QStringList passed;
+    RecoveryJournal::replay(restored, contents.entries, &passed);
+    QCOMPARE(passed, passedOver);
+    QCOMPARE(TestTables::dataCodes(restored.table()), codes);
+    QCOMPARE(restored.table().cell(codes.indexOf("A2") + 1, 15), QStringLiteral("n.15"));
+    restored.undoStack().undo();
+    QCOMPARE(cells(restored.table()), onDisk);
 }
 
 QTEST_GUILESS_MAIN(TestRecovery)
