@@ -26,7 +26,8 @@ namespace {
 // them; it is still read (see replay()).
 const QByteArray kMark = QByteArrayLiteral("QFJRNL2\n");
 const QByteArray kFirstMark = QByteArrayLiteral("QFJRNL1\n");
-constexpr int kEntryHead = 8; // the length and the checksum
+constexpr int kFirstEntryHead = 8; // the first format: the length and the checksum
+constexpr int kEntryHead = 12;     // the length, the entry's number and the checksum
 constexpr quint32 kLongestEntry = 0x7fff0000u;
 constexpr char kHeaderTag = 'H';
 constexpr char kChangesTag = 'C';
@@ -36,23 +37,48 @@ QString text(const char *source)
     return QCoreApplication::translate("RecoveryJournal", source);
 }
 
-quint32 crc32(const QByteArray &bytes)
+// CRC-32 (the polynomial of zip and PNG), eight bytes a step: a journal of gigabytes is checked in
+// about a second.
+class Crc32
 {
-    static const std::array<quint32, 256> table = [] {
-        std::array<quint32, 256> t{};
+public:
+    void add(const char *data, qint64 length)
+    {
+        static const std::array<std::array<quint32, 256>, 8> tables = makeTables();
+        const auto *bytes = reinterpret_cast<const unsigned char *>(data);
+        quint32 crc = m_crc;
+        for (; length >= 8; length -= 8, bytes += 8) {
+            const quint32 low =
+                crc ^ (quint32(bytes[0]) | quint32(bytes[1]) << 8 | quint32(bytes[2]) << 16 | quint32(bytes[3]) << 24);
+            crc = tables[7][low & 0xff] ^ tables[6][(low >> 8) & 0xff] ^ tables[5][(low >> 16) & 0xff] ^
+                  tables[4][low >> 24] ^ tables[3][bytes[4]] ^ tables[2][bytes[5]] ^ tables[1][bytes[6]] ^
+                  tables[0][bytes[7]];
+        }
+        for (; length > 0; --length, ++bytes)
+            crc = tables[0][(crc ^ *bytes) & 0xff] ^ (crc >> 8);
+        m_crc = crc;
+    }
+    void add(const QByteArray &bytes) { add(bytes.constData(), bytes.size()); }
+    quint32 value() const { return m_crc ^ 0xffffffffu; }
+
+private:
+    static std::array<std::array<quint32, 256>, 8> makeTables()
+    {
+        std::array<std::array<quint32, 256>, 8> t{};
         for (quint32 i = 0; i < 256; ++i) {
             quint32 c = i;
             for (int k = 0; k < 8; ++k)
                 c = (c & 1) ? 0xedb88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
+            t[0][i] = c;
+        }
+        for (quint32 i = 0; i < 256; ++i) {
+            for (size_t k = 1; k < 8; ++k)
+                t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xff];
         }
         return t;
-    }();
-    quint32 crc = 0xffffffffu;
-    for (const char byte : bytes)
-        crc = table[(crc ^ quint8(byte)) & 0xff] ^ (crc >> 8);
-    return crc ^ 0xffffffffu;
-}
+    }
+    quint32 m_crc = 0xffffffffu;
+};
 
 void putU32(QByteArray &out, quint32 value)
 {
@@ -66,6 +92,22 @@ quint32 getU32(const char *data)
     for (int i = 3; i >= 0; --i)
         value = (value << 8) | quint8(data[i]);
     return value;
+}
+
+// An entry as the journal holds it: its length, its number (the header is 0, then each command's entry
+// one more), a checksum of the number and the payload, and the payload.
+QByteArray entryBytes(quint32 number, const QByteArray &payload)
+{
+    QByteArray entry;
+    entry.reserve(kEntryHead + payload.size());
+    putU32(entry, quint32(payload.size()));
+    putU32(entry, number);
+    Crc32 crc;
+    crc.add(entry.constData() + 4, 4);
+    crc.add(payload);
+    putU32(entry, crc.value());
+    entry.append(payload);
+    return entry;
 }
 
 void putBytes(QByteArray &out, const QByteArray &bytes)
@@ -170,6 +212,179 @@ bool decodeHeader(const QByteArray &payload, RecoveryJournal::Info &info)
     info.since = QDateTime::fromMSecsSinceEpoch(qint64((quint64(high) << 32) | low));
     return ok;
 }
+
+// Reads a journal from a device of any size (offsets are 64-bit; only one entry is held at a time).
+class JournalReader
+{
+public:
+    explicit JournalReader(QIODevice &device) : m_device(device), m_size(device.size())
+    {
+        const QByteArray mark = bytesAt(0, kMark.size());
+        m_numbered = mark == kMark;
+        m_hasMark = m_numbered || mark == kFirstMark;
+    }
+
+    bool hasMark() const { return m_hasMark; }
+    bool numbered() const { return m_numbered; }
+    qint64 size() const { return m_size; }
+    qint64 firstEntry() const { return kMark.size(); }
+
+    // The end of the whole entry at `pos` whose checksum holds (its payload in `payload`), else -1.
+    qint64 entryAt(qint64 pos, QByteArray *payload = nullptr)
+    {
+        const int headSize = m_numbered ? kEntryHead : kFirstEntryHead;
+        const QByteArray head = bytesAt(pos, headSize);
+        if (head.size() != headSize)
+            return -1;
+        const quint32 length = getU32(head.constData());
+        const quint32 sum = getU32(head.constData() + headSize - 4);
+        const qint64 end = pos + headSize + qint64(length);
+        if (length > kLongestEntry || end > m_size)
+            return -1;
+        Crc32 crc;
+        if (m_numbered)
+            crc.add(head.constData() + 4, 4);
+        if (!m_device.seek(pos + headSize))
+            return -1;
+        // A long entry is checked in pieces before it is held whole.
+        constexpr qint64 kPiece = 1 << 20;
+        if (length > kPiece || !payload) {
+            for (qint64 at = 0; at < length;) {
+                const QByteArray piece = m_device.read(std::min<qint64>(kPiece, length - at));
+                if (piece.isEmpty())
+                    return -1;
+                crc.add(piece);
+                at += piece.size();
+            }
+            if (crc.value() != sum)
+                return -1;
+            if (!payload)
+                return end;
+            *payload = bytesAt(pos + headSize, length);
+            return payload->size() == qint64(length) ? end : -1;
+        }
+        *payload = m_device.read(length);
+        crc.add(*payload);
+        return payload->size() == qint64(length) && crc.value() == sum ? end : -1;
+    }
+    quint32 numberAt(qint64 pos) { return getU32(bytesAt(pos + 4, 4).constData()); }
+
+    // How many command entries were lost from `pos` on, where the entry numbered `expected` should
+    // have been whole. A damaged entry may have a length that no longer says where the next starts, so
+    // whole entries are looked for after it byte by byte: in this format their numbers say how many
+    // were lost in between; in the first format each run of damage counts as one.
+    int countLost(qint64 pos, quint32 expected)
+    {
+        int runs = 1; // the damage at `pos`
+        int whole = 0;
+        quint32 highest = 0;
+        bool numberedFound = false;
+        qint64 end = -1; // the end of the last whole entry after the damage
+        qint64 at = pastDamage(pos);
+        while (at < m_size) {
+            const qint64 next = entryAt(at);
+            if (next < 0) {
+                ++runs;
+                at = pastDamage(at);
+                continue;
+            }
+            ++whole;
+            if (m_numbered && numberAt(at) >= expected) {
+                highest = std::max(highest, numberAt(at));
+                numberedFound = true;
+            }
+            end = at = next;
+        }
+        // Damage up to the end may be an entry cut off there, after others that are gone: its number
+        // says how many.
+        bool tailNumbered = false;
+        if (m_numbered && end < m_size && (end >= 0 || !runsPastEnd(pos))) {
+            const qint64 cut = cutOffEntry(std::max(end, pos + 1), expected);
+            if (cut >= 0 && (!numberedFound || numberAt(cut) > highest)) {
+                highest = numberAt(cut);
+                numberedFound = tailNumbered = true;
+            }
+        }
+        if (numberedFound)
+            return int(highest - expected) + 1 + (end < m_size && !tailNumbered ? 1 : 0);
+        return runs + whole;
+    }
+
+private:
+    QByteArray bytesAt(qint64 pos, qint64 length)
+    {
+        if (pos < 0 || pos >= m_size || !m_device.seek(pos))
+            return QByteArray();
+        return m_device.read(std::min(length, m_size - pos));
+    }
+
+    // Where the next whole entry after the damaged one at `pos` begins (or the end of the journal): where
+    // its length says, when a whole entry starts there, else the next one found byte by byte.
+    qint64 pastDamage(qint64 pos)
+    {
+        const int headSize = m_numbered ? kEntryHead : kFirstEntryHead;
+        const QByteArray head = bytesAt(pos, 4);
+        if (head.size() == 4) {
+            const qint64 next = pos + headSize + getU32(head.constData());
+            if (next < m_size && entryAt(next) > 0)
+                return next;
+        }
+        return nextCandidate(pos + 1);
+    }
+
+    // Whether the entry at `pos` is cut off by the end of the journal: nothing was written after it.
+    bool runsPastEnd(qint64 pos)
+    {
+        const QByteArray head = bytesAt(pos, 4);
+        return head.size() < 4 || pos + kEntryHead + qint64(getU32(head.constData())) > m_size;
+    }
+
+    // The last position from `from` on where a command's entry numbered `expected` or more begins and
+    // runs past the end of the journal, else -1.
+    qint64 cutOffEntry(qint64 from, quint32 expected)
+    {
+        qint64 found = -1;
+        constexpr qint64 kWindow = 1 << 16;
+        for (; from + kEntryHead < m_size; from += kWindow) {
+            const QByteArray window = bytesAt(from, kWindow + kEntryHead + 1);
+            for (qint64 i = 0; i + kEntryHead < window.size() && i < kWindow; ++i) {
+                const quint32 length = getU32(window.constData() + i);
+                const quint32 number = getU32(window.constData() + i + 4);
+                if (length >= 5 && length <= kLongestEntry && from + i + kEntryHead + length > m_size &&
+                    number >= expected && number - expected < 0x1000000u && window[int(i + kEntryHead)] == kChangesTag)
+                    found = from + i;
+            }
+        }
+        return found;
+    }
+
+    // The first position from `from` on that could start a command's entry (its length fits the rest
+    // of the journal and its payload starts as a command's does), or the end of the journal.
+    qint64 nextCandidate(qint64 from)
+    {
+        const int headSize = m_numbered ? kEntryHead : kFirstEntryHead;
+        constexpr qint64 kWindow = 1 << 16;
+        while (from < m_size) {
+            const QByteArray window = bytesAt(from, kWindow + headSize + 1);
+            const qint64 last = std::min<qint64>(kWindow, window.size() - headSize - 1);
+            for (qint64 i = 0; i < last; ++i) {
+                const quint32 length = getU32(window.constData() + i);
+                if (length >= 5 && qint64(length) <= m_size - (from + i + headSize) &&
+                    window[int(i + headSize)] == kChangesTag && entryAt(from + i) > 0)
+                    return from + i;
+            }
+            if (last <= 0)
+                break;
+            from += last;
+        }
+        return m_size;
+    }
+
+    QIODevice &m_device;
+    const qint64 m_size;
+    bool m_hasMark = false;
+    bool m_numbered = false;
+};
 
 bool heldByRunningProgram(const QString &journalPath)
 {
@@ -468,6 +683,7 @@ bool RecoveryJournal::start(const QString &formPath, const DiskState &diskState)
         m_lock->unlock();
     m_lock.reset();
     m_error.clear();
+    m_next = 1;
 
     const QString dirPath = folder();
     if (!QDir().mkpath(dirPath)) {
@@ -493,11 +709,7 @@ bool RecoveryJournal::start(const QString &formPath, const DiskState &diskState)
     const QString journalPath = dirPath + QLatin1Char('/') + base + QStringLiteral(".journal");
 
     // The header goes in whole or not at all: a journal is never a mark without its header.
-    QByteArray head = kMark;
-    const QByteArray header = headerPayload(absolute, diskState, QDateTime::currentDateTimeUtc());
-    putU32(head, quint32(header.size()));
-    putU32(head, crc32(header));
-    head.append(header);
+    const QByteArray head = kMark + entryBytes(0, headerPayload(absolute, diskState, QDateTime::currentDateTimeUtc()));
     QSaveFile save(journalPath);
     if (!save.open(QIODevice::WriteOnly) || save.write(head) != head.size() || !save.commit()) {
         m_error = save.errorString();
@@ -519,11 +731,7 @@ bool RecoveryJournal::writeEntry(const QByteArray &payload)
         m_error = text("The recovery journal is not open.");
         return false;
     }
-    QByteArray entry;
-    entry.reserve(kEntryHead + payload.size());
-    putU32(entry, quint32(payload.size()));
-    putU32(entry, crc32(payload));
-    entry.append(payload);
+    const QByteArray entry = entryBytes(m_next, payload);
 
     const qint64 before = m_file.size();
     qint64 done = 0;
@@ -547,6 +755,8 @@ bool RecoveryJournal::writeEntry(const QByteArray &payload)
         // A piece of an entry would end what can be read: it goes, so later entries can follow.
         m_file.resize(before);
         m_file.unsetError();
+    } else {
+        ++m_next;
     }
     return ok;
 }
@@ -671,59 +881,47 @@ bool RecoveryJournal::decodeChanges(const QByteArray &payload, std::vector<Docum
 
 RecoveryJournal::Contents RecoveryJournal::read(const QString &journalPath)
 {
-    Contents contents;
     QFile file(journalPath);
     if (!file.open(QIODevice::ReadOnly))
-        return contents;
-    const QByteArray bytes = file.readAll();
-    const bool firstFormat = bytes.startsWith(kFirstMark);
-    if (!bytes.startsWith(kMark) && !firstFormat)
+        return Contents();
+    Contents contents = read(file);
+    if (contents.ok)
+        contents.info.journalPath = QFileInfo(journalPath).absoluteFilePath();
+    return contents;
+}
+
+RecoveryJournal::Contents RecoveryJournal::read(QIODevice &journal)
+{
+    Contents contents;
+    JournalReader in(journal);
+    if (!in.hasMark())
         return contents;
 
-    // The entries, as far as each is whole and its checksum holds.
-    int pos = kMark.size();
-    bool header = true;
-    bool damaged = false;
-    while (pos < bytes.size()) {
-        if (bytes.size() - pos < kEntryHead) { // a cut-off entry head
-            ++contents.lost;
+    // The entries, as far as each is whole, its checksum holds and its number follows the one before.
+    qint64 pos = in.firstEntry();
+    quint32 number = 0;
+    while (pos < in.size()) {
+        QByteArray payload;
+        const qint64 next = in.entryAt(pos, &payload);
+        if (next < 0 || (in.numbered() && in.numberAt(pos) != number))
             break;
-        }
-        const quint32 length = getU32(bytes.constData() + pos);
-        const quint32 sum = getU32(bytes.constData() + pos + 4);
-        if (length > kLongestEntry || qint64(length) > qint64(bytes.size()) - pos - kEntryHead) {
-            ++contents.lost; // a cut-off entry, or a length that no longer says where the next one starts
-            break;
-        }
-        const QByteArray payload = bytes.mid(pos + kEntryHead, int(length));
-        pos += kEntryHead + int(length);
-        if (damaged) { // nothing after a damaged entry can be taken: it builds on what was lost
-            ++contents.lost;
-            continue;
-        }
-        if (crc32(payload) != sum) {
-            damaged = true;
-            ++contents.lost;
-            continue;
-        }
-        if (header) {
+        if (number == 0) {
             if (!decodeHeader(payload, contents.info))
                 return Contents();
-            contents.info.journalPath = QFileInfo(journalPath).absoluteFilePath();
             contents.ok = true;
-            header = false;
-            continue;
+        } else {
+            std::vector<DocumentChange> changes;
+            if (!decodeSteps(payload, changes, !in.numbered()))
+                break;
+            contents.entries.push_back(std::move(changes));
         }
-        std::vector<DocumentChange> changes;
-        if (!decodeSteps(payload, changes, firstFormat)) {
-            damaged = true;
-            ++contents.lost;
-            continue;
-        }
-        contents.entries.push_back(std::move(changes));
+        pos = next;
+        ++number;
     }
     if (!contents.ok) // without its header a journal says neither for what nor since when
         return Contents();
+    if (pos < in.size())
+        contents.lost = in.countLost(pos, number);
     return contents;
 }
 

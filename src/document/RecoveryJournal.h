@@ -79,6 +79,8 @@ public:
     static std::vector<Info> findUntitled();
     // Everything the journal holds; never fails on damage, only counts it.
     static Contents read(const QString &journalPath);
+    // The same from an open device (its journalPath left empty).
+    static Contents read(QIODevice &journal);
     // Takes the entries on the document's Table as one command, "Restore Unsaved Changes", whose undo
     // gives back the Table as it was. The file may have changed since the journal began, so each step is
     // taken only on rows that hold what it recorded (see the Replayer in the source): what does not fit is
@@ -96,6 +98,7 @@ private:
     bool writeEntry(const QByteArray &payload);
 
     QFile m_file;
+    quint32 m_next = 1; // the number of the next entry
     std::unique_ptr<QLockFile> m_lock;
     QString m_error;
 };

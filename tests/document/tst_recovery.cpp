@@ -127,6 +127,40 @@ bool changeOnDisk(const QString &form, const QStringList &commands)
     return other.open(form).ok() && DocumentScript::run(other, commands) && other.save(form).ok;
 }
 
+// A device of `size` bytes holding `parts` at their offsets and zeros elsewhere, without the memory.
+class SparseDevice : public QIODevice
+{
+public:
+    SparseDevice(qint64 size, std::vector<std::pair<qint64, QByteArray>> parts)
+        : m_size(size), m_parts(std::move(parts))
+    {
+    }
+    qint64 size() const override { return m_size; }
+    bool isSequential() const override { return false; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 at = pos();
+        const qint64 n = std::min(maxSize, m_size - at);
+        if (n <= 0)
+            return -1;
+        std::memset(data, 0, size_t(n));
+        for (const auto &[offset, bytes] : m_parts) {
+            const qint64 from = std::max(at, offset);
+            const qint64 to = std::min(at + n, offset + bytes.size());
+            if (from < to)
+                std::memcpy(data + (from - at), bytes.constData() + (from - offset), size_t(to - from));
+        }
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    qint64 m_size;
+    std::vector<std::pair<qint64, QByteArray>> m_parts;
+};
+
 void killChild(QProcess &child)
 {
 #ifdef Q_OS_UNIX
@@ -163,6 +197,7 @@ private slots:
     void killedProgramIsRestored_data();
     void killedProgramIsRestored();
     void damagedJournalGivesItsWholeEntries();
+    void journalOverTwoGigabytesIsRead();
     void replayTakesStepsOnlyWhereTheyFit_data();
     void replayTakesStepsOnlyWhereTheyFit();
     void firstFormatJournalIsReplayed_data();
@@ -391,8 +426,9 @@ void TestRecovery::damagedJournalGivesItsWholeEntries()
     QCOMPARE(intact.lost, 0);
 
     // Cut inside the last entry: the others are whole, one is lost.
-    const int lastSize = written.back().size() + 8;
-    for (const int cut : {1, 4, 8, lastSize / 2, lastSize - 1}) {
+    const int head = 12; // an entry's length, number and checksum
+    const int lastSize = written.back().size() + head;
+    for (const int cut : {1, 4, 8, 12, lastSize / 2, lastSize - 1}) {
         TestFiles::writeBytes(journalPath, whole.left(whole.size() - cut));
         const RecoveryJournal::Contents contents = RecoveryJournal::read(journalPath);
         QCOMPARE(contents.entries.size(), written.size() - 1);
@@ -400,12 +436,33 @@ void TestRecovery::damagedJournalGivesItsWholeEntries()
     }
     // A flipped byte in the second entry's values: the first stays, the other four are lost.
     QByteArray flipped = whole;
-    const int secondEntryEnd = whole.size() - lastSize - (written[3].size() + 8) - (written[2].size() + 8);
+    const int fourthEntry = whole.size() - lastSize - (written[3].size() + head);
+    const int thirdEntry = fourthEntry - (written[2].size() + head);
+    const int secondEntryEnd = thirdEntry;
     flipped[secondEntryEnd - 5] = char(flipped[secondEntryEnd - 5] ^ 0x20);
     TestFiles::writeBytes(journalPath, flipped);
     const RecoveryJournal::Contents damaged = RecoveryJournal::read(journalPath);
     QCOMPARE(damaged.entries.size(), size_t(1));
     QCOMPARE(damaged.lost, 4);
+
+    // A damaged length no longer says where the next entry starts: the entries after it are still
+    // counted. Likewise two entries wiped with zeros, and that with the end cut off as well.
+    const auto lostWith = [&](const QByteArray &bytes, int entries) {
+        TestFiles::writeBytes(journalPath, bytes);
+        const RecoveryJournal::Contents contents = RecoveryJournal::read(journalPath);
+        return int(contents.entries.size()) == entries ? contents.lost : -1;
+    };
+    QByteArray badLength = whole;
+    badLength[fourthEntry + 3] = char(0x40);
+    QCOMPARE(lostWith(badLength, 3), 2);
+    badLength[fourthEntry + 3] = char(0);
+    badLength[fourthEntry] = char(badLength[fourthEntry] - 3);
+    QCOMPARE(lostWith(badLength, 3), 2);
+    QByteArray wiped = whole;
+    wiped.replace(thirdEntry, fourthEntry + written[3].size() + head - thirdEntry,
+                  QByteArray(fourthEntry + written[3].size() + head - thirdEntry, '\0'));
+    QCOMPARE(lostWith(wiped, 2), 3);
+    QCOMPARE(lostWith(wiped.left(wiped.size() - 3), 2), 3);
 
     QRandomGenerator random(11);
     for (int round = 0; round < 3000; ++round) {
@@ -423,6 +480,45 @@ void TestRecovery::damagedJournalGivesItsWholeEntries()
         RecoveryJournal::replay(replayed, contents.entries);
     }
     journal.remove();
+}
+
+// A journal past 2 GiB (a device of that size whose middle is zeros) is read with its offsets intact:
+// the entry before the long damaged one is whole, and the two beyond 2 GiB are counted as lost.
+void TestRecovery::journalOverTwoGigabytesIsRead()
+{
+    std::vector<QByteArray> entries; // mark and header, then each entry as the journal wrote it
+    {
+        RecoveryJournal journal;
+        QVERIFY(journal.start(QString(), DiskState()));
+        std::vector<Table::Row> rows(300);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            for (int c = 0; c < Table::kColumns; ++c)
+                rows[i][size_t(c)] = QStringLiteral("row %1 column %2 of a long import").arg(i).arg(c);
+        }
+        qint64 end = 0;
+        for (int e = 0; e < 4; ++e) {
+            entries.push_back(TestFiles::readBytes(journal.path()).mid(int(end)));
+            end += entries.back().size();
+            QVERIFY(journal.append({DocumentChange::insertRows(1, e == 2 ? rows : std::vector<Table::Row>{rows[0]})}));
+        }
+        entries.push_back(TestFiles::readBytes(journal.path()).mid(int(end)));
+        journal.remove();
+    }
+    QVERIFY(entries[3].size() > 65536);
+    // Entry 2 becomes one of the longest length with a wrong checksum; entries 3 and 4 follow it.
+    QByteArray longEntry = entries[2].left(12);
+    for (int i = 0; i < 4; ++i)
+        longEntry[i] = char((0x7fff0000u >> (8 * i)) & 0xff);
+    const qint64 third = entries[0].size() + entries[1].size() + 12 + 0x7fff0000;
+    const qint64 fourth = third + entries[3].size();
+    QVERIFY(fourth > (qint64(1) << 31));
+    SparseDevice device(fourth + entries[4].size(),
+                        {{0, entries[0] + entries[1] + longEntry}, {third, entries[3]}, {fourth, entries[4]}});
+    QVERIFY(device.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+    const RecoveryJournal::Contents contents = RecoveryJournal::read(device);
+    QVERIFY(contents.ok);
+    QCOMPARE(contents.entries.size(), size_t(1));
+    QCOMPARE(contents.lost, 3);
 }
 
 void TestRecovery::replayTakesStepsOnlyWhereTheyFit_data()
