@@ -234,6 +234,31 @@ bool Document::reorderRows(std::vector<int> order, const QString &text)
     return true;
 }
 
+std::optional<std::vector<std::vector<DocumentChange>>> Document::changesSinceClean() const
+{
+    const int clean = m_undoStack.cleanIndex();
+    const int now = m_undoStack.index();
+    if (clean < 0)
+        return std::nullopt;
+    std::vector<std::vector<DocumentChange>> entries;
+    const auto commandAt = [this](int index) {
+        return dynamic_cast<const DocumentCommand *>(m_undoStack.command(index));
+    };
+    for (int i = clean; i < now; ++i) {
+        const DocumentCommand *command = commandAt(i);
+        if (!command)
+            return std::nullopt;
+        entries.push_back(command->done());
+    }
+    for (int i = clean - 1; i >= now; --i) {
+        const DocumentCommand *command = commandAt(i);
+        if (!command)
+            return std::nullopt;
+        entries.push_back(DocumentCommand::inverseOf(command->done()));
+    }
+    return entries;
+}
+
 bool Document::apply(const QString &text, std::vector<DocumentChange> done)
 {
     if (done.empty() || !done.front().fits(m_table))

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -105,6 +106,12 @@ public:
     // leaves it where it is), in the current column. False, with nothing pushed, when the first step does
     // not fit the Table.
     bool apply(const QString &text, std::vector<DocumentChange> done);
+
+    // The changes from the clean state (the file as opened or last saved) to the Table now, one entry for
+    // each command as a recovery journal holds them: the commands done since, or, when commands were
+    // undone past the clean state, their undoing. No value when the clean state can no longer be reached
+    // (a command was done after undoing past it).
+    std::optional<std::vector<std::vector<DocumentChange>>> changesSinceClean() const;
 
     // The text of a command as the Edit menu names it, e.g. "Delete Row P4".
     static QString rowCommandText(const QString &verb, const QString &code);

@@ -17,6 +17,9 @@
 #include <array>
 
 #ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -211,6 +214,36 @@ bool decodeHeader(const QByteArray &payload, RecoveryJournal::Info &info)
     info.formPath = QString::fromUtf8(path);
     info.since = QDateTime::fromMSecsSinceEpoch(qint64((quint64(high) << 32) | low));
     return ok;
+}
+
+// Puts a journal's whole bytes in place of `path` in one step: a temporary file beside it, synced, renamed
+// over it, and the folder synced, so a crash at any moment leaves the old journal or the new one.
+bool writeWhole(const QString &path, const QByteArray &bytes, QString *error)
+{
+    QSaveFile save(path);
+    if (!save.open(QIODevice::WriteOnly) || save.write(bytes) != bytes.size() || !save.flush()) {
+        *error = save.errorString();
+        return false;
+    }
+#ifdef Q_OS_UNIX
+    if (::fsync(save.handle()) != 0) {
+        *error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+#endif
+    save.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (!save.commit()) {
+        *error = save.errorString();
+        return false;
+    }
+#ifdef Q_OS_UNIX
+    const int folder = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+#endif
+    return true;
 }
 
 // Reads a journal from a device of any size (offsets are 64-bit; only one entry is held at a time).
@@ -684,6 +717,7 @@ bool RecoveryJournal::start(const QString &formPath, const DiskState &diskState)
     m_lock.reset();
     m_error.clear();
     m_next = 1;
+    m_broken = false;
 
     const QString dirPath = folder();
     if (!QDir().mkpath(dirPath)) {
@@ -709,12 +743,9 @@ bool RecoveryJournal::start(const QString &formPath, const DiskState &diskState)
     const QString journalPath = dirPath + QLatin1Char('/') + base + QStringLiteral(".journal");
 
     // The header goes in whole or not at all: a journal is never a mark without its header.
-    const QByteArray head = kMark + entryBytes(0, headerPayload(absolute, diskState, QDateTime::currentDateTimeUtc()));
-    QSaveFile save(journalPath);
-    if (!save.open(QIODevice::WriteOnly) || save.write(head) != head.size() || !save.commit()) {
-        m_error = save.errorString();
+    m_header = headerPayload(absolute, diskState, QDateTime::currentDateTimeUtc());
+    if (!writeWhole(journalPath, kMark + entryBytes(0, m_header), &m_error))
         return false;
-    }
     m_file.setFileName(journalPath);
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
         m_error = m_file.errorString();
@@ -729,6 +760,11 @@ bool RecoveryJournal::writeEntry(const QByteArray &payload)
 {
     if (!m_file.isOpen()) {
         m_error = text("The recovery journal is not open.");
+        return false;
+    }
+    if (m_broken) {
+        m_error = text("The recovery journal could not be written earlier and takes no more changes until it "
+                       "is written again whole.");
         return false;
     }
     const QByteArray entry = entryBytes(m_next, payload);
@@ -752,9 +788,11 @@ bool RecoveryJournal::writeEntry(const QByteArray &payload)
     if (!ok) {
         m_error =
             m_file.errorString().isEmpty() ? text("The recovery journal could not be written.") : m_file.errorString();
-        // A piece of an entry would end what can be read: it goes, so later entries can follow.
+        // A piece of an entry would end what can be read: it goes. The journal now lacks this command,
+        // so nothing more may follow it (a later entry would be replayed without it) until rewrite().
         m_file.resize(before);
         m_file.unsetError();
+        m_broken = true;
     } else {
         ++m_next;
     }
@@ -765,6 +803,37 @@ bool RecoveryJournal::append(const std::vector<DocumentChange> &changes)
 {
     m_error.clear();
     return writeEntry(encodeChanges(changes));
+}
+
+bool RecoveryJournal::rewrite(const std::vector<std::vector<DocumentChange>> &entries)
+{
+    m_error.clear();
+    if (!m_file.isOpen()) {
+        m_error = text("The recovery journal is not open.");
+        return false;
+    }
+    QByteArray bytes = kMark + entryBytes(0, m_header);
+    quint32 number = 1;
+    for (const std::vector<DocumentChange> &changes : entries)
+        bytes += entryBytes(number++, encodeChanges(changes));
+    const QString journalPath = m_file.fileName();
+    if (!writeWhole(journalPath, bytes, &m_error))
+        return false; // the journal stays as it was, broken or not
+    m_file.close();
+    m_file.setFileName(journalPath);
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
+        m_error = m_file.errorString();
+        m_broken = true;
+        return false;
+    }
+    m_next = number;
+    m_broken = false;
+    return true;
+}
+
+qint64 RecoveryJournal::size() const
+{
+    return m_file.isOpen() ? m_file.size() : -1;
 }
 
 void RecoveryJournal::remove()

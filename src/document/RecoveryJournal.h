@@ -61,8 +61,17 @@ public:
     // replacing this program's journal for that file. False, with error(), when it cannot be written.
     bool start(const QString &formPath, const DiskState &diskState);
     // Appends the steps of one completed command; false, with error(), when the entry could not be
-    // written (what was written before stays readable).
+    // written. What was written before stays readable, but the journal is then broken: it lacks this
+    // command, so it takes no more until rewrite() puts it in place whole.
     bool append(const std::vector<DocumentChange> &changes);
+    // Replaces the journal, in one step that a crash cannot leave half done, by its header and `entries`
+    // (to make it shorter, or whole again after a failed append: see Document::changesSinceClean()).
+    // Keeps its lock. False, with error() and the journal as it was, when it cannot be written.
+    bool rewrite(const std::vector<std::vector<DocumentChange>> &entries);
+    // An append failed since start() or the last rewrite(): nothing more is appended.
+    bool isBroken() const { return m_broken; }
+    // The journal's size in bytes, -1 when it is not active.
+    qint64 size() const;
     // Ends the journal and deletes its file.
     void remove();
 
@@ -99,6 +108,8 @@ private:
 
     QFile m_file;
     quint32 m_next = 1; // the number of the next entry
+    QByteArray m_header;
+    bool m_broken = false;
     std::unique_ptr<QLockFile> m_lock;
     QString m_error;
 };

@@ -198,6 +198,7 @@ private slots:
     void killedProgramIsRestored();
     void damagedJournalGivesItsWholeEntries();
     void journalOverTwoGigabytesIsRead();
+    void failedAppendBreaksTheJournalUntilRewritten();
     void replayTakesStepsOnlyWhereTheyFit_data();
     void replayTakesStepsOnlyWhereTheyFit();
     void firstFormatJournalIsReplayed_data();
@@ -519,6 +520,57 @@ void TestRecovery::journalOverTwoGigabytesIsRead()
     QVERIFY(contents.ok);
     QCOMPARE(contents.entries.size(), size_t(1));
     QCOMPARE(contents.lost, 3);
+}
+
+// An append that fails (here: the file size limit) leaves the entries before it readable and takes no
+// more, since a later entry would be replayed without the lost one; rewrite() makes the journal whole.
+void TestRecovery::failedAppendBreaksTheJournalUntilRewritten()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("The file size limit is a Unix facility");
+#else
+    const QString form = path(QStringLiteral("b.fdb"));
+    writeForm(form);
+    Document document;
+    QVERIFY(document.open(form).ok());
+    RecoveryJournal journal;
+    QVERIFY(journal.start(form, DiskState::of(form)));
+    std::vector<bool> appended;
+    connect(&document, &Document::changesApplied, this,
+            [&](const std::vector<DocumentChange> &changes) { appended.push_back(journal.append(changes)); });
+    QVERIFY(DocumentScript::run(document, {"add:N1"}));
+    const qint64 sizeBefore = journal.size();
+    QVERIFY(sizeBefore > 0);
+    {
+        TestFiles::FileSizeLimit limit(rlim_t(sizeBefore + 100)); // part of the next entry, not all of it
+        QVERIFY(limit.ok());
+        QVERIFY(DocumentScript::run(document, {"overwrite:1:W"}));
+    }
+    QVERIFY(DocumentScript::run(document, {"add:N2"}));
+    QCOMPARE(appended, (std::vector<bool>{true, false, false}));
+    QVERIFY(journal.isBroken());
+    QVERIFY(!journal.error().isEmpty());
+    QCOMPARE(journal.size(), sizeBefore);
+    RecoveryJournal::Contents contents = RecoveryJournal::read(journal.path());
+    QCOMPARE(contents.entries.size(), size_t(1));
+    QCOMPARE(contents.lost, 0);
+
+    const auto changes = document.changesSinceClean();
+    QVERIFY(changes.has_value());
+    QVERIFY(journal.rewrite(*changes));
+    QVERIFY(!journal.isBroken());
+    QVERIFY(DocumentScript::run(document, {"delete:1"}));
+    QCOMPARE(appended.back(), true);
+    contents = RecoveryJournal::read(journal.path());
+    QCOMPARE(contents.entries.size(), size_t(4));
+    QCOMPARE(contents.lost, 0);
+    QVERIFY(RecoveryJournal::find(form).isValid() == false); // still held by this program
+    Document restored;
+    QVERIFY(restored.open(form).ok());
+    QCOMPARE(RecoveryJournal::replay(restored, contents.entries), 0);
+    QCOMPARE(cells(restored.table()), cells(document.table()));
+    journal.remove();
+#endif
 }
 
 void TestRecovery::replayTakesStepsOnlyWhereTheyFit_data()
