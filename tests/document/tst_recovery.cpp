@@ -11,6 +11,7 @@
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #ifdef Q_OS_UNIX
@@ -212,11 +213,15 @@ private:
 void TestRecovery::diskStateSeesEveryChange_data()
 {
     QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("records");
     QTest::addColumn<Change>("expected");
-    QTest::newRow("untouched") << "none" << Change::Unchanged;
-    QTest::newRow("one byte rewritten, size and time restored") << "rewrite" << Change::Changed;
-    QTest::newRow("replaced by rename") << "rename" << Change::Changed;
-    QTest::newRow("deleted") << "delete" << Change::Deleted;
+    QTest::newRow("untouched") << "none" << 4 << Change::Unchanged;
+    QTest::newRow("one byte rewritten, size and time restored") << "rewrite" << 4 << Change::Changed;
+    // Too large to hash whole, and its first and last 64 KiB unchanged: only the change time shows it.
+    QTest::newRow("middle of a large file rewritten, size and time restored") << "rewrite" << 2000 << Change::Changed;
+    QTest::newRow("large file untouched") << "none" << 2000 << Change::Unchanged;
+    QTest::newRow("replaced by rename") << "rename" << 4 << Change::Changed;
+    QTest::newRow("deleted") << "delete" << 4 << Change::Deleted;
 }
 
 void TestRecovery::diskStateSeesEveryChange()
@@ -225,9 +230,10 @@ void TestRecovery::diskStateSeesEveryChange()
     QSKIP("The times and renames are set up with Unix calls");
 #else
     QFETCH(QString, how);
+    QFETCH(int, records);
     QFETCH(Change, expected);
     const QString form = path(QStringLiteral("d.fdb"));
-    writeForm(form);
+    TestFiles::writeBytes(form, QByteArray(records * FormFile::kRecordLength, 'x'));
     const DiskState opened = DiskState::of(form);
     QVERIFY(opened.exists);
     QCOMPARE(DiskState::of(form).changedSince(opened), Change::Unchanged);
@@ -235,8 +241,9 @@ void TestRecovery::diskStateSeesEveryChange()
     struct stat before;
     QCOMPARE(::stat(QFile::encodeName(form).constData(), &before), 0);
     if (how == QLatin1String("rewrite")) {
+        QThread::msleep(20); // the change time moves in the system clock's ticks, a few ms each
         QByteArray bytes = TestFiles::readBytes(form);
-        bytes[bytes.size() - 2] = 'Z';
+        bytes[bytes.size() / 2] = 'Z';
         QFile file(form);
         QVERIFY(file.open(QIODevice::ReadWrite));
         QCOMPARE(file.write(bytes), qint64(bytes.size()));
@@ -252,9 +259,19 @@ void TestRecovery::diskStateSeesEveryChange()
     }
     QCOMPARE(DiskState::of(form).changedSince(opened), expected);
 
-    // The state survives the journal's header unchanged.
+    // The state survives the journal's header unchanged; one kept by the previous version (without the
+    // change time) still reads, and compares on the rest.
     bool ok = false;
     QVERIFY(DiskState::fromBytes(opened.toBytes(), &ok) == opened && ok);
+    QByteArray earlier;
+    QDataStream out(&earlier, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_5_15);
+    out << quint8(1) << opened.size << opened.modifiedNs << opened.inode << opened.device << opened.contentCheck;
+    const DiskState old = DiskState::fromBytes(earlier, &ok);
+    QVERIFY(ok);
+    QCOMPARE(old.changedNs, qint64(-1));
+    if (how == QLatin1String("none"))
+        QCOMPARE(DiskState::of(form).changedSince(old), Change::Unchanged);
 #endif
 }
 
