@@ -108,11 +108,12 @@ FormFile::ReadResult Document::open(const QString &path, FormFile::Progress *pro
     return result;
 }
 
-FormFile::WriteResult Document::save(const QString &path, FormFile::Progress *progress, const Runner &run)
+FormFile::WriteResult Document::save(const QString &path, FormFile::Progress *progress, const Runner &run,
+                                     const FormFile::SaveOptions &options)
 {
     FormFile::WriteResult result;
     const Table &table = m_table;
-    const auto write = [&] { result = FormFile::writeRecordsToFile(table, path, progress); };
+    const auto write = [&] { result = FormFile::writeRecordsToFile(table, path, progress, options); };
     run ? run(write) : write();
     if (result.ok) {
         FormFile::endWrite(m_table);

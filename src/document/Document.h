@@ -73,7 +73,9 @@ public:
     // Writes the Table to `path`; on success the document takes that name and is not modified, on failure
     // or a cancel nothing but the file system was touched and the document stays modified. The current
     // cell moves (see FormFile::endWrite()) only after a successful write, on this thread.
-    FormFile::WriteResult save(const QString &path, FormFile::Progress *progress = nullptr, const Runner &run = {});
+    // `options` go to the form file's writer (where the backup of a save into the file itself may go).
+    FormFile::WriteResult save(const QString &path, FormFile::Progress *progress = nullptr, const Runner &run = {},
+                               const FormFile::SaveOptions &options = {});
     // The present state was saved as `fileName`: it becomes the clean state.
     void markSaved(const QString &fileName);
 

@@ -200,6 +200,7 @@ private slots:
     void damagedJournalGivesItsWholeEntries();
     void journalOverTwoGigabytesIsRead();
     void failedAppendBreaksTheJournalUntilRewritten();
+    void saveKilledWhileOverwritingLeavesAWholeBackup();
     void replayTakesStepsOnlyWhereTheyFit_data();
     void replayTakesStepsOnlyWhereTheyFit();
     void firstFormatJournalIsReplayed_data();
@@ -587,6 +588,41 @@ void TestRecovery::failedAppendBreaksTheJournalUntilRewritten()
     QCOMPARE(RecoveryJournal::replay(restored, contents.entries), 0);
     QCOMPARE(cells(restored.table()), cells(document.table()));
     journal.remove();
+#endif
+}
+
+// A save into the file itself (it has a second name) killed part-way through the overwrite: the old content
+// waits, whole, in a backup named after the file, which leftoverBackups() finds.
+void TestRecovery::saveKilledWhileOverwritingLeavesAWholeBackup()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("Hard links and SIGKILL are Unix facilities here");
+#else
+    const QString form = path(QStringLiteral("k.fdb"));
+    Table table;
+    TestTables::load(table, TestTables::numbered(QStringLiteral("R"), 600),
+                     [](int row, int col) { return QStringLiteral("r%1.%2").arg(row).arg(col); });
+    QVERIFY(FormFile::writeTableFile(table, form).ok);
+    QCOMPARE(::link(QFile::encodeName(form).constData(), QFile::encodeName(path(QStringLiteral("other"))).constData()),
+             0);
+    const QByteArray old = TestFiles::readBytes(form);
+    QVERIFY(FormFile::leftoverBackups(form).isEmpty());
+
+    QProcess child;
+    child.setProgram(QStringLiteral(DOCUMENT_CHILD));
+    child.setArguments(
+        {QStringLiteral("killsave"), form, QString::number(FormFile::kRecordLength), QStringLiteral("headings:K")});
+    child.start();
+    QVERIFY(child.waitForFinished(30000));
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+
+    const QByteArray now = TestFiles::readBytes(form);
+    QVERIFY(now != old && now.size() == old.size()); // the first records were overwritten, the rest not yet
+    const QStringList backups = FormFile::leftoverBackups(form);
+    QCOMPARE(backups.size(), 1);
+    QVERIFY2(QFileInfo(backups[0]).fileName().startsWith(QLatin1String("k.fdb.backup-")), qPrintable(backups[0]));
+    QCOMPARE(QFileInfo(backups[0]).absolutePath(), QFileInfo(form).absolutePath());
+    QVERIFY(TestFiles::readBytes(backups[0]) == old);
 #endif
 }
 
