@@ -457,11 +457,35 @@ Table::Row diskForm(const Table::Row &row)
     return read;
 }
 
-// Whether a row of the Table holds what a step recorded. A row the user typed is compared as the file
-// holds it too, since the journal may be replayed onto the file the Table was saved to.
+// Whether rows of the Table hold what a step recorded for one row. A row the user typed is compared as the
+// file holds it too, since the journal may be replayed onto the file the Table was saved to.
+class RowMatch
+{
+public:
+    explicit RowMatch(const Table::Row &recorded) : m_recorded(recorded), m_onDisk(diskForm(recorded)) {}
+
+    bool codeMatches(const QString &code) const { return code == m_recorded[0] || code == m_onDisk[0]; }
+    bool operator()(const Table::Row &held) const
+    {
+        return codeMatches(held[0]) && (held == m_recorded || diskForm(held) == m_onDisk);
+    }
+
+private:
+    const Table::Row &m_recorded;
+    const Table::Row m_onDisk;
+};
+
 bool sameRow(const Table::Row &held, const Table::Row &recorded)
 {
-    return held == recorded || (held[0] == diskForm(recorded)[0] && diskForm(held) == diskForm(recorded));
+    return RowMatch(recorded)(held);
+}
+
+// `step` cut down to its i-th row, to name it.
+QStringList describeRow(const DocumentChange &step, size_t i)
+{
+    DocumentChange one = step;
+    one.values = {step.values.at(i)};
+    return one.describe();
 }
 
 bool isPermutation(const std::vector<int> &order)
@@ -542,8 +566,10 @@ private:
     int findRow(const Table::Row &row, const std::vector<int> &used) const
     {
         int found = -1;
+        const RowMatch match(row);
         for (int r = 1; r < m_table.trailingRow(); ++r) {
-            if (std::find(used.begin(), used.end(), r) == used.end() && sameRow(m_table.rowAt(r), row)) {
+            if (match.codeMatches(m_table.cell(r, 0)) && std::find(used.begin(), used.end(), r) == used.end() &&
+                match(m_table.rowAt(r))) {
                 if (found >= 0)
                     return -1;
                 found = r;
@@ -578,9 +604,10 @@ private:
             return passOver(step.describe());
         QSet<QString> present = codes();
         std::vector<Table::Row> kept;
-        for (const Table::Row &row : step.values) {
+        for (size_t i = 0; i < step.values.size(); ++i) {
+            const Table::Row &row = step.values[i];
             if (present.contains(row[0])) {
-                passOver(DocumentChange::insertRows(0, {row}).describe());
+                passOver(describeRow(step, i));
                 continue;
             }
             present.insert(row[0]);
@@ -612,7 +639,7 @@ private:
             if (found > 0)
                 targets.push_back(found);
             else
-                passOver(DocumentChange::insertRows(0, {step.values[i]}).inverse().describe());
+                passOver(describeRow(step, i));
         }
         // From the last row up, so each row's index still holds when its turn comes.
         std::sort(targets.rbegin(), targets.rend());
@@ -639,7 +666,7 @@ private:
                 target = checked ? findRow(step.before[i], rows) : findCode(step.values[i][0], rows);
             }
             if (target < 0) {
-                passOver(DocumentChange::overwriteRows(m_table, {at}, {step.values[i]}).describe());
+                passOver(describeRow(step, i));
                 continue;
             }
             rows.push_back(target);

@@ -23,11 +23,14 @@ class Document;
 // of its own. While a program writes a journal it holds a lock on it, so find() passes over the journal
 // of a copy of the program that is still running, and a second copy on the same file writes its own.
 //
-// The file: an 8-byte mark, then entries, each a 4-byte length, a 4-byte CRC-32 of the payload, and the
-// payload. The first entry is the header (the form file's path, its DiskState when the journal began, the
-// start time); every later one holds the steps of one completed command, in the order they were taken
-// (Document::changesApplied). A cut-off or damaged entry ends what can be trusted: read() gives back the
-// whole entries before it and counts the ones lost.
+// The file: an 8-byte mark, then entries, each a 4-byte length, a 4-byte number (0 for the header, then
+// one more for each entry), a 4-byte CRC-32 of the number and the payload, and the payload. The first
+// entry is the header (the form file's path, its DiskState when the journal began, the start time);
+// every later one holds the steps of one completed command, in the order they were taken
+// (Document::changesApplied), each with what its rows held before it. A cut-off or damaged entry ends
+// what can be trusted: read() gives back the whole entries before it and counts the ones lost, finding
+// whole entries after the damage by their checksums and numbers. The previous format (no numbers, steps
+// without the rows before them) is still read.
 //
 // Each entry is written in one piece and then fdatasync'ed: written to the system it already survives
 // a crash or kill of the program, and the sync makes it survive a power cut too; changes come at the pace
