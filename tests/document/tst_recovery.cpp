@@ -14,6 +14,8 @@
 #include <QThread>
 #include <QtTest>
 
+#include <cstring>
+
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <pwd.h>

@@ -594,7 +594,7 @@ void TestFormFile::folderThatTakesNoNewFile()
             QSKIP("Permission bits do not stop root: the test hook stands in for them in the other rows");
         QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     } else {
-        hooks.unwritableFolders = {folder};
+        hooks.unwritableFolders = QStringList{folder};
     }
 #endif
     FormFile::setTestHooks(hooks);
