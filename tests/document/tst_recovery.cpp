@@ -183,8 +183,13 @@ class TestRecovery : public QObject
 private slots:
     void initTestCase()
     {
+        // The journals go under a home of this run's own (the child programs inherit it): test runs of
+        // other builds at the same time would otherwise share, and clear, one folder.
+        QVERIFY(m_home.isValid());
+        qputenv("HOME", QFile::encodeName(m_home.path()));
         QCoreApplication::setApplicationName(QStringLiteral("quillform-tests"));
         QStandardPaths::setTestModeEnabled(true);
+        QVERIFY(RecoveryJournal::folder().startsWith(m_home.path()));
     }
     void init()
     {
@@ -211,6 +216,7 @@ private slots:
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
     QTemporaryDir m_dir;
+    QTemporaryDir m_home;
 };
 
 void TestRecovery::diskStateSeesEveryChange_data()
