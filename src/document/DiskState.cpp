@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr qint64 kWholeFileLimit = 1024 * 1024; // files up to this size are hashed whole
-constexpr qint64 kEndBytes = 64 * 1024;         // else this much of each end
+constexpr qint64 kWholeFileLimit = 4 * 1024 * 1024; // files up to this size are hashed whole (some ms)
+constexpr qint64 kEndBytes = 64 * 1024;             // else this much of each end
 
 QByteArray contentCheckOf(const QString &path, qint64 size)
 {
@@ -49,8 +49,10 @@ DiskState DiskState::of(const QString &path)
     state.size = qint64(st.st_size);
 #ifdef Q_OS_MACOS
     state.modifiedNs = qint64(st.st_mtimespec.tv_sec) * 1000000000 + st.st_mtimespec.tv_nsec;
+    state.changedNs = qint64(st.st_ctimespec.tv_sec) * 1000000000 + st.st_ctimespec.tv_nsec;
 #else
     state.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    state.changedNs = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
 #endif
     state.inode = quint64(st.st_ino);
     state.device = quint64(st.st_dev);
@@ -79,8 +81,10 @@ DiskState::Change DiskState::changedSince(const DiskState &earlier) const
 
 bool DiskState::operator==(const DiskState &other) const
 {
-    return exists == other.exists && size == other.size && modifiedNs == other.modifiedNs && inode == other.inode &&
-           device == other.device && contentCheck == other.contentCheck;
+    // A change time not known on one side (a state kept by an earlier version) is not compared.
+    const bool sameChange = changedNs == other.changedNs || changedNs < 0 || other.changedNs < 0;
+    return exists == other.exists && size == other.size && modifiedNs == other.modifiedNs && sameChange &&
+           inode == other.inode && device == other.device && contentCheck == other.contentCheck;
 }
 
 QByteArray DiskState::toBytes() const
@@ -88,7 +92,8 @@ QByteArray DiskState::toBytes() const
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
     out.setVersion(QDataStream::Qt_5_15);
-    out << quint8(exists ? 1 : 0) << size << modifiedNs << inode << device << contentCheck;
+    // The change time goes last, so the bytes of an earlier version (without it) still read.
+    out << quint8(exists ? 1 : 0) << size << modifiedNs << inode << device << contentCheck << changedNs;
     return bytes;
 }
 
@@ -99,6 +104,8 @@ DiskState DiskState::fromBytes(const QByteArray &bytes, bool *ok)
     in.setVersion(QDataStream::Qt_5_15);
     quint8 exists = 0;
     in >> exists >> state.size >> state.modifiedNs >> state.inode >> state.device >> state.contentCheck;
+    if (in.status() == QDataStream::Ok && !in.atEnd())
+        in >> state.changedNs;
     const bool good = in.status() == QDataStream::Ok && in.atEnd() && exists <= 1;
     if (!good)
         state = DiskState();

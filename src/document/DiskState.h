@@ -7,8 +7,9 @@
 // program (or another copy of this one) changed, replaced or deleted it since.
 //
 // The size, the modification time in nanoseconds and the file's identity (inode and device) catch almost
-// every change; a content check catches a rewrite that kept the size and had its time set back: a hash
-// of the whole file when it is small, else of its size and its first and last 64 KiB.
+// every change. A rewrite that kept the size and set the modification time back still moves the change
+// time (ctime), which no program can set; and a content check is made as well: a hash of the whole file
+// up to 4 MB, else of its size and its first and last 64 KiB.
 struct DiskState {
     enum class Change {
         Unchanged,
@@ -19,6 +20,7 @@ struct DiskState {
     bool exists = false;
     qint64 size = 0;
     qint64 modifiedNs = 0; // since the epoch
+    qint64 changedNs = -1; // the change time (ctime) since the epoch; -1 when not known
     quint64 inode = 0;
     quint64 device = 0;
     QByteArray contentCheck; // empty when the file could not be read

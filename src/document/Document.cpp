@@ -6,23 +6,33 @@
 
 using Kind = DocumentChange::Kind;
 
-// One entry on the history: the steps that do it, the steps that undo it, and where each leaves the
-// current cell. The steps carry whole rows, so a command never depends on the Table's storage.
+// One entry on the history: the steps that do it and where doing and undoing leave the current cell. Undoing
+// takes the inverse of each step, last step first. The steps carry whole rows, so a command never depends
+// on the Table's storage.
 class DocumentCommand : public QUndoCommand
 {
 public:
-    DocumentCommand(Document &document, const QString &text, std::vector<DocumentChange> done,
-                    std::vector<DocumentChange> undone, Document::Cell doneCell, Document::Cell undoneCell)
-        : QUndoCommand(text), m_document(document), m_done(std::move(done)), m_undone(std::move(undone)),
-          m_doneCell(doneCell), m_undoneCell(undoneCell)
+    DocumentCommand(Document &document, const QString &text, std::vector<DocumentChange> done, Document::Cell doneCell,
+                    Document::Cell undoneCell)
+        : QUndoCommand(text), m_document(document), m_done(std::move(done)), m_doneCell(doneCell),
+          m_undoneCell(undoneCell)
     {
     }
 
-    const std::vector<DocumentChange> &doneSteps() const { return m_done; }
-    const std::vector<DocumentChange> &undoneSteps() const { return m_undone; }
-
     void redo() override { take(m_done, m_doneCell); }
-    void undo() override { take(m_undone, m_undoneCell); }
+    void undo() override { take(inverseOf(m_done), m_undoneCell); }
+
+    const std::vector<DocumentChange> &done() const { return m_done; }
+
+    // The steps that take back `steps`: their inverses, last step first.
+    static std::vector<DocumentChange> inverseOf(const std::vector<DocumentChange> &steps)
+    {
+        std::vector<DocumentChange> undone;
+        undone.reserve(steps.size());
+        for (auto step = steps.rbegin(); step != steps.rend(); ++step)
+            undone.push_back(step->inverse());
+        return undone;
+    }
 
 private:
     void take(const std::vector<DocumentChange> &steps, Document::Cell cell)
@@ -36,23 +46,9 @@ private:
 
     Document &m_document;
     const std::vector<DocumentChange> m_done;
-    const std::vector<DocumentChange> m_undone;
     const Document::Cell m_doneCell;
     const Document::Cell m_undoneCell;
 };
-
-namespace {
-
-DocumentChange step(Kind kind, std::vector<int> rows, std::vector<Table::Row> values)
-{
-    DocumentChange change;
-    change.kind = kind;
-    change.rows = std::move(rows);
-    change.values = std::move(values);
-    return change;
-}
-
-} // namespace
 
 Document::Document(QObject *parent) : QObject(parent)
 {
@@ -112,11 +108,12 @@ FormFile::ReadResult Document::open(const QString &path, FormFile::Progress *pro
     return result;
 }
 
-FormFile::WriteResult Document::save(const QString &path, FormFile::Progress *progress, const Runner &run)
+FormFile::WriteResult Document::save(const QString &path, FormFile::Progress *progress, const Runner &run,
+                                     const FormFile::SaveOptions &options)
 {
     FormFile::WriteResult result;
     const Table &table = m_table;
-    const auto write = [&] { result = FormFile::writeRecordsToFile(table, path, progress); };
+    const auto write = [&] { result = FormFile::writeRecordsToFile(table, path, progress, options); };
     run ? run(write) : write();
     if (result.ok) {
         FormFile::endWrite(m_table);
@@ -131,10 +128,9 @@ void Document::markSaved(const QString &fileName)
     setFileName(fileName);
 }
 
-void Document::push(const QString &text, std::vector<DocumentChange> done, std::vector<DocumentChange> undone,
-                    Cell doneCell, Cell undoneCell)
+void Document::push(const QString &text, std::vector<DocumentChange> done, Cell doneCell, Cell undoneCell)
 {
-    m_undoStack.push(new DocumentCommand(*this, text, std::move(done), std::move(undone), doneCell, undoneCell));
+    m_undoStack.push(new DocumentCommand(*this, text, std::move(done), doneCell, undoneCell));
 }
 
 bool Document::addRow(const Row &values)
@@ -142,8 +138,8 @@ bool Document::addRow(const Row &values)
     if (m_table.rows() < 2)
         return false;
     const int row = m_table.trailingRow();
-    push(rowCommandText(QStringLiteral("Add Row"), values[0]), {step(Kind::InsertRows, {row}, {values})},
-         {step(Kind::RemoveRows, {row}, {values})}, {row, Table::kLastColumn}, {row, m_table.col()});
+    push(rowCommandText(QStringLiteral("Add Row"), values[0]), {DocumentChange::insertRows(row, {values})},
+         {row, Table::kLastColumn}, {row, m_table.col()});
     return true;
 }
 
@@ -151,8 +147,8 @@ bool Document::overwriteRow(int row, const Row &values)
 {
     if (!m_table.isDataRow(row))
         return false;
-    push(rowCommandText(QStringLiteral("Overwrite Row"), values[0]), {step(Kind::OverwriteRows, {row}, {values})},
-         {step(Kind::OverwriteRows, {row}, {m_table.rowAt(row)})}, {row, Table::kLastColumn}, {row, m_table.col()});
+    push(rowCommandText(QStringLiteral("Overwrite Row"), values[0]),
+         {DocumentChange::overwriteRows(m_table, {row}, {values})}, {row, Table::kLastColumn}, {row, m_table.col()});
     return true;
 }
 
@@ -160,21 +156,18 @@ bool Document::deleteRow(int row)
 {
     if (!m_table.isDataRow(row))
         return false;
-    const Row &old = m_table.rowAt(row);
     const Cell cell{row, m_table.col()};
-    push(rowCommandText(QStringLiteral("Delete Row"), old[0]), {step(Kind::RemoveRows, {row}, {old})},
-         {step(Kind::InsertRows, {row}, {old})}, cell, cell);
+    push(rowCommandText(QStringLiteral("Delete Row"), m_table.cell(row, 0)),
+         {DocumentChange::removeRows(m_table, row, 1)}, cell, cell);
     return true;
 }
 
 void Document::setHeadings(const Headings &headings)
 {
-    const Row &old = m_table.rowAt(Table::kHeadingRow);
-    Row changed = old;
+    Row changed = m_table.rowAt(Table::kHeadingRow);
     std::copy(headings.begin(), headings.end(), changed.begin() + 1);
-    push(QStringLiteral("Change Headings"), {step(Kind::SetHeadings, {}, {changed})},
-         {step(Kind::SetHeadings, {}, {old})}, {Table::kHeadingRow, Table::kLastColumn},
-         {Table::kHeadingRow, m_table.col()});
+    push(QStringLiteral("Change Headings"), {DocumentChange::setHeadings(m_table, std::move(changed))},
+         {Table::kHeadingRow, Table::kLastColumn}, {Table::kHeadingRow, m_table.col()});
 }
 
 bool Document::writeRows(std::vector<RowWrite> overwrites, std::vector<Row> additions, const QString &text)
@@ -201,68 +194,44 @@ bool Document::writeRowsAndHeadings(std::vector<RowWrite> overwrites, std::vecto
     }
 
     std::vector<DocumentChange> done;
-    std::vector<DocumentChange> undone;
     const int trailing = m_table.trailingRow();
     const bool addsRows = !additions.empty();
+    const int firstWritten = overwrites.empty() ? -1 : overwrites.front().first;
     if (!overwrites.empty()) {
-        DocumentChange write = step(Kind::OverwriteRows, {}, {});
-        DocumentChange restore = write;
+        std::vector<int> rows;
+        std::vector<Row> values;
         for (RowWrite &overwrite : overwrites) {
-            write.rows.push_back(overwrite.first);
-            write.values.push_back(std::move(overwrite.second));
-            restore.values.push_back(m_table.rowAt(overwrite.first));
+            rows.push_back(overwrite.first);
+            values.push_back(std::move(overwrite.second));
         }
-        restore.rows = write.rows;
-        done.push_back(std::move(write));
-        undone.push_back(std::move(restore));
+        done.push_back(DocumentChange::overwriteRows(m_table, std::move(rows), std::move(values)));
     }
-    if (!additions.empty()) {
-        done.push_back(step(Kind::InsertRows, {trailing}, additions));
-        undone.insert(undone.begin(), step(Kind::RemoveRows, {trailing}, std::move(additions)));
-    }
-    // The headings change last and are restored first, so the undo steps are the done steps reversed.
+    if (addsRows)
+        done.push_back(DocumentChange::insertRows(trailing, std::move(additions)));
     if (headings) {
-        const Row &old = m_table.rowAt(Table::kHeadingRow);
-        Row changed = old;
+        Row changed = m_table.rowAt(Table::kHeadingRow);
         std::copy(headings->begin(), headings->end(), changed.begin() + 1);
-        done.push_back(step(Kind::SetHeadings, {}, {changed}));
-        undone.insert(undone.begin(), step(Kind::SetHeadings, {}, {old}));
+        done.push_back(DocumentChange::setHeadings(m_table, std::move(changed)));
     }
     // The current cell goes to the first row written, or to the heading row when only the headings change.
-    const int first = !overwrites.empty() ? overwrites.front().first : addsRows ? trailing : Table::kHeadingRow;
-    push(text, std::move(done), std::move(undone), {first, Table::kLastColumn}, {first, m_table.col()});
+    const int first = firstWritten >= 0 ? firstWritten : addsRows ? trailing : Table::kHeadingRow;
+    push(text, std::move(done), {first, Table::kLastColumn}, {first, m_table.col()});
     return true;
 }
 
 bool Document::reorderRows(std::vector<int> order, const QString &text)
 {
-    DocumentChange sort = step(Kind::ReorderRows, std::move(order), {});
+    DocumentChange sort = DocumentChange::reorderRows(m_table, std::move(order));
     if (!sort.fits(m_table))
         return false;
-    DocumentChange unsort = step(Kind::ReorderRows, std::vector<int>(sort.rows.size()), {});
-    for (size_t i = 0; i < sort.rows.size(); ++i)
-        unsort.rows[size_t(sort.rows[i])] = int(i);
+    const std::vector<int> unsort = sort.inverse().rows;
 
     // The current cell stays on its record: a data row moves to where the new order puts it.
     const Cell before{m_table.row(), m_table.col()};
     Cell after = before;
     if (m_table.isDataRow(before.row))
-        after.row = unsort.rows[size_t(before.row - 1)] + 1;
-    push(text, {std::move(sort)}, {std::move(unsort)}, after, before);
-    return true;
-}
-
-bool Document::apply(const QString &text, std::vector<DocumentChange> done, std::vector<DocumentChange> undone)
-{
-    if (done.empty() || !done.front().fits(m_table))
-        return false;
-    const DocumentChange &first = done.front();
-    Cell cell{m_table.row(), m_table.col()};
-    if (first.kind == Kind::SetHeadings)
-        cell.row = Table::kHeadingRow;
-    else if (first.kind != Kind::ReorderRows && !first.rows.empty())
-        cell.row = first.rows.front();
-    push(text, std::move(done), std::move(undone), cell, cell);
+        after.row = unsort[size_t(before.row - 1)] + 1;
+    push(text, {std::move(sort)}, after, before);
     return true;
 }
 
@@ -273,39 +242,51 @@ std::optional<std::vector<std::vector<DocumentChange>>> Document::changesSinceCl
     if (clean < 0)
         return std::nullopt;
     std::vector<std::vector<DocumentChange>> entries;
-    const auto commandAt = [this](int i) { return static_cast<const DocumentCommand *>(m_undoStack.command(i)); };
-    for (int i = clean; i < now; ++i)
-        entries.push_back(commandAt(i)->doneSteps());
-    for (int i = clean - 1; i >= now; --i)
-        entries.push_back(commandAt(i)->undoneSteps());
+    const auto commandAt = [this](int index) {
+        return dynamic_cast<const DocumentCommand *>(m_undoStack.command(index));
+    };
+    for (int i = clean; i < now; ++i) {
+        const DocumentCommand *command = commandAt(i);
+        if (!command)
+            return std::nullopt;
+        entries.push_back(command->done());
+    }
+    for (int i = clean - 1; i >= now; --i) {
+        const DocumentCommand *command = commandAt(i);
+        if (!command)
+            return std::nullopt;
+        entries.push_back(DocumentCommand::inverseOf(command->done()));
+    }
     return entries;
+}
+
+bool Document::apply(const QString &text, std::vector<DocumentChange> done)
+{
+    if (done.empty() || !done.front().fits(m_table))
+        return false;
+    const DocumentChange &first = done.front();
+    Cell cell{m_table.row(), m_table.col()};
+    if (first.kind == Kind::SetHeadings)
+        cell.row = Table::kHeadingRow;
+    else if (first.kind != Kind::ReorderRows && !first.rows.empty())
+        cell.row = first.rows.front();
+    push(text, std::move(done), cell, cell);
+    return true;
 }
 
 bool Document::replaceRows(std::vector<Row> rows, const QString &text)
 {
     if (rows.empty() || m_table.rows() < 2)
         return false;
-    const Row oldHeadings = m_table.rowAt(Table::kHeadingRow);
-    const Row newHeadings = rows.front();
+    Row headings = rows.front();
     rows.erase(rows.begin());
-    std::vector<Row> old;
-    old.reserve(size_t(m_table.dataRowCount()));
-    for (int r = 1; r < m_table.trailingRow(); ++r)
-        old.push_back(m_table.rowAt(r));
-
     std::vector<DocumentChange> done;
-    std::vector<DocumentChange> undone;
-    if (!old.empty())
-        done.push_back(step(Kind::RemoveRows, {1}, old));
+    if (m_table.dataRowCount() > 0)
+        done.push_back(DocumentChange::removeRows(m_table, 1, m_table.dataRowCount()));
     if (!rows.empty())
-        done.push_back(step(Kind::InsertRows, {1}, rows));
-    done.push_back(step(Kind::SetHeadings, {}, {newHeadings}));
-    undone.push_back(step(Kind::SetHeadings, {}, {oldHeadings}));
-    if (!rows.empty())
-        undone.push_back(step(Kind::RemoveRows, {1}, std::move(rows)));
-    if (!old.empty())
-        undone.push_back(step(Kind::InsertRows, {1}, std::move(old)));
+        done.push_back(DocumentChange::insertRows(1, std::move(rows)));
+    done.push_back(DocumentChange::setHeadings(m_table, std::move(headings)));
     const Cell cell{m_table.row(), m_table.col()};
-    push(text, std::move(done), std::move(undone), cell, cell);
+    push(text, std::move(done), cell, cell);
     return true;
 }

@@ -73,7 +73,9 @@ public:
     // Writes the Table to `path`; on success the document takes that name and is not modified, on failure
     // or a cancel nothing but the file system was touched and the document stays modified. The current
     // cell moves (see FormFile::endWrite()) only after a successful write, on this thread.
-    FormFile::WriteResult save(const QString &path, FormFile::Progress *progress = nullptr, const Runner &run = {});
+    // `options` go to the form file's writer (where the backup of a save into the file itself may go).
+    FormFile::WriteResult save(const QString &path, FormFile::Progress *progress = nullptr, const Runner &run = {},
+                               const FormFile::SaveOptions &options = {});
     // The present state was saved as `fileName`: it becomes the clean state.
     void markSaved(const QString &fileName);
 
@@ -103,16 +105,17 @@ public:
     // One command that makes `rows` (the heading row, then the data rows) the whole Table, e.g. a merge of
     // another program's changes. The current cell keeps its place, inside the Table.
     bool replaceRows(std::vector<Row> rows, const QString &text);
-    // One command made of recorded steps (replaying a journal): `done` are taken in order on redo, `undone`
-    // on undo; a step that does not fit the Table at its turn is passed over. The current cell goes to
-    // the first row the first step names (the heading row for headings; a sort leaves it where it is), in
-    // the current column. False, with nothing pushed, when the first step does not fit the Table.
-    bool apply(const QString &text, std::vector<DocumentChange> done, std::vector<DocumentChange> undone);
+    // One command made of recorded steps (replaying a journal): `done` are taken in order on redo, their
+    // inverses in reverse order on undo; a step that does not fit the Table at its turn is passed over.
+    // The current cell goes to the first row the first step names (the heading row for headings; a sort
+    // leaves it where it is), in the current column. False, with nothing pushed, when the first step does
+    // not fit the Table.
+    bool apply(const QString &text, std::vector<DocumentChange> done);
 
-    // The steps that take the Table from its clean state (as last opened or saved) to what it is now, one
-    // list per command, in the order they are to be taken: the done steps of the commands since the clean
-    // state, or the undone steps of the commands undone below it. No value when the clean state can no
-    // longer be reached (undone past it and then changed). A recovery journal is written anew from these.
+    // The changes from the clean state (the file as opened or last saved) to the Table now, one entry for
+    // each command as a recovery journal holds them: the commands done since, or, when commands were
+    // undone past the clean state, their undoing. No value when the clean state can no longer be reached
+    // (a command was done after undoing past it).
     std::optional<std::vector<std::vector<DocumentChange>>> changesSinceClean() const;
 
     // The text of a command as the Edit menu names it, e.g. "Delete Row P4".
@@ -121,8 +124,8 @@ public:
 signals:
     void modifiedChanged(bool modified);
     void fileNameChanged(const QString &fileName);
-    // Every step a command takes on the Table, as it is taken: a command's `done` steps when it is done or
-    // redone, its `undone` steps when it is undone. Taken again in the same order on the Table as it was
+    // Every step a command takes on the Table, as it is taken: a command's steps when it is done or
+    // redone, their inverses (last first) when it is undone. Taken again in the same order on the Table as it was
     // loaded, they give the Table as it is now (what a recovery journal records).
     void changesApplied(const std::vector<DocumentChange> &changes);
 
@@ -132,8 +135,7 @@ private:
         int row = 0;
         int col = 0;
     };
-    void push(const QString &text, std::vector<DocumentChange> done, std::vector<DocumentChange> undone, Cell doneCell,
-              Cell undoneCell);
+    void push(const QString &text, std::vector<DocumentChange> done, Cell doneCell, Cell undoneCell);
     void setFileName(const QString &fileName);
     // writeRows with or without new headings (`headings` null: the headings stay as they are).
     bool writeRowsAndHeadings(std::vector<RowWrite> overwrites, std::vector<Row> additions, const Headings *headings,

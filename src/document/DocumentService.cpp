@@ -33,16 +33,11 @@ QString doingText(const char *what, const QString &path)
     return QCoreApplication::translate("DocumentService", what).arg(QFileInfo(path).fileName());
 }
 
-// Backup copies an in-place save makes beside a file ("<name>.backup-XXXXXX") and removes once the file
-// is written: one still there is all that is left of an earlier save that did not finish.
-QStringList leftoverBackups(const QString &path)
+// Where an in-place save puts its backup copy when the file's own folder takes no new file: beside the
+// recovery journals, in the program's data folder.
+QString backupFolder()
 {
-    const QFileInfo info(path);
-    QStringList found;
-    const QDir dir = info.absoluteDir();
-    for (const QString &name : dir.entryList({info.fileName() + QStringLiteral(".backup-*")}, QDir::Files))
-        found.append(dir.filePath(name));
-    return found;
+    return QFileInfo(RecoveryJournal::folder()).absolutePath() + QStringLiteral("/backups");
 }
 
 } // namespace
@@ -89,7 +84,7 @@ void DocumentService::journalChanges(const std::vector<DocumentChange> &changes)
 {
     if (!m_journalling)
         return;
-    if (m_journalBroken || !m_journal->isActive()) {
+    if (m_journalBroken || !m_journal->isActive() || m_journal->isBroken()) {
         // An entry is missing: the journal is written anew, whole, or not at all.
         m_rewritePending = true;
         return;
@@ -109,22 +104,13 @@ bool DocumentService::rewriteJournal()
     if (!entries) {
         // Undone past the last save and then changed: the history no longer leads from the file to the
         // Table. A journal that is whole stays as it is (only larger); a broken one cannot be mended.
-        return !m_journalBroken && m_journal->isActive();
+        return !m_journalBroken && m_journal->isActive() && !m_journal->isBroken();
     }
-    // The new journal is complete before the old one goes: a crash in between leaves both, never neither.
-    const QString old = m_journal->isActive() ? m_journal->path() : QString();
-    auto fresh = std::make_unique<RecoveryJournal>();
-    if (!fresh->start(m_diskPath, m_diskState))
+    // A journal that could not even begin begins now; then it is replaced whole, in one step.
+    if (!m_journal->isActive() && !m_journal->start(m_diskPath, m_diskState))
         return false;
-    for (const std::vector<DocumentChange> &entry : *entries) {
-        if (!entry.empty() && !fresh->append(entry)) {
-            fresh->remove();
-            return false;
-        }
-    }
-    m_journal = std::move(fresh); // the old one closes, and its file goes below
-    if (!old.isEmpty() && old != m_journal->path())
-        QFile::remove(old);
+    if (!m_journal->rewrite(*entries))
+        return false;
     m_journalBroken = false;
     m_journalProblemTold = false;
     return true;
@@ -162,9 +148,7 @@ void DocumentService::offerJournal(const QString &journalPath, const QString &fo
             report.changes += int(entry.size());
         report.lost = contents.lost;
         // The restored command goes into the new journal as it is taken.
-        const int passedOver = RecoveryJournal::replay(m_document, contents.entries);
-        for (int i = 0; i < passedOver; ++i)
-            report.passedOver.append(QString());
+        RecoveryJournal::replay(m_document, contents.entries, &report.passedOver);
         if (report.lost > 0 || !report.passedOver.isEmpty())
             m_prompts.restoreIncomplete(report);
         // Only a journal whose changes are now in the new one may go.
@@ -286,7 +270,7 @@ DocumentService::OpenResult DocumentService::open(const QString &pathGiven)
     if (lock || !samePath(path, m_diskPath))
         m_lock = std::move(lock);
     tookFile(path, state, std::move(base));
-    const QStringList backups = leftoverBackups(path);
+    const QStringList backups = FormFile::leftoverBackups(path, backupFolder());
     if (!backups.isEmpty())
         m_prompts.backupsLeftOver(path, backups);
     // A journal left for this file is offered before this run's own begins, so the old one is kept
@@ -360,13 +344,18 @@ DocumentService::SaveResult DocumentService::save(const QString &pathGiven)
     TableMerge::Base base;
     const bool merges = m_journalling;
     const Table &table = m_document.table();
-    result.write = m_document.save(path, &progress, [&](const std::function<void()> &work) {
-        m_prompts.runLongWork(doingText("Saving %1", path), progress, [&] {
-            work();
-            if (merges && !progress.cancelled)
-                base = TableMerge::Base::of(table);
-        });
-    });
+    FormFile::SaveOptions options;
+    options.backupFolder = backupFolder();
+    result.write = m_document.save(
+        path, &progress,
+        [&](const std::function<void()> &work) {
+            m_prompts.runLongWork(doingText("Saving %1", path), progress, [&] {
+                work();
+                if (merges && !progress.cancelled)
+                    base = TableMerge::Base::of(table);
+            });
+        },
+        options);
     if (!result.write.ok) {
         result.status = result.write.cancelled ? SaveResult::Status::Cancelled : SaveResult::Status::Failed;
         return result;

@@ -1,12 +1,15 @@
 #include "document/RecoveryJournal.h"
 
 #include "document/Document.h"
+#include "table/DetailRecord.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
+#include <QSet>
 #include <QStandardPaths>
 #include <QUuid>
 
@@ -14,13 +17,20 @@
 #include <array>
 
 #ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
 namespace {
 
-const QByteArray kMark = QByteArrayLiteral("QFJRNL1\n");
-constexpr int kEntryHead = 8; // the length and the checksum
+// The mark of the journal's format. The first format's steps did not record what their rows held before
+// them; it is still read (see replay()).
+const QByteArray kMark = QByteArrayLiteral("QFJRNL2\n");
+const QByteArray kFirstMark = QByteArrayLiteral("QFJRNL1\n");
+constexpr int kFirstEntryHead = 8; // the first format: the length and the checksum
+constexpr int kEntryHead = 12;     // the length, the entry's number and the checksum
 constexpr quint32 kLongestEntry = 0x7fff0000u;
 constexpr char kHeaderTag = 'H';
 constexpr char kChangesTag = 'C';
@@ -30,23 +40,48 @@ QString text(const char *source)
     return QCoreApplication::translate("RecoveryJournal", source);
 }
 
-quint32 crc32(const QByteArray &bytes)
+// CRC-32 (the polynomial of zip and PNG), eight bytes a step: a journal of gigabytes is checked in
+// about a second.
+class Crc32
 {
-    static const std::array<quint32, 256> table = [] {
-        std::array<quint32, 256> t{};
+public:
+    void add(const char *data, qint64 length)
+    {
+        static const std::array<std::array<quint32, 256>, 8> tables = makeTables();
+        const auto *bytes = reinterpret_cast<const unsigned char *>(data);
+        quint32 crc = m_crc;
+        for (; length >= 8; length -= 8, bytes += 8) {
+            const quint32 low =
+                crc ^ (quint32(bytes[0]) | quint32(bytes[1]) << 8 | quint32(bytes[2]) << 16 | quint32(bytes[3]) << 24);
+            crc = tables[7][low & 0xff] ^ tables[6][(low >> 8) & 0xff] ^ tables[5][(low >> 16) & 0xff] ^
+                  tables[4][low >> 24] ^ tables[3][bytes[4]] ^ tables[2][bytes[5]] ^ tables[1][bytes[6]] ^
+                  tables[0][bytes[7]];
+        }
+        for (; length > 0; --length, ++bytes)
+            crc = tables[0][(crc ^ *bytes) & 0xff] ^ (crc >> 8);
+        m_crc = crc;
+    }
+    void add(const QByteArray &bytes) { add(bytes.constData(), bytes.size()); }
+    quint32 value() const { return m_crc ^ 0xffffffffu; }
+
+private:
+    static std::array<std::array<quint32, 256>, 8> makeTables()
+    {
+        std::array<std::array<quint32, 256>, 8> t{};
         for (quint32 i = 0; i < 256; ++i) {
             quint32 c = i;
             for (int k = 0; k < 8; ++k)
                 c = (c & 1) ? 0xedb88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
+            t[0][i] = c;
+        }
+        for (quint32 i = 0; i < 256; ++i) {
+            for (size_t k = 1; k < 8; ++k)
+                t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xff];
         }
         return t;
-    }();
-    quint32 crc = 0xffffffffu;
-    for (const char byte : bytes)
-        crc = table[(crc ^ quint8(byte)) & 0xff] ^ (crc >> 8);
-    return crc ^ 0xffffffffu;
-}
+    }
+    quint32 m_crc = 0xffffffffu;
+};
 
 void putU32(QByteArray &out, quint32 value)
 {
@@ -60,6 +95,22 @@ quint32 getU32(const char *data)
     for (int i = 3; i >= 0; --i)
         value = (value << 8) | quint8(data[i]);
     return value;
+}
+
+// An entry as the journal holds it: its length, its number (the header is 0, then each command's entry
+// one more), a checksum of the number and the payload, and the payload.
+QByteArray entryBytes(quint32 number, const QByteArray &payload)
+{
+    QByteArray entry;
+    entry.reserve(kEntryHead + payload.size());
+    putU32(entry, quint32(payload.size()));
+    putU32(entry, number);
+    Crc32 crc;
+    crc.add(entry.constData() + 4, 4);
+    crc.add(payload);
+    putU32(entry, crc.value());
+    entry.append(payload);
+    return entry;
 }
 
 void putBytes(QByteArray &out, const QByteArray &bytes)
@@ -165,6 +216,209 @@ bool decodeHeader(const QByteArray &payload, RecoveryJournal::Info &info)
     return ok;
 }
 
+// Puts a journal's whole bytes in place of `path` in one step: a temporary file beside it, synced, renamed
+// over it, and the folder synced, so a crash at any moment leaves the old journal or the new one.
+bool writeWhole(const QString &path, const QByteArray &bytes, QString *error)
+{
+    QSaveFile save(path);
+    if (!save.open(QIODevice::WriteOnly) || save.write(bytes) != bytes.size() || !save.flush()) {
+        *error = save.errorString();
+        return false;
+    }
+#ifdef Q_OS_UNIX
+    if (::fsync(save.handle()) != 0) {
+        *error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+#endif
+    save.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (!save.commit()) {
+        *error = save.errorString();
+        return false;
+    }
+#ifdef Q_OS_UNIX
+    const int folder = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+#endif
+    return true;
+}
+
+// Reads a journal from a device of any size (offsets are 64-bit; only one entry is held at a time).
+class JournalReader
+{
+public:
+    explicit JournalReader(QIODevice &device) : m_device(device), m_size(device.size())
+    {
+        const QByteArray mark = bytesAt(0, kMark.size());
+        m_numbered = mark == kMark;
+        m_hasMark = m_numbered || mark == kFirstMark;
+    }
+
+    bool hasMark() const { return m_hasMark; }
+    bool numbered() const { return m_numbered; }
+    qint64 size() const { return m_size; }
+    qint64 firstEntry() const { return kMark.size(); }
+
+    // The end of the whole entry at `pos` whose checksum holds (its payload in `payload`), else -1.
+    qint64 entryAt(qint64 pos, QByteArray *payload = nullptr)
+    {
+        const int headSize = m_numbered ? kEntryHead : kFirstEntryHead;
+        const QByteArray head = bytesAt(pos, headSize);
+        if (head.size() != headSize)
+            return -1;
+        const quint32 length = getU32(head.constData());
+        const quint32 sum = getU32(head.constData() + headSize - 4);
+        const qint64 end = pos + headSize + qint64(length);
+        if (length > kLongestEntry || end > m_size)
+            return -1;
+        Crc32 crc;
+        if (m_numbered)
+            crc.add(head.constData() + 4, 4);
+        if (!m_device.seek(pos + headSize))
+            return -1;
+        // A long entry is checked in pieces before it is held whole.
+        constexpr qint64 kPiece = 1 << 20;
+        if (length > kPiece || !payload) {
+            for (qint64 at = 0; at < length;) {
+                const QByteArray piece = m_device.read(std::min<qint64>(kPiece, length - at));
+                if (piece.isEmpty())
+                    return -1;
+                crc.add(piece);
+                at += piece.size();
+            }
+            if (crc.value() != sum)
+                return -1;
+            if (!payload)
+                return end;
+            *payload = bytesAt(pos + headSize, length);
+            return payload->size() == qint64(length) ? end : -1;
+        }
+        *payload = m_device.read(length);
+        crc.add(*payload);
+        return payload->size() == qint64(length) && crc.value() == sum ? end : -1;
+    }
+    quint32 numberAt(qint64 pos) { return getU32(bytesAt(pos + 4, 4).constData()); }
+
+    // How many command entries were lost from `pos` on, where the entry numbered `expected` should
+    // have been whole. A damaged entry may have a length that no longer says where the next starts, so
+    // whole entries are looked for after it byte by byte: in this format their numbers say how many
+    // were lost in between; in the first format each run of damage counts as one.
+    int countLost(qint64 pos, quint32 expected)
+    {
+        int runs = 1; // the damage at `pos`
+        int whole = 0;
+        quint32 highest = 0;
+        bool numberedFound = false;
+        qint64 end = -1; // the end of the last whole entry after the damage
+        qint64 at = pastDamage(pos);
+        while (at < m_size) {
+            const qint64 next = entryAt(at);
+            if (next < 0) {
+                ++runs;
+                at = pastDamage(at);
+                continue;
+            }
+            ++whole;
+            if (m_numbered && numberAt(at) >= expected) {
+                highest = std::max(highest, numberAt(at));
+                numberedFound = true;
+            }
+            end = at = next;
+        }
+        // Damage up to the end may be an entry cut off there, after others that are gone: its number
+        // says how many.
+        bool tailNumbered = false;
+        if (m_numbered && end < m_size && (end >= 0 || !runsPastEnd(pos))) {
+            const qint64 cut = cutOffEntry(std::max(end, pos + 1), expected);
+            if (cut >= 0 && (!numberedFound || numberAt(cut) > highest)) {
+                highest = numberAt(cut);
+                numberedFound = tailNumbered = true;
+            }
+        }
+        if (numberedFound)
+            return int(highest - expected) + 1 + (end < m_size && !tailNumbered ? 1 : 0);
+        return runs + whole;
+    }
+
+private:
+    QByteArray bytesAt(qint64 pos, qint64 length)
+    {
+        if (pos < 0 || pos >= m_size || !m_device.seek(pos))
+            return QByteArray();
+        return m_device.read(std::min(length, m_size - pos));
+    }
+
+    // Where the next whole entry after the damaged one at `pos` begins (or the end of the journal): where
+    // its length says, when a whole entry starts there, else the next one found byte by byte.
+    qint64 pastDamage(qint64 pos)
+    {
+        const int headSize = m_numbered ? kEntryHead : kFirstEntryHead;
+        const QByteArray head = bytesAt(pos, 4);
+        if (head.size() == 4) {
+            const qint64 next = pos + headSize + getU32(head.constData());
+            if (next < m_size && entryAt(next) > 0)
+                return next;
+        }
+        return nextCandidate(pos + 1);
+    }
+
+    // Whether the entry at `pos` is cut off by the end of the journal: nothing was written after it.
+    bool runsPastEnd(qint64 pos)
+    {
+        const QByteArray head = bytesAt(pos, 4);
+        return head.size() < 4 || pos + kEntryHead + qint64(getU32(head.constData())) > m_size;
+    }
+
+    // The last position from `from` on where a command's entry numbered `expected` or more begins and
+    // runs past the end of the journal, else -1.
+    qint64 cutOffEntry(qint64 from, quint32 expected)
+    {
+        qint64 found = -1;
+        constexpr qint64 kWindow = 1 << 16;
+        for (; from + kEntryHead < m_size; from += kWindow) {
+            const QByteArray window = bytesAt(from, kWindow + kEntryHead + 1);
+            for (qint64 i = 0; i + kEntryHead < window.size() && i < kWindow; ++i) {
+                const quint32 length = getU32(window.constData() + i);
+                const quint32 number = getU32(window.constData() + i + 4);
+                if (length >= 5 && length <= kLongestEntry && from + i + kEntryHead + length > m_size &&
+                    number >= expected && number - expected < 0x1000000u && window[int(i + kEntryHead)] == kChangesTag)
+                    found = from + i;
+            }
+        }
+        return found;
+    }
+
+    // The first position from `from` on that could start a command's entry (its length fits the rest
+    // of the journal and its payload starts as a command's does), or the end of the journal.
+    qint64 nextCandidate(qint64 from)
+    {
+        const int headSize = m_numbered ? kEntryHead : kFirstEntryHead;
+        constexpr qint64 kWindow = 1 << 16;
+        while (from < m_size) {
+            const QByteArray window = bytesAt(from, kWindow + headSize + 1);
+            const qint64 last = std::min<qint64>(kWindow, window.size() - headSize - 1);
+            for (qint64 i = 0; i < last; ++i) {
+                const quint32 length = getU32(window.constData() + i);
+                if (length >= 5 && qint64(length) <= m_size - (from + i + headSize) &&
+                    window[int(i + headSize)] == kChangesTag && entryAt(from + i) > 0)
+                    return from + i;
+            }
+            if (last <= 0)
+                break;
+            from += last;
+        }
+        return m_size;
+    }
+
+    QIODevice &m_device;
+    const qint64 m_size;
+    bool m_hasMark = false;
+    bool m_numbered = false;
+};
+
 bool heldByRunningProgram(const QString &journalPath)
 {
     QLockFile lock(journalPath + QStringLiteral(".lock"));
@@ -193,42 +447,278 @@ std::vector<RecoveryJournal::Info> leftBehind(const QString &pattern, const QStr
     return found;
 }
 
-// The step that takes back `step` on `table` as it is before the step.
-DocumentChange inverseOf(const DocumentChange &step, const Table &table)
+// The row as the form file would give it back: fields trimmed of spaces and cut to their width.
+Table::Row diskForm(const Table::Row &row)
 {
-    using Kind = DocumentChange::Kind;
-    DocumentChange back;
-    switch (step.kind) {
-    case Kind::InsertRows:
-        back.kind = Kind::RemoveRows;
-        back.rows = step.rows;
-        back.values = step.values;
-        break;
-    case Kind::RemoveRows:
-        back.kind = Kind::InsertRows;
-        back.rows = step.rows;
-        for (size_t i = 0; i < step.values.size(); ++i)
-            back.values.push_back(table.rowAt(step.rows[0] + int(i)));
-        break;
-    case Kind::OverwriteRows:
-        back.kind = Kind::OverwriteRows;
-        back.rows = step.rows;
-        for (const int row : step.rows)
-            back.values.push_back(table.rowAt(row));
-        break;
-    case Kind::SetHeadings:
-        back.kind = Kind::SetHeadings;
-        back.values = {table.rowAt(Table::kHeadingRow)};
-        break;
-    case Kind::ReorderRows:
-        back.kind = Kind::ReorderRows;
-        back.rows.resize(step.rows.size());
-        for (size_t i = 0; i < step.rows.size(); ++i)
-            back.rows[size_t(step.rows[i])] = int(i);
-        break;
-    }
-    return back;
+    std::array<char, DetailRecord::kLength> record;
+    DetailRecord::encodeRow(row, record.data());
+    Table::Row read;
+    DetailRecord::decodeRow(record.data(), read);
+    return read;
 }
+
+// Whether rows of the Table hold what a step recorded for one row. A row the user typed is compared as the
+// file holds it too, since the journal may be replayed onto the file the Table was saved to.
+class RowMatch
+{
+public:
+    explicit RowMatch(const Table::Row &recorded) : m_recorded(recorded), m_onDisk(diskForm(recorded)) {}
+
+    bool codeMatches(const QString &code) const { return code == m_recorded[0] || code == m_onDisk[0]; }
+    bool operator()(const Table::Row &held) const
+    {
+        return codeMatches(held[0]) && (held == m_recorded || diskForm(held) == m_onDisk);
+    }
+
+private:
+    const Table::Row &m_recorded;
+    const Table::Row m_onDisk;
+};
+
+bool sameRow(const Table::Row &held, const Table::Row &recorded)
+{
+    return RowMatch(recorded)(held);
+}
+
+// `step` cut down to its i-th row, to name it.
+QStringList describeRow(const DocumentChange &step, size_t i)
+{
+    DocumentChange one = step;
+    one.values = {step.values.at(i)};
+    return one.describe();
+}
+
+bool isPermutation(const std::vector<int> &order)
+{
+    std::vector<char> seen(order.size(), 0);
+    for (const int from : order) {
+        if (from < 0 || size_t(from) >= order.size() || seen[size_t(from)])
+            return false;
+        seen[size_t(from)] = 1;
+    }
+    return true;
+}
+
+// Takes recorded steps on a copy of the Table, each only where its rows hold what it recorded: a row is
+// looked for at its recorded place first, then anywhere (the one data row that holds it); a step, or the
+// part of it for one row, that finds no such row is passed over and never taken on another row. An added
+// row goes at its place when the Table still has that place, else at the end, and is passed over when its
+// code is already in the Table.
+//
+// Steps of the first format do not record what their rows held before: an overwrite is taken on the row
+// of the same code (a row is only ever overwritten with its own code), new headings are taken as they
+// are, and a sort only while every step so far was taken where it was recorded and in full (the Table is
+// then the one the sort was made on).
+class Replayer
+{
+public:
+    explicit Replayer(const Table &table)
+    {
+        std::vector<Table::Row> rows;
+        rows.reserve(size_t(table.rows()));
+        for (int r = 0; r < table.rows(); ++r)
+            rows.push_back(table.rowAt(r));
+        m_table.replace(std::move(rows));
+    }
+
+    void take(const DocumentChange &recorded)
+    {
+        using Kind = DocumentChange::Kind;
+        switch (recorded.kind) {
+        case Kind::InsertRows:
+            insert(recorded);
+            return;
+        case Kind::RemoveRows:
+            remove(recorded);
+            return;
+        case Kind::OverwriteRows:
+            overwrite(recorded);
+            return;
+        case Kind::SetHeadings:
+            headings(recorded);
+            return;
+        case Kind::ReorderRows:
+            reorder(recorded);
+            return;
+        case Kind::Count:
+            break;
+        }
+        passOver(recorded.describe());
+    }
+
+    std::vector<DocumentChange> done;
+    QStringList passedOver;
+
+private:
+    void apply(DocumentChange step)
+    {
+        if (step.applyTo(m_table))
+            done.push_back(std::move(step));
+    }
+    void passOver(const QStringList &what)
+    {
+        passedOver << what;
+        m_inStep = false;
+    }
+    void passOver(const QString &what) { passOver(QStringList{what}); }
+
+    // The one data row holding `row` (`unused` only), else -1.
+    int findRow(const Table::Row &row, const std::vector<int> &used) const
+    {
+        int found = -1;
+        const RowMatch match(row);
+        for (int r = 1; r < m_table.trailingRow(); ++r) {
+            if (match.codeMatches(m_table.cell(r, 0)) && std::find(used.begin(), used.end(), r) == used.end() &&
+                match(m_table.rowAt(r))) {
+                if (found >= 0)
+                    return -1;
+                found = r;
+            }
+        }
+        return found;
+    }
+    // The one data row of code `code` (`unused` only), else -1.
+    int findCode(const QString &code, const std::vector<int> &used) const
+    {
+        int found = -1;
+        for (int r = 1; r < m_table.trailingRow(); ++r) {
+            if (std::find(used.begin(), used.end(), r) == used.end() && m_table.cell(r, 0) == code) {
+                if (found >= 0)
+                    return -1;
+                found = r;
+            }
+        }
+        return found;
+    }
+    QSet<QString> codes() const
+    {
+        QSet<QString> found;
+        for (int r = 1; r < m_table.trailingRow(); ++r)
+            found.insert(m_table.cell(r, 0));
+        return found;
+    }
+
+    void insert(const DocumentChange &step)
+    {
+        if (step.rows.size() != 1 || step.values.empty())
+            return passOver(step.describe());
+        QSet<QString> present = codes();
+        std::vector<Table::Row> kept;
+        for (size_t i = 0; i < step.values.size(); ++i) {
+            const Table::Row &row = step.values[i];
+            if (present.contains(row[0])) {
+                passOver(describeRow(step, i));
+                continue;
+            }
+            present.insert(row[0]);
+            kept.push_back(row);
+        }
+        if (kept.empty())
+            return;
+        int at = step.rows[0];
+        if (at < 1 || at > m_table.trailingRow()) {
+            at = m_table.trailingRow();
+            m_inStep = false;
+        }
+        apply(DocumentChange::insertRows(at, std::move(kept)));
+    }
+
+    void remove(const DocumentChange &step)
+    {
+        if (step.rows.size() != 1 || step.values.empty())
+            return passOver(step.describe());
+        std::vector<int> targets;
+        for (size_t i = 0; i < step.values.size(); ++i) {
+            const int at = step.rows[0] + int(i);
+            if (m_table.isDataRow(at) && sameRow(m_table.rowAt(at), step.values[i])) {
+                targets.push_back(at);
+                continue;
+            }
+            m_inStep = false;
+            const int found = findRow(step.values[i], targets);
+            if (found > 0)
+                targets.push_back(found);
+            else
+                passOver(describeRow(step, i));
+        }
+        // From the last row up, so each row's index still holds when its turn comes.
+        std::sort(targets.rbegin(), targets.rend());
+        for (const int row : targets)
+            apply(DocumentChange::removeRows(m_table, row, 1));
+    }
+
+    void overwrite(const DocumentChange &step)
+    {
+        const bool checked = step.recordsBefore();
+        if (step.rows.size() != step.values.size() || (!checked && !step.before.empty()))
+            return passOver(step.describe());
+        std::vector<int> rows;
+        std::vector<Table::Row> values;
+        for (size_t i = 0; i < step.rows.size(); ++i) {
+            const int at = step.rows[i];
+            const bool free = std::find(rows.begin(), rows.end(), at) == rows.end();
+            int target = -1;
+            if (free && m_table.isDataRow(at) &&
+                (checked ? sameRow(m_table.rowAt(at), step.before[i]) : m_table.cell(at, 0) == step.values[i][0]))
+                target = at;
+            if (target < 0) {
+                m_inStep = false;
+                target = checked ? findRow(step.before[i], rows) : findCode(step.values[i][0], rows);
+            }
+            if (target < 0) {
+                passOver(describeRow(step, i));
+                continue;
+            }
+            rows.push_back(target);
+            values.push_back(step.values[i]);
+        }
+        if (!rows.empty())
+            apply(DocumentChange::overwriteRows(m_table, std::move(rows), std::move(values)));
+    }
+
+    void headings(const DocumentChange &step)
+    {
+        if (step.values.size() != 1 || step.before.size() > 1 ||
+            (step.recordsBefore() && !sameRow(m_table.rowAt(Table::kHeadingRow), step.before[0])))
+            return passOver(step.describe());
+        apply(DocumentChange::setHeadings(m_table, step.values[0]));
+    }
+
+    void reorder(const DocumentChange &step)
+    {
+        if (!isPermutation(step.rows) || int(step.rows.size()) != m_table.dataRowCount())
+            return passOver(step.describe());
+        if (!step.recordsBefore()) {
+            if (!m_inStep)
+                return passOver(step.describe());
+            return apply(DocumentChange::reorderRows(m_table, step.rows));
+        }
+        // The order is of the rows with these codes: taken as recorded on rows that hold them in that
+        // order, else by code on rows that hold the same codes in another order, each code once.
+        std::vector<int> order = step.rows;
+        QHash<QString, int> at; // each code's data row, from 0
+        for (int r = 1; r < m_table.trailingRow(); ++r)
+            at.insert(m_table.cell(r, 0), r - 1);
+        bool same = true;
+        for (size_t i = 0; i < step.codes.size() && same; ++i)
+            same = m_table.cell(int(i) + 1, 0) == step.codes[i];
+        if (!same) {
+            m_inStep = false;
+            if (at.size() != int(step.codes.size()))
+                return passOver(step.describe());
+            for (size_t i = 0; i < order.size(); ++i) {
+                const auto found = at.constFind(step.codes[size_t(step.rows[i])]);
+                if (found == at.constEnd())
+                    return passOver(step.describe());
+                order[i] = found.value();
+            }
+        }
+        apply(DocumentChange::reorderRows(m_table, std::move(order)));
+    }
+
+    Table m_table;
+    bool m_inStep = true; // every step so far taken where it was recorded, and in full
+};
 
 } // namespace
 
@@ -253,6 +743,8 @@ bool RecoveryJournal::start(const QString &formPath, const DiskState &diskState)
         m_lock->unlock();
     m_lock.reset();
     m_error.clear();
+    m_next = 1;
+    m_broken = false;
 
     const QString dirPath = folder();
     if (!QDir().mkpath(dirPath)) {
@@ -280,16 +772,9 @@ bool RecoveryJournal::start(const QString &formPath, const DiskState &diskState)
     const QString journalPath = dirPath + QLatin1Char('/') + base + QStringLiteral(".journal");
 
     // The header goes in whole or not at all: a journal is never a mark without its header.
-    QByteArray head = kMark;
-    const QByteArray header = headerPayload(absolute, diskState, QDateTime::currentDateTimeUtc());
-    putU32(head, quint32(header.size()));
-    putU32(head, crc32(header));
-    head.append(header);
-    QSaveFile save(journalPath);
-    if (!save.open(QIODevice::WriteOnly) || save.write(head) != head.size() || !save.commit()) {
-        m_error = save.errorString();
+    m_header = headerPayload(absolute, diskState, QDateTime::currentDateTimeUtc());
+    if (!writeWhole(journalPath, kMark + entryBytes(0, m_header), &m_error))
         return false;
-    }
     m_file.setFileName(journalPath);
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
         m_error = m_file.errorString();
@@ -306,11 +791,12 @@ bool RecoveryJournal::writeEntry(const QByteArray &payload)
         m_error = text("The recovery journal is not open.");
         return false;
     }
-    QByteArray entry;
-    entry.reserve(kEntryHead + payload.size());
-    putU32(entry, quint32(payload.size()));
-    putU32(entry, crc32(payload));
-    entry.append(payload);
+    if (m_broken) {
+        m_error = text("The recovery journal could not be written earlier and takes no more changes until it "
+                       "is written again whole.");
+        return false;
+    }
+    const QByteArray entry = entryBytes(m_next, payload);
 
     const qint64 before = m_file.size();
     qint64 done = 0;
@@ -331,9 +817,13 @@ bool RecoveryJournal::writeEntry(const QByteArray &payload)
     if (!ok) {
         m_error =
             m_file.errorString().isEmpty() ? text("The recovery journal could not be written.") : m_file.errorString();
-        // A piece of an entry would end what can be read: it goes, so later entries can follow.
+        // A piece of an entry would end what can be read: it goes. The journal now lacks this command,
+        // so nothing more may follow it (a later entry would be replayed without it) until rewrite().
         m_file.resize(before);
         m_file.unsetError();
+        m_broken = true;
+    } else {
+        ++m_next;
     }
     return ok;
 }
@@ -342,6 +832,37 @@ bool RecoveryJournal::append(const std::vector<DocumentChange> &changes)
 {
     m_error.clear();
     return writeEntry(encodeChanges(changes));
+}
+
+bool RecoveryJournal::rewrite(const std::vector<std::vector<DocumentChange>> &entries)
+{
+    m_error.clear();
+    if (!m_file.isOpen()) {
+        m_error = text("The recovery journal is not open.");
+        return false;
+    }
+    QByteArray bytes = kMark + entryBytes(0, m_header);
+    quint32 number = 1;
+    for (const std::vector<DocumentChange> &changes : entries)
+        bytes += entryBytes(number++, encodeChanges(changes));
+    const QString journalPath = m_file.fileName();
+    if (!writeWhole(journalPath, bytes, &m_error))
+        return false; // the journal stays as it was, broken or not
+    m_file.close();
+    m_file.setFileName(journalPath);
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
+        m_error = m_file.errorString();
+        m_broken = true;
+        return false;
+    }
+    m_next = number;
+    m_broken = false;
+    return true;
+}
+
+qint64 RecoveryJournal::size() const
+{
+    return m_file.isOpen() ? m_file.size() : -1;
 }
 
 void RecoveryJournal::remove()
@@ -356,25 +877,41 @@ void RecoveryJournal::remove()
     m_lock.reset();
 }
 
-QByteArray RecoveryJournal::encodeChanges(const std::vector<DocumentChange> &changes)
+// Every kind of step has its encoding below and its check in replay(); a kind added later must be added
+// there too, or the journal would read it as damage.
+static_assert(int(DocumentChange::Kind::Count) == 5, "the journal encodes and replays every kind of step");
+static_assert(int(DocumentChange::Kind::Count) <= 0xff, "a kind is one byte in the journal");
+
+namespace {
+
+void putRows(QByteArray &payload, const std::vector<Table::Row> &rows)
 {
-    QByteArray payload(1, kChangesTag);
-    putU32(payload, quint32(changes.size()));
-    for (const DocumentChange &change : changes) {
-        payload.append(char(change.kind));
-        putU32(payload, quint32(change.rows.size()));
-        for (const int row : change.rows)
-            putU32(payload, quint32(row));
-        putU32(payload, quint32(change.values.size()));
-        for (const Table::Row &row : change.values) {
-            for (const QString &cell : row)
-                putBytes(payload, cell.toUtf8());
-        }
+    putU32(payload, quint32(rows.size()));
+    for (const Table::Row &row : rows) {
+        for (const QString &cell : row)
+            putBytes(payload, cell.toUtf8());
     }
-    return payload;
 }
 
-bool RecoveryJournal::decodeChanges(const QByteArray &payload, std::vector<DocumentChange> &changes)
+bool readRows(PayloadReader &in, std::vector<Table::Row> &rows)
+{
+    quint32 count = 0;
+    if (!in.count(count, 4 * Table::kColumns))
+        return false;
+    rows.resize(count);
+    for (Table::Row &row : rows) {
+        for (QString &cell : row) {
+            QByteArray bytes;
+            if (!in.bytes(bytes))
+                return false;
+            cell = QString::fromUtf8(bytes);
+        }
+    }
+    return true;
+}
+
+// The steps of one command. The first format had no `before` rows and no codes.
+bool decodeSteps(const QByteArray &payload, std::vector<DocumentChange> &changes, bool firstFormat)
 {
     changes.clear();
     PayloadReader in(payload);
@@ -386,8 +923,7 @@ bool RecoveryJournal::decodeChanges(const QByteArray &payload, std::vector<Docum
         DocumentChange change;
         quint8 kind = 0;
         quint32 rows = 0;
-        quint32 values = 0;
-        if (!in.u8(kind) || kind > quint8(DocumentChange::Kind::ReorderRows) || !in.count(rows, 4))
+        if (!in.u8(kind) || kind >= quint8(DocumentChange::Kind::Count) || !in.count(rows, 4))
             return false;
         change.kind = DocumentChange::Kind(kind);
         change.rows.resize(rows);
@@ -397,15 +933,18 @@ bool RecoveryJournal::decodeChanges(const QByteArray &payload, std::vector<Docum
                 return false;
             row = int(value);
         }
-        if (!in.count(values, 4 * Table::kColumns))
+        if (!readRows(in, change.values))
             return false;
-        change.values.resize(values);
-        for (Table::Row &row : change.values) {
-            for (QString &cell : row) {
+        if (!firstFormat) {
+            quint32 codes = 0;
+            if (!readRows(in, change.before) || !in.count(codes, 4))
+                return false;
+            change.codes.resize(codes);
+            for (QString &code : change.codes) {
                 QByteArray bytes;
                 if (!in.bytes(bytes))
                     return false;
-                cell = QString::fromUtf8(bytes);
+                code = QString::fromUtf8(bytes);
             }
         }
         changes.push_back(std::move(change));
@@ -413,60 +952,74 @@ bool RecoveryJournal::decodeChanges(const QByteArray &payload, std::vector<Docum
     return in.atEnd();
 }
 
+} // namespace
+
+QByteArray RecoveryJournal::encodeChanges(const std::vector<DocumentChange> &changes)
+{
+    QByteArray payload(1, kChangesTag);
+    putU32(payload, quint32(changes.size()));
+    for (const DocumentChange &change : changes) {
+        payload.append(char(change.kind));
+        putU32(payload, quint32(change.rows.size()));
+        for (const int row : change.rows)
+            putU32(payload, quint32(row));
+        putRows(payload, change.values);
+        putRows(payload, change.before);
+        putU32(payload, quint32(change.codes.size()));
+        for (const QString &code : change.codes)
+            putBytes(payload, code.toUtf8());
+    }
+    return payload;
+}
+
+bool RecoveryJournal::decodeChanges(const QByteArray &payload, std::vector<DocumentChange> &changes)
+{
+    return decodeSteps(payload, changes, false);
+}
+
 RecoveryJournal::Contents RecoveryJournal::read(const QString &journalPath)
 {
-    Contents contents;
     QFile file(journalPath);
     if (!file.open(QIODevice::ReadOnly))
-        return contents;
-    const QByteArray bytes = file.readAll();
-    if (!bytes.startsWith(kMark))
+        return Contents();
+    Contents contents = read(file);
+    if (contents.ok)
+        contents.info.journalPath = QFileInfo(journalPath).absoluteFilePath();
+    return contents;
+}
+
+RecoveryJournal::Contents RecoveryJournal::read(QIODevice &journal)
+{
+    Contents contents;
+    JournalReader in(journal);
+    if (!in.hasMark())
         return contents;
 
-    // The entries, as far as each is whole and its checksum holds.
-    int pos = kMark.size();
-    bool header = true;
-    bool damaged = false;
-    while (pos < bytes.size()) {
-        if (bytes.size() - pos < kEntryHead) { // a cut-off entry head
-            ++contents.lost;
+    // The entries, as far as each is whole, its checksum holds and its number follows the one before.
+    qint64 pos = in.firstEntry();
+    quint32 number = 0;
+    while (pos < in.size()) {
+        QByteArray payload;
+        const qint64 next = in.entryAt(pos, &payload);
+        if (next < 0 || (in.numbered() && in.numberAt(pos) != number))
             break;
-        }
-        const quint32 length = getU32(bytes.constData() + pos);
-        const quint32 sum = getU32(bytes.constData() + pos + 4);
-        if (length > kLongestEntry || qint64(length) > qint64(bytes.size()) - pos - kEntryHead) {
-            ++contents.lost; // a cut-off entry, or a length that no longer says where the next one starts
-            break;
-        }
-        const QByteArray payload = bytes.mid(pos + kEntryHead, int(length));
-        pos += kEntryHead + int(length);
-        if (damaged) { // nothing after a damaged entry can be taken: it builds on what was lost
-            ++contents.lost;
-            continue;
-        }
-        if (crc32(payload) != sum) {
-            damaged = true;
-            ++contents.lost;
-            continue;
-        }
-        if (header) {
+        if (number == 0) {
             if (!decodeHeader(payload, contents.info))
                 return Contents();
-            contents.info.journalPath = QFileInfo(journalPath).absoluteFilePath();
             contents.ok = true;
-            header = false;
-            continue;
+        } else {
+            std::vector<DocumentChange> changes;
+            if (!decodeSteps(payload, changes, !in.numbered()))
+                break;
+            contents.entries.push_back(std::move(changes));
         }
-        std::vector<DocumentChange> changes;
-        if (!decodeChanges(payload, changes)) {
-            damaged = true;
-            ++contents.lost;
-            continue;
-        }
-        contents.entries.push_back(std::move(changes));
+        pos = next;
+        ++number;
     }
     if (!contents.ok) // without its header a journal says neither for what nor since when
         return Contents();
+    if (pos < in.size())
+        contents.lost = in.countLost(pos, number);
     return contents;
 }
 
@@ -484,33 +1037,19 @@ std::vector<RecoveryJournal::Info> RecoveryJournal::findUntitled()
     return leftBehind(QStringLiteral("untitled-*.journal"), QString());
 }
 
-int RecoveryJournal::replay(Document &document, const std::vector<std::vector<DocumentChange>> &entries)
+int RecoveryJournal::replay(Document &document, const std::vector<std::vector<DocumentChange>> &entries,
+                            QStringList *passedOver)
 {
-    // The steps are taken first on a copy of the Table, to learn which fit and what takes each back.
-    Table scratch;
-    std::vector<Table::Row> rows;
-    rows.reserve(size_t(document.table().rows()));
-    for (int r = 0; r < document.table().rows(); ++r)
-        rows.push_back(document.table().rowAt(r));
-    scratch.replace(std::move(rows));
-
-    std::vector<DocumentChange> done;
-    std::vector<DocumentChange> undone;
-    int passedOver = 0;
+    // The steps are fitted and taken first on a copy of the Table, to learn which fit and where.
+    Replayer replayer(document.table());
     for (const std::vector<DocumentChange> &entry : entries) {
-        for (const DocumentChange &step : entry) {
-            if (!step.fits(scratch)) {
-                ++passedOver;
-                continue;
-            }
-            undone.push_back(inverseOf(step, scratch));
-            step.applyTo(scratch);
-            done.push_back(step);
-        }
+        for (const DocumentChange &recorded : entry)
+            replayer.take(recorded);
     }
-    std::reverse(undone.begin(), undone.end());
-    if (!done.empty())
-        document.apply(QCoreApplication::translate("RecoveryJournal", "Restore Unsaved Changes"), std::move(done),
-                       std::move(undone));
-    return passedOver;
+    if (!replayer.done.empty())
+        document.apply(QCoreApplication::translate("RecoveryJournal", "Restore Unsaved Changes"),
+                       std::move(replayer.done));
+    if (passedOver)
+        *passedOver = replayer.passedOver;
+    return int(replayer.passedOver.size());
 }

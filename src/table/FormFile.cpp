@@ -3,9 +3,11 @@
 #include "table/DetailRecord.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSaveFile>
 #include <QTemporaryFile>
 
@@ -198,6 +200,26 @@ bool keepOwner(QFileDevice &file, const OldFile &old)
     return true;
 }
 
+// The ending of a backup's name, before its six random characters.
+const QString kBackupEnding = QStringLiteral(".backup-");
+
+TestHooks &testHooks()
+{
+    static TestHooks hooks;
+    return hooks;
+}
+
+// Whether a test said that `folder` takes no new file (as for a user who may not write it).
+bool refusesNewFiles(const QString &folder)
+{
+    const QString absolute = QFileInfo(folder).absoluteFilePath();
+    for (const QString &refusing : testHooks().unwritableFolders) {
+        if (QFileInfo(refusing).absoluteFilePath() == absolute)
+            return true;
+    }
+    return false;
+}
+
 // QSaveFile writes beside the file under the file's own name and a 7-character ending.
 constexpr int kSaveFileEnding = 7;
 
@@ -252,9 +274,10 @@ bool replaceFile(const QString &from, const QString &to, QString *reason)
 // The safe write for a file whose name leaves no room for QSaveFile's longer temporary name: the records go
 // to a file of a short name of its own in the same folder, which then takes the file's place. It gets
 // the old file's permissions, or those any new file gets.
-WriteResult writeInPlace(const Table &table, const QString &path, Progress *progress);
+WriteResult writeInPlace(const Table &table, const QString &path, Progress *progress, const SaveOptions &options);
 
-WriteResult writeThroughShortName(const Table &table, const QString &path, const OldFile &old, Progress *progress)
+WriteResult writeThroughShortName(const Table &table, const QString &path, const OldFile &old, Progress *progress,
+                                  const SaveOptions &options)
 {
     WriteResult result;
     QFileInfo target(path);
@@ -262,8 +285,11 @@ WriteResult writeThroughShortName(const Table &table, const QString &path, const
         target = QFileInfo(target.canonicalFilePath());
     const QString finalPath = target.absoluteFilePath();
     QTemporaryFile file(target.absolutePath() + QStringLiteral("/.fdb-XXXXXX"));
-    if (!file.open()) {
-        result.error = reasonOf(file, "The file could not be created.");
+    if (refusesNewFiles(target.absolutePath()) || !file.open()) {
+        if (target.exists() && target.isWritable())
+            return writeInPlace(table, path, progress, options);
+        result.error = refusesNewFiles(target.absolutePath()) ? systemError(EACCES)
+                                                              : reasonOf(file, "The file could not be created.");
         return result;
     }
     if (target.exists()) {
@@ -277,7 +303,7 @@ WriteResult writeThroughShortName(const Table &table, const QString &path, const
     }
     if (!keepOwner(file, old)) {
         file.remove();
-        return writeInPlace(table, path, progress);
+        return writeInPlace(table, path, progress, options);
     }
     if (!writeRecords(table, file, progress) || !file.flush() || file.error() != QFileDevice::NoError) {
         if (!noteCancel(progress, result))
@@ -297,72 +323,199 @@ WriteResult writeThroughShortName(const Table &table, const QString &path, const
     return result;
 }
 
+// The name a backup of `target` starts with: the file's own name, shortened where the folder's longest
+// name leaves no room for the ending; in a backup folder of the caller's, also a hash of its whole path,
+// since files of the same name from several folders meet there.
+QString backupPrefix(const QFileInfo &target, bool elsewhere)
+{
+    QString name = target.fileName();
+    if (elsewhere) {
+        const QByteArray hash =
+            QCryptographicHash::hash(target.absoluteFilePath().toUtf8(), QCryptographicHash::Sha1).toHex().left(12);
+        name += QLatin1Char('-') + QString::fromLatin1(hash);
+    }
+    const QString folder = target.absolutePath();
+    while (!name.isEmpty() && !nameFits(QFileInfo(folder + QLatin1Char('/') + name), int(kBackupEnding.size()) + 6))
+        name.chop(1);
+    return name + kBackupEnding;
+}
+
+// A new, empty backup file for `target`, named with the prefix and six random characters and readable by
+// those who may read the file, its path in `made`; an error when none can be made in `folder`.
+bool createBackup(QFile &backup, const QString &folder, const QString &prefix, const OldFile &old, QString *made,
+                  QString *reason)
+{
+    if (refusesNewFiles(folder)) {
+        *reason = systemError(EACCES);
+        return false;
+    }
+#ifdef Q_OS_UNIX
+    const mode_t mode = old.known ? (old.st.st_mode & 0666) | 0600 : 0600;
+#else
+    Q_UNUSED(old);
+#endif
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QString name = prefix;
+        for (int i = 0; i < 6; ++i)
+            name += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)]);
+        const QString path = folder + QLatin1Char('/') + name;
+#ifdef Q_OS_UNIX
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            *reason = systemError(errno);
+            return false;
+        }
+        *made = path;
+        if (!backup.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+            ::close(fd);
+            ::unlink(QFile::encodeName(path).constData());
+            *reason = backup.errorString();
+            return false;
+        }
+        return true;
+#else
+        if (QFileInfo::exists(path))
+            continue;
+        backup.setFileName(path);
+        *made = path;
+        if (backup.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return true;
+        *reason = backup.errorString();
+        return false;
+#endif
+    }
+    *reason = text("No free name for a backup copy was found.");
+    return false;
+}
+
+// Copies the whole of `old` into `backup` (at `backupPath`) and puts both the copy and its name on the disk.
+bool fillBackup(QFile &old, QFile &backup, const QString &backupPath, QString *reason)
+{
+    std::unique_ptr<char[]> buffer(new char[size_t(kChunkBytes)]);
+    for (;;) {
+        const qint64 got = readFull(old, buffer.get(), kChunkBytes);
+        if (got < 0) {
+            *reason = reasonOf(old, "The file could not be read.");
+            return false;
+        }
+        if (got > 0 && !writeAll(backup, buffer.get(), got)) {
+            *reason = reasonOf(backup, "The file could not be written.");
+            return false;
+        }
+        if (got < kChunkBytes)
+            break;
+    }
+    if (!backup.flush() || backup.error() != QFileDevice::NoError) {
+        *reason = reasonOf(backup, "The file could not be written.");
+        return false;
+    }
+    return syncToDisk(backup, reason) && syncFolder(backupPath, reason);
+}
+
+// Passes writes on to `target`, telling the test hook how many bytes went so far.
+class WatchedDevice : public QIODevice
+{
+public:
+    WatchedDevice(QIODevice &target, const std::function<void(qint64)> &hook) : m_target(target), m_hook(hook)
+    {
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 length) override
+    {
+        const qint64 n = m_target.write(data, length);
+        if (n > 0) {
+            m_written += n;
+            m_hook(m_written);
+        }
+        return n;
+    }
+
+private:
+    QIODevice &m_target;
+    const std::function<void(qint64)> &m_hook;
+    qint64 m_written = 0;
+};
+
 // The save into the existing file, for a file that must stay the same file (other names, or an owner the
-// saver cannot give a new file). The old content first goes to a complete, synced backup copy beside it;
-// then the records overwrite the file from its start, it is cut to their length and synced, and only then
-// the backup goes. A failure before the overwrite leaves the file untouched; a failure during it leaves
-// the backup, and the message says where it is.
-WriteResult writeInPlace(const Table &table, const QString &path, Progress *progress)
+// saver cannot give a new file) or whose folder takes no new file. The old content first goes to a
+// complete backup copy named "<name>.backup-XXXXXX", beside the file or else in the caller's backup
+// folder, and the copy and its name are synced; only then do the records overwrite the file from its
+// start; it is cut to their length and synced, and only then the backup goes. A failure before the
+// overwrite leaves the file untouched; a failure or a crash during it leaves the backup, and the message
+// says where it is. Where no backup can be made at all, the file is not touched.
+WriteResult writeInPlace(const Table &table, const QString &path, Progress *progress, const SaveOptions &options)
 {
     WriteResult result;
     const QFileInfo link(path);
     const QFileInfo target(link.canonicalFilePath().isEmpty() ? link.absoluteFilePath() : link.canonicalFilePath());
     const QString finalPath = target.absoluteFilePath();
+    const OldFile old = oldFileAt(finalPath);
 
-    QFile old(finalPath);
-    if (!old.open(QIODevice::ReadOnly)) {
-        result.error = text("No backup copy of the old file could be made: %1").arg(old.errorString());
+    QFile source(finalPath);
+    if (!source.open(QIODevice::ReadOnly)) {
+        result.error = text("No backup copy of the old file could be made: %1").arg(source.errorString());
         return result;
     }
-    const QString backupName =
-        nameFits(target, 14) ? target.fileName() + QStringLiteral(".backup-XXXXXX") : QStringLiteral(".fdb-XXXXXX");
-    QTemporaryFile backup(target.absolutePath() + QLatin1Char('/') + backupName);
-    bool copied = backup.open();
-    if (copied) {
-        std::unique_ptr<char[]> buffer(new char[size_t(kChunkBytes)]);
-        for (;;) {
-            const qint64 got = readFull(old, buffer.get(), kChunkBytes);
-            if (got < 0 || (got > 0 && !writeAll(backup, buffer.get(), got))) {
-                copied = false;
-                break;
-            }
-            if (got < kChunkBytes)
-                break;
-        }
-    }
+    QFile backup;
+    QString backupPath;
     QString reason;
-    if (!copied || !backup.flush() || backup.error() != QFileDevice::NoError || !syncToDisk(backup, &reason)) {
-        if (reason.isEmpty())
-            reason = backup.error() != QFileDevice::NoError ? backup.errorString() : old.errorString();
-        if (reason.isEmpty())
-            reason = text("The file could not be written.");
-        result.error = text("No backup copy of the old file could be made: %1").arg(reason);
-        return result; // the incomplete copy goes with `backup`; the file is untouched
+    bool made = createBackup(backup, target.absolutePath(), backupPrefix(target, false), old, &backupPath, &reason);
+    if (!made && !options.backupFolder.isEmpty()) {
+        QString elsewhere;
+        QDir().mkpath(options.backupFolder);
+        const QString folder = QFileInfo(options.backupFolder).absoluteFilePath();
+        made = createBackup(backup, folder, backupPrefix(target, true), old, &backupPath, &elsewhere);
+        if (!made)
+            reason = elsewhere;
     }
-    old.close();
-    // Once the old file is being overwritten the save must finish: a cancel is taken only up to here.
-    if (noteCancel(progress, result))
+    if (!made) {
+        result.error = text("No backup copy of the old file could be made, so it was not overwritten: %1").arg(reason);
         return result;
+    }
+    if (!fillBackup(source, backup, backupPath, &reason)) {
+        backup.close();
+        QFile::remove(backupPath);
+        result.error = text("No backup copy of the old file could be made, so it was not overwritten: %1").arg(reason);
+        return result;
+    }
+    backup.close();
+    source.close();
+    // Once the old file is being overwritten the save must finish: a cancel is taken only up to here.
+    if (noteCancel(progress, result)) {
+        QFile::remove(backupPath);
+        return result;
+    }
 
     QFile file(finalPath);
     if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) { // WriteOnly would cut the file at once
         result.error = reasonOf(file, "The file could not be written.");
+        QFile::remove(backupPath);
         return result;
     }
     const qint64 newSize = qint64(recordCount(table)) * kRecordLength;
-    if (!writeRecords(table, file, progress, false) || !file.flush() || file.error() != QFileDevice::NoError ||
-        !file.resize(newSize) || !syncToDisk(file, &reason)) {
+    bool written = false;
+    if (testHooks().overwriting) {
+        WatchedDevice watched(file, testHooks().overwriting);
+        written = writeRecords(table, watched, progress, false);
+    } else {
+        written = writeRecords(table, file, progress, false);
+    }
+    if (!written || !file.flush() || file.error() != QFileDevice::NoError || !file.resize(newSize) ||
+        !syncToDisk(file, &reason)) {
         if (reason.isEmpty())
             reason = reasonOf(file, "The file could not be written.");
-        backup.setAutoRemove(false);
-        result.error =
-            text("%1 The old content is kept in %2.").arg(reason, QDir::toNativeSeparators(backup.fileName()));
+        result.error = text("%1 The old content is kept in %2.").arg(reason, QDir::toNativeSeparators(backupPath));
         return result;
     }
     file.close();
-    backup.close();
-    backup.remove();
-    syncFolder(finalPath, &reason); // the backup's name is gone; the file itself is already on the disk
+    QFile::remove(backupPath);
+    syncFolder(backupPath, &reason); // the backup's name is gone; the file itself is already on the disk
     result.ok = true;
     return result;
 }
@@ -498,6 +651,27 @@ bool openRegularFile(QFile &file, const QString &path, ReadResult &result)
 
 } // namespace
 
+QStringList leftoverBackups(const QString &path, const QString &backupFolder)
+{
+    const QFileInfo link(path);
+    const QFileInfo target(link.canonicalFilePath().isEmpty() ? link.absoluteFilePath() : link.canonicalFilePath());
+    QStringList found;
+    const auto look = [&found](const QString &folder, const QString &prefix) {
+        const QDir dir(folder);
+        for (const QString &name : dir.entryList({prefix + QStringLiteral("??????")}, QDir::Files | QDir::Hidden))
+            found << dir.absoluteFilePath(name);
+    };
+    look(target.absolutePath(), backupPrefix(target, false));
+    if (!backupFolder.isEmpty())
+        look(backupFolder, backupPrefix(target, true));
+    return found;
+}
+
+void setTestHooks(TestHooks hooks)
+{
+    testHooks() = std::move(hooks);
+}
+
 void endWrite(Table &table)
 {
     table.setCurrentCell(table.rows() - 1, Table::kLastColumn);
@@ -569,7 +743,7 @@ WriteResult writeTableFile(Table &table, QIODevice &device, Progress *progress)
     return result;
 }
 
-WriteResult writeRecordsToFile(const Table &table, const QString &path, Progress *progress)
+WriteResult writeRecordsToFile(const Table &table, const QString &path, Progress *progress, const SaveOptions &options)
 {
     WriteResult result;
     // QSaveFile would put a plain file in place of a folder's name, a FIFO or a device.
@@ -584,18 +758,22 @@ WriteResult writeRecordsToFile(const Table &table, const QString &path, Progress
     // a write short without the later steps noticing.
     // A file with other names, or whose owner and group a new file cannot get, is written in place.
     const OldFile old = oldFileAt(path);
+    // So is a file that may be written in a folder that takes no new file (no temporary file can go there).
     if (hasOtherNames(old))
-        return writeInPlace(table, path, progress);
+        return writeInPlace(table, path, progress, options);
     if (!saveFileNameFits(target))
-        return writeThroughShortName(table, path, old, progress);
+        return writeThroughShortName(table, path, old, progress, options);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        result.error = reasonOf(file, "The file could not be created.");
+    if (refusesNewFiles(target.absolutePath()) || !file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        if (old.known && target.isWritable())
+            return writeInPlace(table, path, progress, options);
+        result.error = refusesNewFiles(target.absolutePath()) ? systemError(EACCES)
+                                                              : reasonOf(file, "The file could not be created.");
         return result;
     }
     if (!keepOwner(file, old)) {
         file.cancelWriting();
-        return writeInPlace(table, path, progress);
+        return writeInPlace(table, path, progress, options);
     }
     if (!writeRecords(table, file, progress) || !file.flush() || file.error() != QFileDevice::NoError) {
         if (!noteCancel(progress, result))
@@ -617,9 +795,9 @@ WriteResult writeRecordsToFile(const Table &table, const QString &path, Progress
     return result;
 }
 
-WriteResult writeTableFile(Table &table, const QString &path, Progress *progress)
+WriteResult writeTableFile(Table &table, const QString &path, Progress *progress, const SaveOptions &options)
 {
-    WriteResult result = writeRecordsToFile(table, path, progress);
+    WriteResult result = writeRecordsToFile(table, path, progress, options);
     if (result.ok)
         endWrite(table);
     return result;

@@ -3,8 +3,10 @@
 #include "table/Table.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
+#include <functional>
 
 class QIODevice;
 
@@ -19,22 +21,26 @@ constexpr char kRecordEnd = 13;
 
 // How far a read or a write has got, shared between the thread doing it and the window showing it, and
 // the user's wish to stop it. Reads and writes look at `cancelled` between runs of records.
-struct Progress
-{
+struct Progress {
     std::atomic<qint64> done{0};  // records read or written so far
     std::atomic<qint64> total{0}; // records in all, once known
     std::atomic<bool> cancelled{false};
 };
 
-struct WriteResult
-{
+// How a save may go about its work.
+struct SaveOptions {
+    // Where the backup copy of a save into the existing file goes when the file's own folder takes no new
+    // file (see writeTableFile()); empty: nowhere else, and such a save is refused.
+    QString backupFolder;
+};
+
+struct WriteResult {
     bool ok = false;
     bool cancelled = false; // the user stopped it: the old file is as it was, and there is no error
     QString error;          // the system's reason, for the message the user sees
 };
 
-struct ReadResult
-{
+struct ReadResult {
     enum class Status {
         Loaded,         // the whole records are in the Table
         NotRegularFile, // a folder, FIFO, device...: never read
@@ -59,16 +65,36 @@ struct ReadResult
 // cannot (a user saving another user's file), or where the old file has more than one name (hard links),
 // the records go into the old file itself instead, after a complete synced backup copy beside it that is
 // removed once the file is written and synced (a failure part-way keeps it and names it in the error).
+// A file that may be written in a folder that takes no new file (the user may not write the folder) is
+// saved into itself too; its backup then goes to `options.backupFolder`, and without one the save is
+// refused with the reason. The backup is named "<name>.backup-XXXXXX" (in the backup folder with a hash
+// of the file's path after the name), complete and synced before the first byte of the file is
+// overwritten, so a crash during the overwrite leaves it behind: see leftoverBackups().
 // A failure leaves the old content recoverable (in the file, or in that backup), and a target that
 // exists but is not a regular file (a folder, a FIFO, a device) is refused. After a write the current
 // cell is on the trailing blank row, column 15; after a failure it has not moved.
 // With `progress`, the records written are counted there, and a cancel stops the save with the old file
 // untouched; a save into the old file itself takes a cancel only until it starts overwriting.
-WriteResult writeTableFile(Table &table, const QString &path, Progress *progress = nullptr);
+WriteResult writeTableFile(Table &table, const QString &path, Progress *progress = nullptr,
+                           const SaveOptions &options = {});
 // The same write without its last step: it only reads the Table, so another thread may run it while the
 // Table is not being changed, and the current cell does not move. After a successful write the Table's
 // own thread calls endWrite().
-WriteResult writeRecordsToFile(const Table &table, const QString &path, Progress *progress = nullptr);
+WriteResult writeRecordsToFile(const Table &table, const QString &path, Progress *progress = nullptr,
+                               const SaveOptions &options = {});
+// The backups of the file at `path` that a save into the file left behind (it was killed, or the power
+// failed, while overwriting): beside the file, and in `backupFolder` when one is given. Each holds the
+// whole file as it was before that save.
+QStringList leftoverBackups(const QString &path, const QString &backupFolder = QString());
+
+// For tests: what real systems do rarely, on demand.
+struct TestHooks {
+    // Called while a save overwrites the file itself, with the bytes written so far.
+    std::function<void(qint64 bytes)> overwriting;
+    // Folders that take no new file, as for a user who may not write them.
+    QStringList unwritableFolders;
+};
+void setTestHooks(TestHooks hooks);
 // The current cell after a write: the trailing blank row, column 15.
 void endWrite(Table &table);
 // The same records written to an open device (for a test, a buffer that fails); the current cell moves

@@ -169,7 +169,8 @@ private slots:
     }
 
     // Twenty mixed commands undone one by one give the loaded rows back, redone give the last state,
-    // and the steps the document reported, taken again on the loaded Table, give the same rows.
+    // and the steps the document reported, taken again on the loaded Table, give the same rows. Each
+    // step's own inverse, taken right after it, gives back the rows before it.
     void mixedCommandsUndoToTheStart()
     {
         Document document;
@@ -179,8 +180,16 @@ private slots:
         Table replay;
         loadFive(replay);
         connect(&document, &Document::changesApplied, &replay, [&](const std::vector<DocumentChange> &changes) {
-            for (const DocumentChange &change : changes)
+            for (const DocumentChange &change : changes) {
+                const QStringList before = cells(replay);
                 QVERIFY(change.applyTo(replay));
+                const QStringList after = cells(replay);
+                QVERIFY(change.inverse().applyTo(replay));
+                QCOMPARE(cells(replay), before);
+                QVERIFY(change.inverse().inverse() == change);
+                QVERIFY(change.applyTo(replay));
+                QCOMPARE(cells(replay), after);
+            }
         });
         const State start = stateOf(document);
 
@@ -268,6 +277,60 @@ private slots:
         QCOMPARE(document.fileName(), path);
     }
 
+    // The changes since the clean state, taken on the Table as it was then, give the Table as it is now.
+    void changesSinceCleanLeadFromTheSavedTable_data()
+    {
+        QTest::addColumn<QStringList>("before"); // commands before the save
+        QTest::addColumn<QStringList>("after");
+        QTest::addColumn<bool>("reachable");
+        QTest::newRow("nothing since") << QStringList{"add"} << QStringList() << true;
+        QTest::newRow("done since") << QStringList{"add"} << QStringList{"delete 1", "overwrite 2", "sort"} << true;
+        QTest::newRow("undone past the save")
+            << QStringList{"add", "labels", "import"} << QStringList{"undo", "undo", "undo"} << true;
+        QTest::newRow("undone past and redone")
+            << QStringList{"add", "delete 2"} << QStringList{"undo", "undo", "redo", "redo", "sort"} << true;
+        QTest::newRow("a command after undoing past")
+            << QStringList{"add"} << QStringList{"undo", "overwrite 1"} << false;
+    }
+
+    void changesSinceCleanLeadFromTheSavedTable()
+    {
+        QFETCH(QStringList, before);
+        QFETCH(QStringList, after);
+        QFETCH(bool, reachable);
+        Document document;
+        loadFive(document.table());
+        const auto runAll = [&document](const QStringList &commands) {
+            for (const QString &command : commands) {
+                if (command == "undo")
+                    document.undoStack().undo();
+                else if (command == "redo")
+                    document.undoStack().redo();
+                else if (!run(document, command))
+                    return false;
+            }
+            return true;
+        };
+        QVERIFY(runAll(before));
+        document.markSaved(QStringLiteral("saved.fdb"));
+        Table saved;
+        std::vector<Row> rows;
+        for (int r = 0; r < document.table().rows(); ++r)
+            rows.push_back(document.table().rowAt(r));
+        saved.replace(std::move(rows));
+        QVERIFY(runAll(after));
+
+        const auto changes = document.changesSinceClean();
+        QCOMPARE(changes.has_value(), reachable);
+        if (!reachable)
+            return;
+        for (const std::vector<DocumentChange> &entry : *changes) {
+            for (const DocumentChange &change : entry)
+                QVERIFY(change.applyTo(saved));
+        }
+        QCOMPARE(cells(saved), cells(document.table()));
+    }
+
     // Commands whose arguments do not fit the Table push nothing and change nothing.
     void refusedCommandsChangeNothing_data()
     {
@@ -299,7 +362,8 @@ private slots:
         else if (command == "order repeat")
             pushed = document.reorderRows({0, 1, 2, 3, 3});
         else if (command == "apply")
-            pushed = document.apply("Replay", {DocumentChange{DocumentChange::Kind::OverwriteRows, {9}, {Row()}}}, {});
+            pushed =
+                document.apply("Replay", {DocumentChange{DocumentChange::Kind::OverwriteRows, {9}, {Row()}, {}, {}}});
         else
             pushed = run(document, command);
         QVERIFY(!pushed);

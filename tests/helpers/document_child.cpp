@@ -5,6 +5,9 @@
 //   document_child trylock FORMFILE [UID]    as user UID (when run as root) tries the lock, prints the result
 //   document_child journal FORMFILE CMD...   opens the file, journals the commands (see DocumentScript),
 //                                            prints "ready" and waits
+//   document_child killsave FORMFILE BYTES CMD...
+//                                            opens the file, runs the commands, saves it and is killed
+//                                            (SIGKILL) once a save into the file itself has written BYTES
 #include "document/Document.h"
 #include "document/FileLock.h"
 #include "document/RecoveryJournal.h"
@@ -17,6 +20,7 @@
 
 #ifdef Q_OS_UNIX
 #include <grp.h>
+#include <signal.h>
 #include <unistd.h>
 #endif
 
@@ -96,5 +100,21 @@ int main(int argc, char *argv[])
         waitForTheEnd();
         return 0;
     }
+#ifdef Q_OS_UNIX
+    if (mode == QLatin1String("killsave") && args.size() >= 4) {
+        Document document;
+        if (!document.open(formFile).ok() || !DocumentScript::run(document, args.mid(4)))
+            return 4;
+        const qint64 killAfter = args[3].toLongLong();
+        FormFile::TestHooks hooks;
+        hooks.overwriting = [killAfter](qint64 bytes) {
+            if (bytes >= killAfter)
+                ::kill(::getpid(), SIGKILL);
+        };
+        FormFile::setTestHooks(hooks);
+        document.save(formFile);
+        return 7; // not killed: the save did not go into the file itself
+    }
+#endif
     return 2;
 }

@@ -24,8 +24,7 @@ using namespace TestFiles;
 namespace {
 
 // n empty values (Qt 5's QList has no size constructor).
-template <typename T>
-QList<T> blanks(int n)
+template <typename T> QList<T> blanks(int n)
 {
     QList<T> list;
     for (int i = 0; i < n; ++i)
@@ -117,7 +116,6 @@ private:
     qint64 m_pos = 0;
 };
 
-
 } // namespace
 
 class TestFormFile : public QObject
@@ -129,7 +127,8 @@ private slots:
     void cleanup()
     {
         QDir dir(m_dir.path());
-        for (const QString &name : dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+        for (const QString &name :
+             dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
             if (!QFile::remove(dir.filePath(name)))
                 QDir(dir.filePath(name)).removeRecursively();
         }
@@ -157,6 +156,8 @@ private slots:
     void savingKeepsOwnerModeAndLinks_data();
     void savingKeepsOwnerModeAndLinks();
     void failedSaveInPlaceKeepsTheBackup();
+    void folderThatTakesNoNewFile_data();
+    void folderThatTakesNoNewFile();
 
     // Reading.
     void readsRecordsIntoRows();
@@ -204,13 +205,16 @@ void TestFormFile::detailRecordFillRule_data()
     const QString s20 = QStringLiteral("ABCDEFGHIJKLMNOPQRST");
     const QString s255 = QStringLiteral("d").repeated(255);
     QTest::newRow("empty code") << 0 << QString() << QString(20, ' ');
-    QTest::newRow("short code padded") << 0 << "AB" << "AB" + QString(18, ' ');
+    QTest::newRow("short code padded") << 0 << "AB"
+                                       << "AB" + QString(18, ' ');
     QTest::newRow("code of 20") << 0 << s20 << s20;
     QTest::newRow("code of 21 cut") << 0 << s20 + "U" << s20;
-    QTest::newRow("leading spaces kept") << 0 << "  x" << "  x" + QString(17, ' ');
+    QTest::newRow("leading spaces kept") << 0 << "  x"
+                                         << "  x" + QString(17, ' ');
     QTest::newRow("detail of 255") << 7 << s255 << s255;
     QTest::newRow("detail of 300 cut") << 15 << s255 + QString(45, 'z') << s255;
-    QTest::newRow("detail padded") << 1 << QStringLiteral("caf\u00e9 \u20ac") << QStringLiteral("caf\u00e9 \u20ac") + QString(249, ' ');
+    QTest::newRow("detail padded") << 1 << QStringLiteral("caf\u00e9 \u20ac")
+                                   << QStringLiteral("caf\u00e9 \u20ac") + QString(249, ' ');
 }
 
 void TestFormFile::detailRecordFillRule()
@@ -241,7 +245,8 @@ void TestFormFile::detailRecordDiskForm()
     QList<QByteArray> cells = blanks<QByteArray>(16);
     cells[0] = "Code";
     cells[1] = "first";
-    cells[15] = "\xdf" "end";
+    cells[15] = "\xdf"
+                "end";
     QCOMPARE(QByteArray(rec.data(), kRecord), record(cells, '\n'));
 
     DetailRecord back;
@@ -276,7 +281,8 @@ void TestFormFile::writesEveryRowButTheTrailingOne_data()
     QTest::addColumn<QList<QStringList>>("dataRows");
 
     QTest::newRow("one row") << QList<QStringList>{{"A1", "x"}};
-    QTest::newRow("three rows") << QList<QStringList>{{"A1", "x"}, {"B2"}, {"C3", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "last"}};
+    QTest::newRow("three rows") << QList<QStringList>{
+        {"A1", "x"}, {"B2"}, {"C3", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "last"}};
     // Every field holds its own text, so a field at the wrong offset shows.
     QStringList all;
     for (int c = 0; c < 16; ++c)
@@ -327,11 +333,15 @@ void TestFormFile::unwritableTargetsFailWithAReason_data()
     QTest::addColumn<QString>("target");
     QTest::addColumn<QString>("setUp");
 
-    QTest::newRow("folder does not exist") << "missing/t.fdb" << "";
-    QTest::newRow("folder is a file") << "plain/t.fdb" << "file plain";
-    QTest::newRow("target is a folder") << "t.fdb" << "folder t.fdb";
+    QTest::newRow("folder does not exist") << "missing/t.fdb"
+                                           << "";
+    QTest::newRow("folder is a file") << "plain/t.fdb"
+                                      << "file plain";
+    QTest::newRow("target is a folder") << "t.fdb"
+                                        << "folder t.fdb";
 #ifdef Q_OS_UNIX
-    QTest::newRow("target is a FIFO") << "t.fdb" << "fifo t.fdb";
+    QTest::newRow("target is a FIFO") << "t.fdb"
+                                      << "fifo t.fdb";
 #endif
 }
 
@@ -540,6 +550,78 @@ void TestFormFile::savingKeepsOwnerModeAndLinks()
 #endif
 }
 
+void TestFormFile::folderThatTakesNoNewFile_data()
+{
+    QTest::addColumn<bool>("realPermission"); // else the folder is named as refusing in the test hooks
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<bool>("backupFolder");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("backup in the backup folder") << false << true << true << true;
+    QTest::newRow("no backup folder: refused") << false << true << false << false;
+    QTest::newRow("a new file: refused") << false << false << true << false;
+#ifdef Q_OS_UNIX
+    QTest::newRow("folder without write permission") << true << true << true << true;
+#endif
+}
+
+// A file that may be written, in a folder where no temporary file can be made: saved into itself, its
+// backup (complete while the file is overwritten) in the backup folder, and gone afterwards. Without a
+// place for the backup, or for a file not there yet, nothing is written and the reason is given.
+void TestFormFile::folderThatTakesNoNewFile()
+{
+    QFETCH(bool, realPermission);
+    QFETCH(bool, exists);
+    QFETCH(bool, backupFolder);
+    QFETCH(bool, saved);
+    const QString folder = path("locked");
+    const QString form = folder + "/t.fdb";
+    const QString backups = path("backups");
+    QVERIFY(QDir().mkpath(folder));
+    Table table;
+    fill(table, {{"OLD", "kept"}});
+    if (exists)
+        QVERIFY(FormFile::writeTableFile(table, form).ok);
+    const QByteArray old = exists ? readBytes(form) : QByteArray();
+    FormFile::TestHooks hooks;
+    QStringList duringOverwrite;
+    hooks.overwriting = [&](qint64) {
+        for (const QString &backup : FormFile::leftoverBackups(form, backups))
+            duringOverwrite << (readBytes(backup) == old ? backup : QStringLiteral("incomplete"));
+    };
+#ifdef Q_OS_UNIX
+    if (realPermission) {
+        if (::geteuid() == 0)
+            QSKIP("Permission bits do not stop root: the test hook stands in for them in the other rows");
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    } else {
+        hooks.unwritableFolders = QStringList{folder};
+    }
+#endif
+    FormFile::setTestHooks(hooks);
+
+    fill(table, {{"NEW", "written"}, {"TWO", "rows"}});
+    FormFile::SaveOptions options;
+    if (backupFolder)
+        options.backupFolder = backups;
+    const FormFile::WriteResult result = FormFile::writeTableFile(table, form, nullptr, options);
+    FormFile::setTestHooks({});
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+    QCOMPARE(result.ok, saved);
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), exists ? QStringList{"t.fdb"} : QStringList());
+    QVERIFY(FormFile::leftoverBackups(form, backups).isEmpty());
+    if (saved) {
+        QCOMPARE(readBytes(form).size(), 3 * kRecord);
+        QCOMPARE(duringOverwrite.size(), 1);
+        QVERIFY(duringOverwrite[0].startsWith(QDir(backups).absoluteFilePath("t.fdb-")));
+    } else {
+        QVERIFY(!result.error.isEmpty());
+        QVERIFY(readBytes(form) == old);
+        if (exists)
+            QVERIFY2(result.error.contains("backup"), qPrintable(result.error));
+    }
+}
+
 // When the overwrite in place fails part-way, the old content waits in the backup the error names.
 void TestFormFile::failedSaveInPlaceKeepsTheBackup()
 {
@@ -604,14 +686,22 @@ void TestFormFile::fieldsAfterSaveAndReopen_data()
     QTest::newRow("code of 21 cut to 20") << 0 << s20 + "U" << s20;
     QTest::newRow("detail of 255 survives") << 5 << s255 << s255;
     QTest::newRow("detail of 300 cut to 255") << 15 << s255 + QString(45, 'z') << s255;
-    QTest::newRow("spaces trimmed") << 3 << "  abc  " << "abc";
-    QTest::newRow("spaces inside kept") << 3 << "a  b" << "a  b";
-    QTest::newRow("only spaces") << 1 << "   " << "";
-    QTest::newRow("tabs at the ends kept") << 2 << "\tabc\t" << "\tabc\t";
-    QTest::newRow("no-break spaces at the ends kept") << 0 << QStringLiteral("\u00a0abc\u00a0") << QStringLiteral("\u00a0abc\u00a0");
-    QTest::newRow("spaces around a tab") << 4 << " \t x \t " << "\t x \t";
-    QTest::newRow("letter case kept") << 0 << "aBc" << "aBc";
-    QTest::newRow("code page letters") << 9 << QStringLiteral("Stra\u00dfe caf\u00e9 \u20ac5 \u0178") << QStringLiteral("Stra\u00dfe caf\u00e9 \u20ac5 \u0178");
+    QTest::newRow("spaces trimmed") << 3 << "  abc  "
+                                    << "abc";
+    QTest::newRow("spaces inside kept") << 3 << "a  b"
+                                        << "a  b";
+    QTest::newRow("only spaces") << 1 << "   "
+                                 << "";
+    QTest::newRow("tabs at the ends kept") << 2 << "\tabc\t"
+                                           << "\tabc\t";
+    QTest::newRow("no-break spaces at the ends kept")
+        << 0 << QStringLiteral("\u00a0abc\u00a0") << QStringLiteral("\u00a0abc\u00a0");
+    QTest::newRow("spaces around a tab") << 4 << " \t x \t "
+                                         << "\t x \t";
+    QTest::newRow("letter case kept") << 0 << "aBc"
+                                      << "aBc";
+    QTest::newRow("code page letters") << 9 << QStringLiteral("Stra\u00dfe caf\u00e9 \u20ac5 \u0178")
+                                       << QStringLiteral("Stra\u00dfe caf\u00e9 \u20ac5 \u0178");
     QTest::newRow("cut after trailing spaces") << 0 << QString(19, 'x') + "  y" << QString(19, 'x');
 }
 
@@ -772,7 +862,8 @@ void TestFormFile::incompleteTailIsLeftOut()
     QCOMPARE(table.row(), wholeRecords);
     for (int c = 0; c < 16; ++c)
         QVERIFY(table.cell(wholeRecords, c).isEmpty());
-    QCOMPARE(table.cell(wholeRecords - 1, 0), wholeRecords == 1 ? QStringLiteral("Code") : "R" + QString::number(wholeRecords - 1));
+    QCOMPARE(table.cell(wholeRecords - 1, 0),
+             wholeRecords == 1 ? QStringLiteral("Code") : "R" + QString::number(wholeRecords - 1));
 }
 
 void TestFormFile::onlyRegularFilesAreRead_data()
