@@ -131,10 +131,13 @@ bool Sequence::run(int run, const QString &stop, int killAfter)
     int done = 0;
     for (;;) {
         while (child.canReadLine()) {
-            const QByteArray word = child.readLine().trimmed();
+            const QByteArray line = child.readLine().trimmed();
+            const QByteArray word = line.left(line.indexOf(' '));
             done += word == "done" ? 1 : 0;
             if (word == "fault" || word == "prompt") // the line itself is in the log
                 return fail(QString());
+            if (line == "paused broken") // the Table restored is not whole: the open line says how
+                return !fail(QString());
             if (word == "paused" || (stop == QLatin1String("commands") && done >= killAfter))
                 return fail(QString()); // killed, with no chance to clean up, as a crash or `kill -9`
         }
@@ -207,7 +210,15 @@ void Sequence::checkRecovery(const QJsonObject &open, const QByteArray &file)
     const int told = open.value(QStringLiteral("passedOver")).toInt() + open.value(QStringLiteral("lost")).toInt();
     const QString run = QStringLiteral("run %1: ").arg(open.value(QStringLiteral("open")).toInt());
     restored = answer == QLatin1String("restore");
-    fileChanged = false;
+    fileChanged = restored && fileRows != m_base && !contains(m_ends, fileRows);
+    const Cause cause = !restored || fileRows == m_base ? Unknown
+                        : fileChanged                   ? ChangedFileReplayed
+                                                        : SavedFileReplayed;
+    const QString shape = open.value(QStringLiteral("shape")).toString();
+    if (!shape.isEmpty() || result.empty()) {
+        m_faults[cause] << run + QStringLiteral("the Table lost its heading or trailing row: ") + shape;
+        return;
+    }
 
     if (answer == QLatin1String("none")) {
         // Nothing to offer: the killed run had nothing unsaved, or the file holds what it had.
@@ -224,12 +235,10 @@ void Sequence::checkRecovery(const QJsonObject &open, const QByteArray &file)
         // Restore on the file the journal began from, or on one holding exactly what the killed run had:
         // the Table it had, row for row.
         if (!contains(m_ends, result))
-            m_faults[fileRows == m_base ? Unknown : SavedFileReplayed]
-                << run +
-                       QStringLiteral("restored %1; the killed run had %2 (the file %3)")
-                           .arg(TableRows::codes(result), TableRows::codes(m_ends.back()), TableRows::codes(fileRows));
+            m_faults[cause] << run + QStringLiteral("restored %1; the killed run had %2 (the file %3)")
+                                         .arg(TableRows::codes(result), TableRows::codes(m_ends.back()),
+                                              TableRows::codes(fileRows));
     } else {
-        fileChanged = true;
         checkChangedFile(fileRows, result, told, run);
     }
 }

@@ -67,7 +67,7 @@ public:
         static const QStringList kinds = {"done", "begin", "open", "paused", "fault", "prompt", "run"};
         for (const QString &kind : kinds) {
             if (line.contains(kind)) {
-                std::printf("%s\n", qPrintable(kind));
+                std::printf("%s %s\n", qPrintable(kind), qPrintable(line.value(kind).toString()));
                 break;
             }
         }
@@ -307,8 +307,8 @@ bool Runner::importCsv(int index)
                                      [&](const CsvImport::Row &r) { return r.existingRow < 0 || overwrite; }) ||
                          (header && takeHeadings);
     if (!read.ok() || !plan.storable()) {
-        m_log.write(
-            {{QStringLiteral("fault"), QStringLiteral("the CSV of ") + text + QStringLiteral(" was not read")}});
+        const QString why = read.ok() ? plan.problems.front().message() : read.error;
+        m_log.write({{QStringLiteral("fault"), QStringLiteral("the CSV of %1 was not read: %2").arg(text, why)}});
         return false;
     }
     const auto run = [&] {
@@ -473,7 +473,10 @@ int Runner::exec()
     }
     QFile file(m_form);
     const Rows fileRows = file.open(QIODevice::ReadOnly) ? TableRows::fromFileBytes(file.readAll()) : Rows();
-    const Rows tableRows = TableRows::of(m_service.document().table());
+    const Table &table = m_service.document().table();
+    const Rows tableRows = TableRows::of(table);
+    // A Table always keeps its heading row and a blank row after the data rows.
+    const bool shaped = table.rows() >= 2 && table.rowAt(table.trailingRow()) == Table::Row();
     m_model.states = {fileRows};
     if (m_service.document().undoStack().count() > 0)
         m_model.push(tableRows);
@@ -481,8 +484,12 @@ int Runner::exec()
                  {QStringLiteral("answer"), m_prompts.answer},
                  {QStringLiteral("file"), TableRows::toJson(fileRows)},
                  {QStringLiteral("rows"), TableRows::toJson(tableRows)},
+                 {QStringLiteral("shape"),
+                  shaped ? QString() : QStringLiteral("%1 rows, the last not blank").arg(table.rows())},
                  {QStringLiteral("passedOver"), m_prompts.passedOver},
                  {QStringLiteral("lost"), m_prompts.lost}});
+    if (!shaped) // the next command could crash on it: the log says enough
+        waitHere(m_log, QStringLiteral("broken"));
     if (!matchesModel(QStringLiteral("open")))
         return 7;
     if (m_stop == QLatin1String("recover"))
