@@ -21,6 +21,7 @@
 #include <set>
 
 #include <signal.h>
+#include <unistd.h>
 
 using Rows = TableRows::Rows;
 
@@ -72,7 +73,7 @@ enum Cause {
 class Sequence
 {
 public:
-    Sequence(const QString &dir, quint64 seed, const Rows &initial);
+    Sequence(const QString &dir, quint64 seed, const Rows &initial, bool secondName);
 
     // Runs the child with `stop` and kills it there (for "commands": once it finished `killAfter` of them);
     // false, with a fault, when it did something else.
@@ -80,6 +81,13 @@ public:
     // Checks the log of every run against the files the runs found.
     void check();
 
+    // The last run restored a Table without its trailing blank row: what follows would only repeat that.
+    bool openedBrokenTable() const
+    {
+        const QByteArray log = TestFiles::readBytes(m_dir + QStringLiteral("/log"));
+        const int shape = log.indexOf("\"shape\":\"", log.lastIndexOf("{\"run\""));
+        return shape >= 0 && log.at(shape + 9) != '"';
+    }
     const QStringList &faults(Cause cause) const { return m_faults[cause]; }
     bool restored = false;    // the final run restored changes
     bool fileChanged = false; // on a file another program had changed
@@ -91,7 +99,8 @@ private:
 
     QString m_dir;
     quint64 m_seed;
-    std::vector<QByteArray> m_fileBeforeRun; // the form file as each run found it
+    std::vector<QByteArray> m_fileBeforeRun;           // the form file as each run found it
+    std::vector<QList<QByteArray>> m_backupsBeforeRun; // and the backups an unfinished save left beside it
     QStringList m_faults[kCauses];
 
     // The model, as the log is read: what the last killed run may have left (its last state, or that of the
@@ -103,15 +112,23 @@ private:
     std::vector<Rows> m_written;
 };
 
-Sequence::Sequence(const QString &dir, quint64 seed, const Rows &initial)
+Sequence::Sequence(const QString &dir, quint64 seed, const Rows &initial, bool secondName)
     : m_dir(dir), m_seed(seed), m_ends{initial}, m_base(initial), m_span{initial}, m_written{initial}
 {
     TestFiles::writeBytes(formPath(), TableRows::fileBytes(initial));
+    // A file with a second name (a hard link) is saved in place, after a backup copy, not by a rename.
+    if (secondName)
+        QVERIFY(::link(QFile::encodeName(formPath()).constData(),
+                       QFile::encodeName(dir + QStringLiteral("/second-name.fdb")).constData()) == 0);
 }
 
 bool Sequence::run(int run, const QString &stop, int killAfter)
 {
     m_fileBeforeRun.push_back(TestFiles::readBytes(formPath()));
+    QList<QByteArray> backups;
+    for (const QFileInfo &backup : QDir(m_dir).entryInfoList({QStringLiteral("form.fdb.backup-*")}, QDir::Files))
+        backups.append(TestFiles::readBytes(backup.filePath()));
+    m_backupsBeforeRun.push_back(backups);
     QProcess child;
     child.setProgram(QStringLiteral(SERVICE_CHILD));
     child.setArguments({m_dir, QString::number(m_seed), QString::number(run), stop});
@@ -131,13 +148,11 @@ bool Sequence::run(int run, const QString &stop, int killAfter)
     int done = 0;
     for (;;) {
         while (child.canReadLine()) {
-            const QByteArray line = child.readLine().trimmed();
-            const QByteArray word = line.left(line.indexOf(' '));
+            QByteArray word = child.readLine().trimmed();
+            word.truncate(word.indexOf(' '));
             done += word == "done" ? 1 : 0;
             if (word == "fault" || word == "prompt") // the line itself is in the log
                 return fail(QString());
-            if (line == "paused broken") // the Table restored is not whole: the open line says how
-                return !fail(QString());
             if (word == "paused" || (stop == QLatin1String("commands") && done >= killAfter))
                 return fail(QString()); // killed, with no chance to clean up, as a crash or `kill -9`
         }
@@ -168,10 +183,14 @@ void Sequence::check()
         if (line.contains(QStringLiteral("run"))) {
             run = line.value(QStringLiteral("run")).toInt();
             // The file is always one whole content that was written: the first, a save's or another program's.
+            // A save into the file itself that was killed part-way leaves the old content in a backup beside it.
+            const auto whole = [&](const QByteArray &file) {
+                return std::any_of(m_written.begin(), m_written.end(),
+                                   [&](const Rows &written) { return TableRows::fileBytes(written) == file; });
+            };
             const QByteArray &file = m_fileBeforeRun.at(size_t(run));
-            if (file.size() % TestFiles::kRecord != 0 ||
-                std::none_of(m_written.begin(), m_written.end(),
-                             [&](const Rows &written) { return TableRows::fileBytes(written) == file; }))
+            const QList<QByteArray> &backups = m_backupsBeforeRun.at(size_t(run));
+            if (!whole(file) && std::none_of(backups.begin(), backups.end(), whole))
                 m_faults[Unknown] << QStringLiteral("run %1 found a file that was never written (%2 bytes: %3)")
                                          .arg(run)
                                          .arg(file.size())
@@ -340,7 +359,7 @@ void TestCrashSafety::killedAndRestored()
             row[1] = QStringLiteral("a%1 \u00e9").arg(r);
             initial.push_back(row);
         }
-        Sequence sequence(folder, seed, initial);
+        Sequence sequence(folder, seed, initial, random.bounded(4) == 0);
 
         // Now and then a run killed after its commands comes first, so a restore is itself restored later.
         QStringList runs = stops;
@@ -351,7 +370,7 @@ void TestCrashSafety::killedAndRestored()
             const QString stop = QString(runs[run]).replace(QLatin1Char('K'), QString::number(1 + random.bounded(3)));
             // A run killed before a recovery that is killed again has done a change or two: there is a journal.
             const int killAfter = int(random.bounded(12)) + (stops.size() > 1 ? 2 : 0);
-            if (!sequence.run(run, stop, killAfter))
+            if (!sequence.run(run, stop, killAfter) || sequence.openedBrokenTable())
                 break;
         }
         sequence.check();
@@ -375,20 +394,32 @@ void TestCrashSafety::killedAndRestored()
         return QStringLiteral("%1 sequences:\n").arg(seeds.size()) +
                QStringList(seeds.mid(0, 5)).join(QLatin1Char('\n'));
     };
-    if (!failures[SavedFileReplayed].isEmpty())
-        QEXPECT_FAIL("",
-                     "A kill after a save wrote the file but before its journal began anew: the old journal's "
-                     "changes are taken again on the saved file (rows added twice, other rows deleted)",
-                     Continue);
-    QVERIFY2(failures[SavedFileReplayed].isEmpty(), qPrintable(report(failures[SavedFileReplayed])));
-    if (!failures[ChangedFileReplayed].isEmpty())
-        QEXPECT_FAIL("",
-                     "Restore takes each change by row number on a file another program changed since: rows "
-                     "the user left alone are overwritten or deleted",
-                     Continue);
-    QVERIFY2(failures[ChangedFileReplayed].isEmpty(), qPrintable(report(failures[ChangedFileReplayed])));
+    // The known faults: the sequences that show them are listed, and the test stays green until they are
+    // mended (then these checks simply pass).
+    const char *known[kCauses] = {
+        nullptr,
+        "A kill after a save wrote the file but before its journal began anew: the old journal's changes are "
+        "taken again on the saved file (rows added twice, other rows deleted)",
+        "Restore takes each change by row number on a file another program changed since: rows the user left "
+        "alone are overwritten or deleted, and the trailing blank row can be removed or written",
+    };
+    for (const Cause cause : {SavedFileReplayed, ChangedFileReplayed}) {
+        if (failures[cause].isEmpty())
+            continue;
+        qInfo("%s", qPrintable(report(failures[cause])));
+        QEXPECT_FAIL("", known[cause], Continue);
+        QVERIFY(failures[cause].isEmpty());
+    }
     QVERIFY2(failures[Unknown].isEmpty(), qPrintable(report(failures[Unknown])));
 }
 
-QTEST_GUILESS_MAIN(TestCrashSafety)
+int main(int argc, char *argv[])
+{
+    // A long run (QUILL_CRASH_SEQUENCES) takes longer than the five minutes QtTest gives one test function.
+    if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT"))
+        qputenv("QTEST_FUNCTION_TIMEOUT", QByteArray::number(24 * 3600 * 1000));
+    QCoreApplication app(argc, argv);
+    TestCrashSafety test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_crashsafety.moc"

@@ -22,6 +22,7 @@
 //                                                    program writes into the file)
 //   {"done":I, "do":TEXT, "rows":ROWS, "saved":B}    command I finished; ROWS: the Table now
 //   {"paused":POINT}                                 waiting at the stop point to be killed
+//   {"note":TEXT}                                    backups an unfinished save left, as the user is told
 //   {"prompt":TEXT} or {"fault":TEXT}                a question that should not come; a Table that is not
 //                                                    what the model says (the run ends)
 // Each line is also announced on the standard output by its first key, so the test knows when to kill.
@@ -133,7 +134,7 @@ public:
     }
     void backupsLeftOver(const QString &, const QStringList &backups) override
     {
-        m_log.write({{QStringLiteral("prompt"), QStringLiteral("backups left over: ") + backups.join(' ')}});
+        m_log.write({{QStringLiteral("note"), QStringLiteral("backups left over: ") + backups.join(' ')}});
     }
     void fileChangedWhileReading(const QString &) override
     {
@@ -457,7 +458,7 @@ bool Runner::command(int index)
             return true;
         });
     }
-    if (pick < 93)
+    if (pick < 96)
         return save(index);
     return anotherProgramWrites(index);
 }
