@@ -3,7 +3,8 @@
 // lost, none taken on the wrong row, and the file on the disk always one whole content that was written.
 //
 // Each sequence has its own seed. QUILL_CRASH_SEQUENCES sets how many sequences run in all (spread over
-// the kinds of kill point), QUILL_CRASH_SEED the first seed; a failure names its seed, and
+// the kinds of kill point, fewer on a long Table), QUILL_CRASH_SEED the first seed; a failure names its
+// seed, and
 //   QUILL_CRASH_SEED=<seed> QUILL_CRASH_SEQUENCES=1 tst_crashsafety killedAndRestored:<kind>
 // runs it again (a kill after random commands lands where the timing puts it, so only nearly the same).
 #include "support/TableRows.h"
@@ -36,17 +37,19 @@ int fromEnvironment(const char *name, int fallback)
     return ok ? value : fallback;
 }
 
-// What the killed runs left: the rows each state held, as the checks compare them.
+// Whether `rows` is one of `states`.
 bool contains(const std::vector<Rows> &states, const Rows &rows)
 {
     return std::find(states.begin(), states.end(), rows) != states.end();
 }
 
+// Whether a data row of `rows` is `row`.
 bool hasRow(const Rows &rows, const Table::Row &row)
 {
     return std::find(rows.begin() + (rows.empty() ? 0 : 1), rows.end(), row) != rows.end();
 }
 
+// The data rows of `rows` whose code is `code`.
 std::vector<Table::Row> withCode(const Rows &rows, const QString &code)
 {
     std::vector<Table::Row> found;
@@ -66,6 +69,9 @@ enum Cause {
     // Another program changed the file after the journal began: the journal's changes are taken by row
     // number on rows that now hold something else.
     ChangedFileReplayed,
+    // A save into the file itself (a file with a second name) was killed part-way: the file is half
+    // overwritten, and its backup copy was an unnamed temporary file that went with the program.
+    InPlaceBackupLost,
     kCauses
 };
 
@@ -99,6 +105,7 @@ private:
 
     QString m_dir;
     quint64 m_seed;
+    bool m_secondName;
     std::vector<QByteArray> m_fileBeforeRun;           // the form file as each run found it
     std::vector<QList<QByteArray>> m_backupsBeforeRun; // and the backups an unfinished save left beside it
     QStringList m_faults[kCauses];
@@ -113,7 +120,8 @@ private:
 };
 
 Sequence::Sequence(const QString &dir, quint64 seed, const Rows &initial, bool secondName)
-    : m_dir(dir), m_seed(seed), m_ends{initial}, m_base(initial), m_span{initial}, m_written{initial}
+    : m_dir(dir), m_seed(seed), m_secondName(secondName), m_ends{initial},
+      m_base(initial), m_span{initial}, m_written{initial}
 {
     TestFiles::writeBytes(formPath(), TableRows::fileBytes(initial));
     // A file with a second name (a hard link) is saved in place, after a backup copy, not by a rename.
@@ -191,10 +199,11 @@ void Sequence::check()
             const QByteArray &file = m_fileBeforeRun.at(size_t(run));
             const QList<QByteArray> &backups = m_backupsBeforeRun.at(size_t(run));
             if (!whole(file) && std::none_of(backups.begin(), backups.end(), whole))
-                m_faults[Unknown] << QStringLiteral("run %1 found a file that was never written (%2 bytes: %3)")
-                                         .arg(run)
-                                         .arg(file.size())
-                                         .arg(TableRows::codes(TableRows::fromFileBytes(file)));
+                m_faults[m_secondName ? InPlaceBackupLost : Unknown]
+                    << QStringLiteral("run %1 found a file that was never written (%2 bytes: %3)")
+                           .arg(run)
+                           .arg(file.size())
+                           .arg(TableRows::codes(TableRows::fromFileBytes(file)));
         } else if (line.contains(QStringLiteral("open"))) {
             checkRecovery(line, m_fileBeforeRun.at(size_t(run)));
             m_base = TableRows::fromJson(line.value(QStringLiteral("file")).toArray());
@@ -323,20 +332,25 @@ private slots:
 void TestCrashSafety::killedAndRestored_data()
 {
     // The runs of a sequence before its final recovery, each killed at its stop ("K": a save chosen by the seed).
+    // The rows of the first file: a few, or enough for a save to write them in several runs.
     QTest::addColumn<QStringList>("stops");
-    QTest::newRow("after random commands") << QStringList{"commands"};
-    QTest::newRow("inside a save, before the write") << QStringList{"save-before:K"};
-    QTest::newRow("inside a save, after the write") << QStringList{"save-after:K"};
-    QTest::newRow("again while the recovery opens") << QStringList{"commands", "open"};
-    QTest::newRow("again at the Restore question") << QStringList{"commands", "restore"};
+    QTest::addColumn<int>("rows");
+    QTest::newRow("after random commands") << QStringList{"commands"} << 5;
+    QTest::newRow("inside a save, before the write") << QStringList{"save-before:K"} << 5;
+    QTest::newRow("inside a save, after the write") << QStringList{"save-after:K"} << 5;
+    QTest::newRow("inside a save, part-way through the write") << QStringList{"save-during:1"} << 800;
+    QTest::newRow("again while the recovery opens") << QStringList{"commands", "open"} << 5;
+    QTest::newRow("again at the Restore question") << QStringList{"commands", "restore"} << 5;
 }
 
 void TestCrashSafety::killedAndRestored()
 {
     QFETCH(QStringList, stops);
-    const int kinds = 5;
-    const int sequences =
-        std::max(1, (fromEnvironment("QUILL_CRASH_SEQUENCES", kDefaultSequences) + kinds - 1) / kinds);
+    QFETCH(int, rows);
+    const int kinds = 6;
+    // Sequences on a long Table take a few times as long: there are fewer of them.
+    const int all = fromEnvironment("QUILL_CRASH_SEQUENCES", kDefaultSequences);
+    const int sequences = std::max(1, (all + kinds - 1) / kinds / (rows > 5 ? 4 : 1));
     const quint64 firstSeed = quint64(fromEnvironment("QUILL_CRASH_SEED", 1));
     // A kill leaves what was written to the system whether it was synced or not, so the sequences run in a
     // memory folder where there is one: syncing each line of the log to a disk would take most of the time.
@@ -347,19 +361,20 @@ void TestCrashSafety::killedAndRestored()
     QStringList failures[kCauses];
     int restored = 0;
     int changedFiles = 0;
+    int partWay = 0; // killed part-way through a write
     for (quint64 seed = firstSeed; seed < firstSeed + quint64(sequences); ++seed) {
         const QString folder = dir.filePath(QString::number(seed));
         QVERIFY(QDir().mkpath(folder));
         QRandomGenerator random(quint32(seed) ^ 0x5eedu);
         Rows initial(1);
         initial[0][0] = QStringLiteral("Code");
-        for (int r = 1; r <= int(random.bounded(6)); ++r) {
+        for (int r = 1, last = rows > 5 ? rows : int(random.bounded(rows + 1)); r <= last; ++r) {
             Table::Row row;
             row[0] = QStringLiteral("A%1").arg(r);
             row[1] = QStringLiteral("a%1 \u00e9").arg(r);
             initial.push_back(row);
         }
-        Sequence sequence(folder, seed, initial, random.bounded(4) == 0);
+        Sequence sequence(folder, seed, initial, random.bounded(4) < (rows > 5 ? 3 : 1));
 
         // Now and then a run killed after its commands comes first, so a restore is itself restored later.
         QStringList runs = stops;
@@ -374,6 +389,7 @@ void TestCrashSafety::killedAndRestored()
                 break;
         }
         sequence.check();
+        partWay += TestFiles::readBytes(folder + QStringLiteral("/log")).contains("\"paused\":\"save-during\"") ? 1 : 0;
         restored += sequence.restored ? 1 : 0;
         changedFiles += sequence.fileChanged ? 1 : 0;
         bool failed = false;
@@ -388,8 +404,9 @@ void TestCrashSafety::killedAndRestored()
         else
             QDir(folder).removeRecursively();
     }
-    qInfo("%d sequences from seed %llu in %s: %d ended in a restore, %d of them on a file another program changed",
-          sequences, firstSeed, qPrintable(dir.path()), restored, changedFiles);
+    qInfo("%d sequences from seed %llu in %s: %d killed part-way through a write, %d ended in a restore, %d of "
+          "them on a file another program changed",
+          sequences, firstSeed, qPrintable(dir.path()), partWay, restored, changedFiles);
     const auto report = [](const QStringList &seeds) {
         return QStringLiteral("%1 sequences:\n").arg(seeds.size()) +
                QStringList(seeds.mid(0, 5)).join(QLatin1Char('\n'));
@@ -402,8 +419,10 @@ void TestCrashSafety::killedAndRestored()
         "taken again on the saved file (rows added twice, other rows deleted)",
         "Restore takes each change by row number on a file another program changed since: rows the user left "
         "alone are overwritten or deleted, and the trailing blank row can be removed or written",
+        "A save into a file with a second name, killed part-way, leaves the file half overwritten and no backup: "
+        "the backup copy is an unnamed temporary file that goes with the program",
     };
-    for (const Cause cause : {SavedFileReplayed, ChangedFileReplayed}) {
+    for (const Cause cause : {SavedFileReplayed, ChangedFileReplayed, InPlaceBackupLost}) {
         if (failures[cause].isEmpty())
             continue;
         qInfo("%s", qPrintable(report(failures[cause])));

@@ -12,6 +12,8 @@
 //               restore        waits inside the Restore question (after the open when none is asked)
 //               save-before:K  waits inside the K-th save, before the records are written
 //               save-after:K   waits inside the K-th save, after they were written
+//               save-during:K  deletes the first row, runs its commands, and stops the K-th save (writing
+//                              on a thread) once it has written its first run of records
 //               recover        opens, answers Restore, logs the Table and ends
 //
 // The log holds one JSON object a line, each written and synced before the next step begins:
@@ -40,9 +42,13 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <thread>
+
+#include <signal.h>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -61,8 +67,7 @@ public:
     void write(const QJsonObject &line)
     {
         const QByteArray bytes = QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n';
-        if (m_fd < 0 || ::write(m_fd, bytes.constData(), size_t(bytes.size())) != bytes.size() ||
-            ::fdatasync(m_fd) != 0)
+        if (m_fd < 0 || ::write(m_fd, bytes.constData(), size_t(bytes.size())) != bytes.size() || ::fsync(m_fd) != 0)
             std::_Exit(9);
         // The kind of line, for the test waiting on this program's output.
         static const QStringList kinds = {"done", "begin", "open", "paused", "fault", "prompt", "run"};
@@ -140,18 +145,38 @@ public:
     {
         m_log.write({{QStringLiteral("prompt"), QStringLiteral("file changed while reading")}});
     }
-    void runLongWork(const QString &doing, FormFile::Progress &, const std::function<void()> &work) override
+    void runLongWork(const QString &doing, FormFile::Progress &progress, const std::function<void()> &work) override
     {
         if (doing.startsWith(QLatin1String("Opening")) && m_stop == QLatin1String("open"))
             waitHere(m_log, QStringLiteral("open"));
         const bool saving = doing.startsWith(QLatin1String("Saving")) && ++m_saves == m_saveStop;
         if (saving && m_stop.startsWith(QLatin1String("save-before")))
             waitHere(m_log, QStringLiteral("save-before"));
+        if (saving && m_stop.startsWith(QLatin1String("save-during")))
+            stopPartWay(progress, work);
         work();
         if (saving && m_stop.startsWith(QLatin1String("save-after")))
             waitHere(m_log, QStringLiteral("save-after"));
     }
     bool saveStopReached() const { return m_saves >= m_saveStop; }
+
+    // Runs the write on a thread of its own, as the window does, and stops the whole program as soon as
+    // the first run of records is written: the kill that follows lands in the middle of the write.
+    [[noreturn]] void stopPartWay(const FormFile::Progress &progress, const std::function<void()> &work)
+    {
+        std::atomic<bool> finished{false};
+        std::thread writer([&] {
+            work();
+            finished = true;
+        });
+        while (progress.done == 0 && !finished)
+            std::this_thread::yield();
+        m_log.write(
+            {{QStringLiteral("paused"), finished ? QStringLiteral("save-after") : QStringLiteral("save-during")}});
+        ::kill(::getpid(), SIGSTOP);
+        writer.join();
+        waitHere(m_log, QStringLiteral("idle"));
+    }
 
 private:
     Log &m_log;
@@ -194,6 +219,7 @@ private:
     // false when it could not run on this Table.
     bool command(int index);
     bool changeRows(int index, const QString &text, const Rows &expected, const std::function<bool()> &run);
+    bool deleteRow(int index, int row);
     bool importCsv(int index);
     bool save(int index);
     bool anotherProgramWrites(int index);
@@ -259,6 +285,14 @@ bool Runner::changeRows(int index, const QString &text, const Rows &expected, co
         return false;
     done(index, text);
     return true;
+}
+
+bool Runner::deleteRow(int index, int row)
+{
+    Rows expected = m_model.now();
+    expected.erase(expected.begin() + row);
+    return changeRows(index, QStringLiteral("delete %1").arg(row), expected,
+                      [&] { return m_service.document().deleteRow(row); });
 }
 
 bool Runner::importCsv(int index)
@@ -412,11 +446,8 @@ bool Runner::command(int index)
             return target.exists && target.row == r && m_service.writeRow(target.row, row);
         });
     }
-    if (pick < 41) {
-        const int r = randomDataRow();
-        expected.erase(expected.begin() + r);
-        return changeRows(index, QStringLiteral("delete %1").arg(r), expected, [&] { return document.deleteRow(r); });
-    }
+    if (pick < 41)
+        return deleteRow(index, randomDataRow());
     if (pick < 45) {
         Document::Headings headings;
         for (int c = 1; c < Table::kColumns; ++c) {
@@ -500,6 +531,9 @@ int Runner::exec()
 
     const int commands = 4 + int(m_random.bounded(20));
     int index = 0;
+    // A save stopped part-way writes rows that all differ from the file's: the first row goes first.
+    if (m_stop.startsWith(QLatin1String("save-during")) && !deleteRow(index++, 1))
+        return 7;
     for (; index < commands; ++index) {
         if (!command(index))
             return 7;

@@ -75,9 +75,13 @@ Rows fromJson(const QJsonArray &array)
 
 QString codes(const Rows &rows)
 {
+    // A long Table by its first codes and its length.
+    constexpr size_t shown = 16;
     QStringList list;
-    for (const Table::Row &row : rows)
-        list.append(row[0]);
+    for (size_t r = 0; r < rows.size() && r < shown; ++r)
+        list.append(rows[r][0]);
+    if (rows.size() > shown)
+        list.append(QStringLiteral("... (%1 rows)").arg(rows.size()));
     return list.join(QLatin1Char(' '));
 }
 

@@ -23,7 +23,7 @@ Rows fromFileBytes(const QByteArray &bytes);
 QJsonArray toJson(const Rows &rows);
 Rows fromJson(const QJsonArray &array);
 
-// The codes, one line, for a failure message: "Code | A1 K3 X2".
+// The codes, one line, for a failure message: "Code A1 K3 X2" (a long Table cut short).
 QString codes(const Rows &rows);
 
 } // namespace TableRows
