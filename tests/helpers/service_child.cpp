@@ -126,13 +126,24 @@ public:
         passedOver = int(report.passedOver.size());
         lost = report.lost;
     }
-    bool replaceChangedFile(const QString &, DiskState::Change) override
+    // Another program's change is replaced or kept (a merge is the window's business, tested apart).
+    ChangedFileAction saveOverChangedFile(const QString &) override
+    {
+        return replaceOrKeep() ? ChangedFileAction::Replace : ChangedFileAction::Cancel;
+    }
+    bool saveOverDeletedFile(const QString &) override { return replaceOrKeep(); }
+    bool reloadChangedFile(const QString &) override { return false; }
+    bool mergeChangedFile(const QString &) override { return false; }
+    bool settleConflicts(const std::vector<TableMerge::Conflict> &, std::vector<TableMerge::Choice> &) override
+    {
+        return false;
+    }
+    bool replaceOrKeep()
     {
         const bool replace = m_random.bounded(2) == 0;
         replaceAnswer = replace ? QStringLiteral("replace") : QStringLiteral("keep");
         return replace;
     }
-    bool reloadChangedFile(const QString &) override { return false; }
     void journalUnavailable(const QString &, const QString &reason) override
     {
         m_log.write({{QStringLiteral("prompt"), QStringLiteral("journal unavailable: ") + reason}});
