@@ -4,6 +4,7 @@
 #include "ui/definitions/Twips.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/PictureBox.h"
+#include "ui/main/StatusBar.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -64,7 +65,7 @@ private slots:
         QCOMPARE(titles.at(3)->menu(), form.helpMenu());
         QCOMPARE(form.editMenu()->title(), QStringLiteral("&Edit"));
         QCOMPARE(form.fileMenu()->actions().size(), 22);
-        QCOMPARE(form.editMenu()->actions().size(), 6);
+        QCOMPARE(form.editMenu()->actions().size(), 10);
         QCOMPARE(form.tableMenu()->actions().size(), 7);
         QCOMPARE(form.helpMenu()->actions().size(), 1);
     }
@@ -196,7 +197,11 @@ private slots:
         MainWindow form(platform);
         QWidget *control = form.centralWidget()->findChild<QWidget *>(name);
         QVERIFY(control);
-        QCOMPARE(control->geometry(), Twips::rect(twips.x(), twips.y(), twips.width(), twips.height()));
+        QRect shown = control->geometry();
+        // The grid's area holds the status bar under the grid.
+        if (control == form.grid())
+            shown.setHeight(shown.height() + form.statusLine()->height());
+        QCOMPARE(shown, Twips::rect(twips.x(), twips.y(), twips.width(), twips.height()));
     }
 
     // The picture buttons' bitmaps fill their boxes; the banner sits inside a two-pixel 3-D border.
@@ -312,7 +317,8 @@ private slots:
         form.resize(outer - frame);
         QTRY_COMPARE(form.frameGeometry().size(), outer);
         QTRY_COMPARE(form.grid()->width(), grid.width());
-        QCOMPARE(form.grid()->height(), grid.height() < 0 ? heightBefore : grid.height());
+        QCOMPARE(form.grid()->height() + form.statusLine()->height(),
+                 grid.height() < 0 ? heightBefore + form.statusLine()->height() : grid.height());
         // The rule changes only the grid's size.
         QCOMPARE(form.grid()->pos(), Twips::rect(240, 1200, 0, 0).topLeft());
         QCOMPARE(form.labelButtonUp()->geometry(), Twips::rect(8040, 20, 990, 975));

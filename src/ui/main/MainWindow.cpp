@@ -135,6 +135,7 @@ void MainWindow::createControls()
 
     arrangeByDefinition(client, byTabIndex);
     createFindBar(client);
+    createStatusLine(client);
     m_grid->setFocus();
 
     // However small the user makes the window, the banner and the picture buttons stay whole.
@@ -171,6 +172,7 @@ void MainWindow::createControl(QWidget *client, const char *name)
         m_grid->setAccessibleDescription(QStringLiteral("The codes and details; double-click a row to edit it"));
         m_grid->setToolTip(QStringLiteral("The Table: double-click a row to edit it"));
         connect(grid, &GridView::gridDoubleClicked, this, [this] { editFromGrid(); });
+        connect(grid, &GridView::contextMenuRequested, this, &MainWindow::showContextMenu);
         return;
     }
     if (control == QLatin1String("PicLogo")) {
@@ -271,6 +273,8 @@ void MainWindow::createEditMenu()
     connect(addCommand(m_editMenu, Def::kFindItem), &QAction::triggered, this, &MainWindow::openFindBar);
     connect(addCommand(m_editMenu, Def::kFindNextItem), &QAction::triggered, this, &MainWindow::findNextMatch);
     connect(addCommand(m_editMenu, Def::kFindPreviousItem), &QAction::triggered, this, &MainWindow::findPreviousMatch);
+    m_editMenu->addSeparator();
+    createRowCommands();
 }
 
 void MainWindow::createTableMenu()

@@ -27,6 +27,7 @@ class FindBar;
 class RecentFiles;
 class GridView;
 class PictureBox;
+class StatusBar;
 class TableModel;
 namespace MainWindowDefinition {
 struct MenuItem;
@@ -116,6 +117,8 @@ public:
     QMenu *helpMenu() const { return m_helpMenu; }
     // The find bar under the grid (Edit, Find...), hidden until then.
     FindBar *findBar() const { return m_findBar; }
+    // The bar under the grid (and under the find bar): the row count, unsaved changes, short notes.
+    StatusBar *statusLine() const { return m_statusLine; }
 
     PictureBox *upPicture(PictureButton button) const;
 
@@ -266,6 +269,29 @@ private:
     QMenu *m_tableMenu = nullptr;
     QMenu *m_helpMenu = nullptr;
     FindBar *m_findBar = nullptr;
-    int m_gridGivenToBar = 0;            // pixels of the grid's area the find bar takes
+    int m_gridGivenToBar = 0;            // pixels of the grid's area the find bar and the status bar take
     std::vector<SortKey> m_lastSortKeys; // what the Sort dialog offers next
+
+    // The status bar (MainWindowStatus.cpp).
+    void createStatusLine(QWidget *client);
+    // Several rows, the clipboard and the context menus (MainWindowRows.cpp).
+    void createRowCommands();
+    void copyRows();
+    void cutRows();
+    void pasteRows();
+    void showContextMenu(const QPoint &globalPos, int column);
+    void sortByColumn(int column, bool ascending);
+    // A click on a heading: ascending, or descending when the Table is sorted ascending by it already.
+    void sortByHeading(int column);
+    void fitColumn(int column);
+    bool deletePickedRows(const std::vector<int> &rows);
+    std::vector<int> pickedRows() const;
+    void updateRowCounts();
+    StatusBar *m_statusLine = nullptr;
+    QAction *m_cutItem = nullptr;
+    QAction *m_copyItem = nullptr;
+    QAction *m_pasteItem = nullptr;
+    bool m_sortingByHeading = false; // a heading's sort is going on the history: its mark stays
+    int m_sortedColumn = -1;         // the column the heading's mark shows the Table sorted by
+    bool m_sortedAscending = true;
 };

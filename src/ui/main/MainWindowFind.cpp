@@ -5,6 +5,7 @@
 #include "ui/dialogs/SortDialog.h"
 #include "ui/main/FindBar.h"
 #include "ui/main/GridView.h"
+#include "ui/main/StatusBar.h"
 
 #include <QStringList>
 #include <QUndoStack>
@@ -45,12 +46,17 @@ QSize MainWindow::gridArea() const
 
 void MainWindow::setGridArea(const QSize &area)
 {
-    const int barHeight =
-        m_findBar && m_findBar->isVisible() ? std::min(m_findBar->sizeHint().height(), area.height()) : 0;
-    m_grid->resize(area.width(), area.height() - barHeight);
-    m_gridGivenToBar = barHeight;
+    // From the bottom up: the status bar, the find bar while it shows, the grid in what is left.
+    const int statusHeight = m_statusLine ? std::min(m_statusLine->sizeHint().height(), area.height()) : 0;
+    const int barHeight = m_findBar && m_findBar->isVisible()
+                              ? std::min(m_findBar->sizeHint().height(), area.height() - statusHeight)
+                              : 0;
+    m_grid->resize(area.width(), area.height() - statusHeight - barHeight);
+    m_gridGivenToBar = barHeight + statusHeight;
     if (barHeight > 0)
         m_findBar->setGeometry(m_grid->x(), m_grid->y() + m_grid->height(), area.width(), barHeight);
+    if (m_statusLine)
+        m_statusLine->setGeometry(m_grid->x(), m_grid->y() + m_grid->height() + barHeight, area.width(), statusHeight);
 }
 
 void MainWindow::openFindBar()
