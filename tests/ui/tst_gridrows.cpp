@@ -16,6 +16,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QUndoStack>
 #include <QtTest>
 
@@ -318,6 +320,43 @@ private slots:
         QTest::qWait(QApplication::doubleClickInterval() + 100);
         check();
         QCOMPARE(form.document().undoStack().count(), 2);
+    }
+
+    // Column widths and the window's size come back in the next run; a double-click on a heading's border
+    // fits the column (and opens nothing); Reset Column Widths gives the defined widths back.
+    void columnWidthsAreRemembered()
+    {
+        QTemporaryDir folder;
+        const QString ini = folder.filePath(QStringLiteral("settings.ini"));
+        const int defined = Twips::toPixels(5000);
+        QSize size;
+        {
+            QSettings settings(ini, QSettings::IniFormat);
+            MainWindow form(*m_platform, settings);
+            TestTables::load(form.table(), {QStringLiteral("A1")});
+            QVERIFY(TestWindows::showActive(form));
+            QHeaderView *headings = form.grid()->horizontalHeader();
+            headings->resizeSection(2, 123);
+            // The border at the right end of column 1's heading.
+            const QPoint border(headings->sectionViewportPosition(0) + headings->sectionSize(0) - 1,
+                                headings->height() / 2);
+            QTest::mouseDClick(headings->viewport(), Qt::LeftButton, Qt::NoModifier, border);
+            QVERIFY(headings->sectionSize(0) < defined);
+            form.resize(form.width() + 40, form.height() + 30);
+            QTRY_COMPARE(form.grid()->width(), Twips::toPixels(Twips::fromPixels(form.frameGeometry().width()) - 800));
+            size = form.size();
+            QVERIFY(form.close());
+        }
+        QSettings settings(ini, QSettings::IniFormat);
+        MainWindow form(*m_platform, settings);
+        QHeaderView *headings = form.grid()->horizontalHeader();
+        QCOMPARE(headings->sectionSize(2), 123);
+        QVERIFY(headings->sectionSize(0) < defined);
+        QCOMPARE(form.size(), size);
+        TestActions::trigger(form, "actionDefinedWidths");
+        QCOMPARE(headings->sectionSize(0), defined);
+        QCOMPARE(headings->sectionSize(2), defined);
+        check();
     }
 };
 

@@ -66,7 +66,7 @@ private slots:
         QCOMPARE(form.editMenu()->title(), QStringLiteral("&Edit"));
         QCOMPARE(form.fileMenu()->actions().size(), 22);
         QCOMPARE(form.editMenu()->actions().size(), 10);
-        QCOMPARE(form.tableMenu()->actions().size(), 7);
+        QCOMPARE(form.tableMenu()->actions().size(), 8);
         QCOMPARE(form.helpMenu()->actions().size(), 1);
     }
 

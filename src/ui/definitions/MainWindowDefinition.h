@@ -118,6 +118,8 @@ constexpr MenuItem kSortItem{"actionSort", "S&ort...", nullptr};
 constexpr MenuItem kCutItem{"actionCut", "Cu&t", "Shift+Del"};
 constexpr MenuItem kCopyItem{"actionCopy", "&Copy", "Ctrl+Ins"};
 constexpr MenuItem kPasteItem{"actionPaste", "Pa&ste", "Ctrl+V; Shift+Ins"};
+// Table, after Sort: the columns back at their defined widths.
+constexpr MenuItem kDefinedWidthsItem{"actionDefinedWidths", "Reset Column &Widths", nullptr};
 // The menu of a column heading.
 constexpr MenuItem kSortAscendingItem{"actionSortAscending", "Sort &Ascending", nullptr};
 constexpr MenuItem kSortDescendingItem{"actionSortDescending", "Sort &Descending", nullptr};

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSettings>
 #include <QTimer>
 
 #include <algorithm>
@@ -43,11 +44,16 @@ void place(QWidget *control, const char *name)
 MainWindow::MainWindow(quill::Platform &platform, QWidget *parent)
     : MainWindow(platform, std::make_unique<RecentFiles>(), parent)
 {
+    m_ownSettings = std::make_unique<QSettings>(QStringLiteral("Quillmarsh"), QStringLiteral("Quillmarsh Form"));
+    m_settings = m_ownSettings.get();
+    restoreWindowLayout();
 }
 
 MainWindow::MainWindow(quill::Platform &platform, QSettings &settings, QWidget *parent)
     : MainWindow(platform, std::make_unique<RecentFiles>(settings), parent)
 {
+    m_settings = &settings;
+    restoreWindowLayout();
 }
 
 MainWindow::MainWindow(quill::Platform &platform, std::unique_ptr<RecentFiles> recentFiles, QWidget *parent)
@@ -288,6 +294,8 @@ void MainWindow::createTableMenu()
     m_tableMenu->addSeparator();
     connect(addCommand(m_tableMenu, Def::kLabelsItem), &QAction::triggered, this, &MainWindow::editLabels);
     connect(addCommand(m_tableMenu, Def::kSortItem), &QAction::triggered, this, &MainWindow::sortRows);
+    connect(addCommand(m_tableMenu, Def::kDefinedWidthsItem), &QAction::triggered, this,
+            &MainWindow::restoreDefinedWidths);
 }
 
 void MainWindow::createHelpMenu()
@@ -308,8 +316,7 @@ void MainWindow::setInitialState()
     m_platform.setBusy(false);
     // The code column is the grid's row header.
     m_grid->verticalHeader()->setFixedWidth(Twips::toPixels(Def::kCodeColumnWidth));
-    for (int column = 1; column < Table::kColumns; ++column)
-        m_grid->setColumnWidth(TableModel::modelColumn(column), Twips::toPixels(Def::kDetailColumnWidth));
+    restoreDefinedWidths();
     m_document.table().initialise();
 }
 
@@ -358,10 +365,12 @@ void MainWindow::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    if (m_exiting || confirmClose())
+    if (m_exiting || confirmClose()) {
+        saveWindowLayout();
         event->accept();
-    else
+    } else {
         event->ignore();
+    }
 }
 
 void MainWindow::setTitleFor(const QString &path)

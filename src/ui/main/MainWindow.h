@@ -291,6 +291,13 @@ private:
     QAction *m_cutItem = nullptr;
     QAction *m_copyItem = nullptr;
     QAction *m_pasteItem = nullptr;
+    // The window's size and place and the columns' widths, kept from one run to the next
+    // (MainWindowStatus.cpp).
+    void restoreWindowLayout();
+    void saveWindowLayout();
+    void restoreDefinedWidths();
+    std::unique_ptr<QSettings> m_ownSettings;
+    QSettings *m_settings = nullptr;
     bool m_sortingByHeading = false; // a heading's sort is going on the history: its mark stays
     int m_sortedColumn = -1;         // the column the heading's mark shows the Table sorted by
     bool m_sortedAscending = true;
