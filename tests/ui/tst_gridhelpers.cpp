@@ -1,5 +1,7 @@
 // The grid's small helpers on their own: the rows picked, the rows' clipboard text, the status bar's count.
+#include "support/TestTables.h"
 #include "ui/main/RowClipboard.h"
+#include "ui/main/RowFilter.h"
 #include "ui/main/RowSelection.h"
 #include "ui/main/StatusBar.h"
 
@@ -125,6 +127,40 @@ private slots:
         const QString html = RowClipboard::toHtml(rows);
         QCOMPARE(html.count(QStringLiteral("<tr>")), 2);
         QVERIFY(html.contains(QStringLiteral("<td>r1 &lt;c0&gt; &amp; &quot;q&quot;</td>")));
+    }
+
+    // The rows "Show only matching rows" keeps.
+    void matchingRows_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("column"); // -1: any
+        QTest::addColumn<bool>("wholeCell");
+        QTest::addColumn<QList<int>>("rows");
+        QTest::newRow("any column") << "ee" << -1 << false << QList<int>{1, 3, 4};
+        QTest::newRow("one column") << "ee" << 2 << false << QList<int>{3, 4};
+        QTest::newRow("the code") << "c4" << 0 << false << QList<int>{4};
+        QTest::newRow("whole cell") << "leeds" << -1 << true << QList<int>{1};
+        QTest::newRow("several cells of one row, once") << "d" << -1 << false << QList<int>{1, 3, 4};
+        QTest::newRow("none") << "zz" << -1 << false << QList<int>{};
+    }
+
+    void matchingRows()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, column);
+        QFETCH(bool, wholeCell);
+        QFETCH(QList<int>, rows);
+        Table table;
+        // Rows 1-4: Leeds/Ripon, York/Hull, Ely/Deeside, Leeds-side/Sleeds.
+        const QStringList towns{"Leeds", "Ripon", "York", "Hull", "Ely", "Deeside", "Leeds-side", "Sleeds"};
+        TestTables::load(table, TestTables::numbered(QStringLiteral("C"), 4),
+                         [&towns](int r, int c) { return c <= 2 ? towns[(r - 1) * 2 + c - 1] : QString(); });
+        FindOptions options;
+        options.text = text;
+        options.column = column;
+        options.wholeCell = wholeCell;
+        const std::vector<int> found = RowFilter::matchingRows(table, options);
+        QCOMPARE(QList<int>(found.begin(), found.end()), rows);
     }
 
     void rowsText_data()

@@ -6,15 +6,18 @@
 #include "support/TestWindows.h"
 #include "ui/definitions/Twips.h"
 #include "ui/dialogs/DetailsDialog.h"
+#include "ui/main/FindBar.h"
 #include "ui/main/GridView.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/StatusBar.h"
 #include "ui/main/TableModel.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -320,6 +323,49 @@ private slots:
         QTest::qWait(QApplication::doubleClickInterval() + 100);
         check();
         QCOMPARE(form.document().undoStack().count(), 2);
+    }
+
+    // "Show only matching rows" hides the others as the text is typed; the status bar counts what shows;
+    // Down, Shift+Down, Copy and Delete act on the rows shown; Esc shows every row again.
+    void filterShowsOnlyMatchingRows()
+    {
+        MainWindow &form = *m_form;
+        TestActions::trigger(form, "actionFind");
+        FindBar *bar = form.findBar();
+        QTest::keyClick(bar->filterBox(), Qt::Key_Space);
+        QVERIFY(bar->filterBox()->isChecked());
+        form.table().setCurrentCell(2, 1);
+        QTest::keyClicks(bar->textBox(), QStringLiteral("l"));
+        // Leeds, Ely, Hull, Wells and Leeds again (rows 1, 4, 5, 6, 7), and the trailing blank row.
+        QCOMPARE(form.grid()->model()->rowCount(), 6);
+        QCOMPARE(form.statusLine()->rowsLabel()->text(), QStringLiteral("5 of 8 rows"));
+        QCOMPARE(form.table().row(), 1);
+        QTest::keyClicks(bar->textBox(), QStringLiteral("l"));
+        QCOMPARE(form.statusLine()->rowsLabel()->text(), QStringLiteral("2 of 8 rows"));
+        QCOMPARE(form.table().row(), 5); // the current row was hidden: the first row shown
+        QTest::keyClick(bar->textBox(), Qt::Key_Backspace);
+
+        clickCell(form, 1, 1);
+        QTest::keyClick(form.grid(), Qt::Key_Down);
+        QCOMPARE(form.table().row(), 4);
+        QTest::keyClick(form.grid(), Qt::Key_Down, Qt::ShiftModifier);
+        QCOMPARE(picked(form), (QList<int>{4, 5}));
+        clickCell(form, 1, 1, Qt::ShiftModifier);
+        QCOMPARE(picked(form), (QList<int>{1, 4})); // the run from row 4, rows 2 and 3 hidden
+        QTest::keyClick(form.grid(), Qt::Key_Insert, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text().section(QLatin1Char('\t'), 0, 0), QStringLiteral("P1"));
+        QCOMPARE(QApplication::clipboard()->text().count(QLatin1Char('\n')), 2);
+        m_platform->expectQuestion(QStringLiteral("Delete the 2 selected rows?"), kDeleteTitle, Answer::Yes);
+        QTest::keyClick(form.grid(), Qt::Key_Delete);
+        check();
+        QCOMPARE(TestTables::dataCodes(form.table()), (QStringList{"P2", "P3", "P5", "P6", "P7", "P8"}));
+        QCOMPARE(form.statusLine()->rowsLabel()->text(), QStringLiteral("3 of 6 rows"));
+
+        bar->textBox()->setFocus();
+        QTest::keyClick(bar->textBox(), Qt::Key_Escape);
+        QVERIFY(!bar->filterBox()->isChecked());
+        QCOMPARE(form.grid()->model()->rowCount(), 7);
+        QCOMPARE(form.statusLine()->rowsLabel()->text(), QStringLiteral("6 rows"));
     }
 
     // Column widths and the window's size come back in the next run; a double-click on a heading's border

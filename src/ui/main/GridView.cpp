@@ -52,7 +52,7 @@ protected:
         option->state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
         QPalette &palette = option->palette;
         option->backgroundBrush = palette.brush(QPalette::Base);
-        const int row = TableModel::tableRow(index.row());
+        const int row = m_view->tableModel()->tableRowAt(index.row());
         if (row != m_view->shownRow()) {
             if (m_view->isPicked(row))
                 option->backgroundBrush = GridView::currentRowColour(palette);
@@ -95,7 +95,7 @@ protected:
 
     void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override
     {
-        const int row = TableModel::tableRow(logicalIndex);
+        const int row = m_view->tableModel()->tableRowAt(logicalIndex);
         if (orientation() != Qt::Vertical || (row != m_view->shownRow() && !m_view->isPicked(row))) {
             QHeaderView::paintSection(painter, rect, logicalIndex);
             return;
@@ -167,8 +167,9 @@ GridView::GridView(Table &table, QWidget *parent) : QTableView(parent), m_table(
     // A click on a row's code makes that row current, at the code column (with Shift or Ctrl, see
     // eventFilter()).
     connect(verticalHeader(), &QHeaderView::sectionPressed, this, [this](int section) {
-        if (!m_showing && !m_tableChanging && TableModel::tableRow(section) < m_table.rows())
-            m_table.setCurrentCell(TableModel::tableRow(section), 0);
+        const int row = m_model->tableRowAt(section);
+        if (!m_showing && !m_tableChanging && row > 0 && row < m_table.rows())
+            m_table.setCurrentCell(row, 0);
     });
     // A double-click on a cell; the headers, the corner and the empty area report theirs through
     // eventFilter() and mouseDoubleClickEvent().
@@ -200,8 +201,8 @@ GridView::GridView(Table &table, QWidget *parent) : QTableView(parent), m_table(
     verticalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(verticalHeader(), &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
         const int section = verticalHeader()->logicalIndexAt(pos);
-        const int row = TableModel::tableRow(section);
-        if (section >= 0 && !m_selection.contains(row) && row < m_table.rows())
+        const int row = m_model->tableRowAt(section);
+        if (section >= 0 && row > 0 && !m_selection.contains(row) && row < m_table.rows())
             m_table.setCurrentCell(row, 0);
         emit contextMenuRequested(verticalHeader()->viewport()->mapToGlobal(pos), -1);
     });
@@ -245,7 +246,9 @@ void GridView::currentChanged(const QModelIndex &current, const QModelIndex &pre
     QTableView::currentChanged(current, previous);
     if (m_showing || m_tableChanging || !current.isValid())
         return;
-    m_table.setCurrentCell(TableModel::tableRow(current.row()), TableModel::tableColumn(current.column()));
+    const int row = m_model->tableRowAt(current.row());
+    if (row > 0)
+        m_table.setCurrentCell(row, TableModel::tableColumn(current.column()));
 }
 
 void GridView::scheduleShowCurrentCell()
@@ -269,19 +272,20 @@ void GridView::showCurrentCell()
     QItemSelectionModel *selection = selectionModel();
     const int row = m_table.row();
     const int col = m_table.col();
-    markShown(row > 0 && row < m_table.rows() ? row : 0, col);
-    if (row <= 0 || row >= m_table.rows()) {
-        // The heading row has no cell in the view.
+    const int shown = m_model->modelRowOf(row);
+    markShown(shown >= 0 && row < m_table.rows() ? row : 0, col);
+    if (shown < 0 || row >= m_table.rows()) {
+        // The heading row has no cell in the view, nor has a row the filter hides.
         selection->clear();
     } else if (col <= 0) {
         // The code column is the header: show the whole row, with no cell of it current, so that a click
         // on any of its cells is a move the Table hears of.
-        const QModelIndex index = m_model->index(TableModel::modelRow(row), 0);
+        const QModelIndex index = m_model->index(shown, 0);
         selection->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
         selection->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         scrollToRow(index, sideways);
     } else {
-        const QModelIndex index = m_model->index(TableModel::modelRow(row), TableModel::modelColumn(col));
+        const QModelIndex index = m_model->index(shown, TableModel::modelColumn(col));
         if (index != currentIndex() || !selection->isSelected(index) || selection->selectedIndexes().size() != 1)
             selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
         scrollToRow(index, sideways);
@@ -324,13 +328,25 @@ QColor GridView::currentRowColour(const QPalette &palette)
 void GridView::moveRow(int step)
 {
     // Rows 1 to the trailing blank row; from the heading row only Down leads into them.
-    const int last = m_table.rows() - 1;
-    if (last < 1 || (step < 0 && m_table.row() <= 1))
+    if (m_table.rows() < 2 || (step < 0 && m_table.row() <= 1))
         return;
-    m_table.setCurrentCell(std::clamp(m_table.row() + step, 1, last), m_table.col());
+    const int target = rowAfter(m_table.row(), step);
+    if (target < 1)
+        return;
+    m_table.setCurrentCell(target, m_table.col());
     showCurrentCell();
     if (currentIndex().isValid())
         scrollTo(currentIndex()); // the user's own move: scrolled to as usual
+}
+
+int GridView::rowAfter(int row, int step) const
+{
+    // Counted among the rows shown; from the heading row, or a row the filter hides, from above the first.
+    const int shown = m_model->rowCount();
+    if (shown < 1)
+        return -1;
+    const int from = row > 0 ? m_model->modelRowOf(row) : -1;
+    return m_model->tableRowAt(std::clamp(from + step, 0, shown - 1));
 }
 
 void GridView::keyPressEvent(QKeyEvent *event)
@@ -344,9 +360,9 @@ void GridView::keyPressEvent(QKeyEvent *event)
     const bool plain = modifiers == Qt::NoModifier;
     if (modifiers == Qt::ShiftModifier && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)) {
         // From the heading row Shift+Down starts at the first data row; the pick stays among the data rows.
-        const int row = m_table.row() + (event->key() == Qt::Key_Up ? -1 : 1);
-        if (m_table.dataRowCount() > 0 && m_table.row() >= 0)
-            pick(std::clamp(row, 1, m_table.rows() - 2), m_table.col(), modifiers);
+        const int row = rowAfter(m_table.row(), event->key() == Qt::Key_Up ? -1 : 1);
+        if (row > 0 && m_table.isDataRow(row))
+            pick(row, m_table.col(), modifiers);
         return;
     }
     if (modifiers == Qt::ShiftModifier && event->key() == Qt::Key_F10) {
@@ -381,13 +397,13 @@ void GridView::keyPressEvent(QKeyEvent *event)
     }
     ++m_showing;
     selectionModel()->setCurrentIndex(
-        m_model->index(TableModel::modelRow(row), TableModel::modelColumn(std::max(col, 1))),
+        m_model->index(m_model->modelRowOf(row), TableModel::modelColumn(std::max(col, 1))),
         QItemSelectionModel::NoUpdate);
     --m_showing;
     m_cursorMoved = false;
     QTableView::keyPressEvent(event);
     if (m_cursorMoved && currentIndex().isValid())
-        m_table.setCurrentCell(TableModel::tableRow(currentIndex().row()),
+        m_table.setCurrentCell(m_model->tableRowAt(currentIndex().row()),
                                TableModel::tableColumn(currentIndex().column()));
     else
         showCurrentCell(); // a key that moves nothing: the code stays current
@@ -438,7 +454,7 @@ bool GridView::eventFilter(QObject *watched, QEvent *event)
         const int section = verticalHeader()->logicalIndexAt(mouse->pos());
 #endif
         if (mouse->button() == Qt::LeftButton && section >= 0 &&
-            pick(TableModel::tableRow(section), 0, mouse->modifiers()))
+            pick(m_model->tableRowAt(section), 0, mouse->modifiers()))
             return true;
     }
     if (gridPart && event->type() == QEvent::MouseButtonDblClick &&
@@ -488,13 +504,15 @@ void GridView::paintCorner()
 std::vector<int> GridView::selectedRows() const
 {
     std::vector<int> rows;
+    // Rows the filter hides are never acted on.
+    const auto acted = [this](int row) { return m_table.isDataRow(row) && m_model->modelRowOf(row) >= 0; };
     if (m_selection.isEmpty()) {
-        if (m_table.isDataRow(m_table.row()))
+        if (acted(m_table.row()))
             rows.push_back(m_table.row());
         return rows;
     }
     for (int row : m_selection.rows())
-        if (m_table.isDataRow(row))
+        if (acted(row))
             rows.push_back(row);
     return rows;
 }
@@ -538,7 +556,7 @@ void GridView::mousePressEvent(QMouseEvent *event)
     const QModelIndex index = indexAt(event->pos());
 #endif
     if (event->button() == Qt::LeftButton && index.isValid() &&
-        pick(TableModel::tableRow(index.row()), TableModel::tableColumn(index.column()), event->modifiers()))
+        pick(m_model->tableRowAt(index.row()), TableModel::tableColumn(index.column()), event->modifiers()))
         return;
     QTableView::mousePressEvent(event);
 }
@@ -553,8 +571,9 @@ void GridView::contextMenuEvent(QContextMenuEvent *event)
     } else {
         // A right click on a row outside the pick makes it the current row, as a left click would.
         const QModelIndex index = indexAt(viewport()->mapFromGlobal(at));
-        if (index.isValid() && !m_selection.contains(TableModel::tableRow(index.row()))) {
-            m_table.setCurrentCell(TableModel::tableRow(index.row()), TableModel::tableColumn(index.column()));
+        const int row = index.isValid() ? m_model->tableRowAt(index.row()) : -1;
+        if (row > 0 && !m_selection.contains(row)) {
+            m_table.setCurrentCell(row, TableModel::tableColumn(index.column()));
             showCurrentCell();
         }
     }

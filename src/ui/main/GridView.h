@@ -77,6 +77,8 @@ private:
     void scheduleShowCurrentCell();
     void paintCorner();
     void moveRow(int step);
+    // The row `step` rows from `row` among the rows shown, kept inside them; -1 when none shows.
+    int rowAfter(int row, int step) const;
     void markShown(int row, int col);
     // Shift or Ctrl with a click, or Shift with Up/Down: the current cell moves to (row, col) and the pick
     // follows `modifiers`. False when the modifiers pick nothing.

@@ -209,6 +209,8 @@ private:
     // Moves the current cell to the next (or previous) cell matching `options` and shows it.
     void findMatch(const FindOptions &options, bool forward);
     void findBarClosed();
+    // Shows only the rows matching the find bar while its "Show only matching rows" is ticked.
+    void filterRows();
     void sortRows();
     // The area the grid and the find bar share: the grid's size, with the bar's height while it shows.
     QSize gridArea() const;

@@ -24,6 +24,8 @@ void MainWindow::createStatusLine(QWidget *client)
     connect(&rows, &Table::rowsInserted, this, &MainWindow::updateRowCounts);
     connect(&rows, &Table::rowsRemoved, this, &MainWindow::updateRowCounts);
     connect(&rows, &Table::replaced, this, &MainWindow::updateRowCounts);
+    // A filter finds its rows again after the Table's change, in the model's reset.
+    connect(m_model, &QAbstractItemModel::modelReset, this, &MainWindow::updateRowCounts);
     updateRowCounts();
     // The grid's defined area now holds the bar too.
     setGridArea(gridArea());
@@ -31,8 +33,7 @@ void MainWindow::createStatusLine(QWidget *client)
 
 void MainWindow::updateRowCounts()
 {
-    const int total = std::max(0, table().dataRowCount());
-    m_statusLine->setRowCounts(total, total);
+    m_statusLine->setRowCounts(m_model->shownDataRows(), std::max(0, table().dataRowCount()));
 }
 
 void MainWindow::restoreWindowLayout()
