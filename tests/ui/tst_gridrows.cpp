@@ -2,9 +2,11 @@
 // rows, Delete, Cut, Copy and Paste, the context menus and sorting by a heading.
 #include "support/ScriptedPlatform.h"
 #include "support/TestActions.h"
+#include "support/TestFiles.h"
 #include "support/TestTables.h"
 #include "support/TestWindows.h"
 #include "ui/definitions/Twips.h"
+#include "ui/dialogs/CsvImportDialog.h"
 #include "ui/dialogs/DetailsDialog.h"
 #include "ui/main/FindBar.h"
 #include "ui/main/GridView.h"
@@ -19,9 +21,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QUndoStack>
+#include <QUrl>
 #include <QtTest>
 
 using quill::Answer;
@@ -69,6 +74,21 @@ QPoint headingPoint(MainWindow &form, int col)
 }
 
 const QString kDeleteTitle = QStringLiteral("Delete");
+
+// Drags `path` over the window and drops it there; whether the window took it.
+bool dropFile(MainWindow &form, const QString &path)
+{
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    const QPoint at = form.grid()->geometry().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&form, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&form, &drop);
+    return drop.isAccepted();
+}
 
 } // namespace
 
@@ -366,6 +386,36 @@ private slots:
         QVERIFY(!bar->filterBox()->isChecked());
         QCOMPARE(form.grid()->model()->rowCount(), 7);
         QCOMPARE(form.statusLine()->rowsLabel()->text(), QStringLiteral("6 rows"));
+    }
+
+    // A form file dropped on the window opens after the save-first question; a CSV file goes through Import
+    // CSV; other files are not taken.
+    void droppedFiles()
+    {
+        MainWindow &form = *m_form;
+        QTemporaryDir folder;
+        const QString formFile = folder.filePath(QStringLiteral("Staff.fdb"));
+        TestFiles::writeBytes(formFile, TestFiles::record({"Code", "Town"}) + TestFiles::record({"S1", "Leeds"}));
+        const QString csvFile = folder.filePath(QStringLiteral("more.csv"));
+        TestFiles::writeBytes(csvFile, "Code,Town\r\nS2,York\r\n");
+        const QString textFile = folder.filePath(QStringLiteral("notes.txt"));
+        TestFiles::writeBytes(textFile, "S3,Hull\r\n");
+
+        QVERIFY(!dropFile(form, textFile));
+        form.table().setCurrentCell(1, 1);
+        m_platform->expectQuestion(QStringLiteral("Delete the existing detail?"), kDeleteTitle, Answer::Yes);
+        TestActions::trigger(form, "actionDeleteRow");
+        m_platform->expectQuestion(QStringLiteral("Save file before exiting?"), QStringLiteral("Save File?"),
+                                   Answer::No);
+        QVERIFY(dropFile(form, formFile));
+        QTRY_COMPARE(form.fileName(), formFile);
+        QCOMPARE(TestTables::dataCodes(form.table()), QStringList{"S1"});
+
+        m_platform->expectDialog("CsvImportDialog",
+                                 [](QDialog &dialog) { static_cast<CsvImportDialog &>(dialog).okButton()->click(); });
+        QVERIFY(dropFile(form, csvFile));
+        QTRY_COMPARE(TestTables::dataCodes(form.table()), (QStringList{"S1", "S2"}));
+        check();
     }
 
     // Column widths and the window's size come back in the next run; a double-click on a heading's border

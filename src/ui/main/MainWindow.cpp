@@ -62,6 +62,7 @@ MainWindow::MainWindow(quill::Platform &platform, std::unique_ptr<RecentFiles> r
     m_document.setObjectName(QStringLiteral("document"));
     setWindowTitle(kUntitledTitle);
     setWindowIcon(Bitmaps::folderIcon());
+    setAcceptDrops(true);
     createControls();
     createMenus();
     // The defined size is the client area, below the menu bar.

@@ -134,6 +134,10 @@ protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
+    // A form file dropped on the window opens as File, Open opens it; a CSV file starts Import CSV on it
+    // (MainWindowDrop.cpp).
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     MainWindow(quill::Platform &platform, std::unique_ptr<RecentFiles> recentFiles, QWidget *parent);
@@ -187,6 +191,8 @@ private:
     // CSV exchange and recent files (MainWindowExchange.cpp).
     void exportCsv();
     void importCsv();
+    // Import CSV on a file already chosen (one dropped on the window).
+    void importCsv(const QString &path);
     // The name a CSV chooser starts from: the form file's, ending in .csv.
     QString csvStartName() const;
     // The recent files' items of the File menu, in place where the menu is being built.
