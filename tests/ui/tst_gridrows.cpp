@@ -10,6 +10,7 @@
 #include "ui/dialogs/DetailsDialog.h"
 #include "ui/main/FindBar.h"
 #include "ui/main/GridView.h"
+#include "ui/main/HelpWindow.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/StatusBar.h"
 #include "ui/main/TableModel.h"
@@ -25,6 +26,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QUndoStack>
 #include <QUrl>
 #include <QtTest>
@@ -416,6 +418,36 @@ private slots:
         QVERIFY(dropFile(form, csvFile));
         QTRY_COMPARE(TestTables::dataCodes(form.table()), (QStringList{"S1", "S2"}));
         check();
+    }
+
+    // F1 opens the user's sections of the README; Keyboard Shortcuts lists every menu item's access key and
+    // shortcuts, and the grid's own keys.
+    void helpWindows()
+    {
+        MainWindow &form = *m_form;
+        QTest::keyClick(form.grid(), Qt::Key_F1);
+        HelpWindow *help = form.helpWindow();
+        QVERIFY(help->isVisible());
+        const QString guide = help->browser()->toPlainText();
+        for (const char *shown : {"What it is", "Using it", "Exchange with spreadsheets", "Show only matching rows"})
+            QVERIFY2(guide.contains(QLatin1String(shown)), shown);
+        for (const char *left : {"Large tables", "Installing on Linux", "./run.sh"})
+            QVERIFY2(!guide.contains(QLatin1String(left)), left);
+
+        TestActions::trigger(form, "actionShortcuts");
+        const QString keys = help->browser()->toPlainText();
+        int listed = 0;
+        for (QMenu *menu : {form.fileMenu(), form.editMenu(), form.tableMenu(), form.helpMenu()}) {
+            for (QAction *action : menu->actions()) {
+                for (const QKeySequence &key : action->shortcuts()) {
+                    QVERIFY2(keys.contains(key.toString(QKeySequence::NativeText)), qPrintable(action->text()));
+                    ++listed;
+                }
+            }
+        }
+        QVERIFY(listed >= 20);
+        QVERIFY(keys.contains(QStringLiteral("Shift+F10")));
+        QVERIFY(keys.contains(QStringLiteral("Edit (Alt+E)")));
     }
 
     // Column widths and the window's size come back in the next run; a double-click on a heading's border

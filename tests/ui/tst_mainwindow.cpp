@@ -67,7 +67,7 @@ private slots:
         QCOMPARE(form.fileMenu()->actions().size(), 22);
         QCOMPARE(form.editMenu()->actions().size(), 10);
         QCOMPARE(form.tableMenu()->actions().size(), 8);
-        QCOMPARE(form.helpMenu()->actions().size(), 1);
+        QCOMPARE(form.helpMenu()->actions().size(), 4);
     }
 
     void menuItems_data()
@@ -106,7 +106,15 @@ private slots:
         QTest::newRow("Table 4") << "Table" << 4 << "-" << none << none;
         QTest::newRow("Table 5") << "Table" << 5 << "&Labels" << none << "actionLabels";
         QTest::newRow("Table 6") << "Table" << 6 << "S&ort..." << none << "actionSort";
-        QTest::newRow("Help 0") << "Help" << 0 << "&About" << none << "actionAbout";
+        QTest::newRow("Edit 6") << "Edit" << 6 << "-" << none << none;
+        QTest::newRow("Edit 7") << "Edit" << 7 << "Cu&t" << "Shift+Del" << "actionCut";
+        QTest::newRow("Edit 8") << "Edit" << 8 << "&Copy" << "Ctrl+Ins" << "actionCopy";
+        QTest::newRow("Edit 9") << "Edit" << 9 << "Pa&ste" << "Ctrl+V" << "actionPaste";
+        QTest::newRow("Table 7") << "Table" << 7 << "Reset Column &Widths" << none << "actionDefinedWidths";
+        QTest::newRow("Help 0") << "Help" << 0 << "&Contents" << "F1" << "actionHelpContents";
+        QTest::newRow("Help 1") << "Help" << 1 << "&Keyboard Shortcuts" << none << "actionShortcuts";
+        QTest::newRow("Help 2") << "Help" << 2 << "-" << none << none;
+        QTest::newRow("Help 3") << "Help" << 3 << "&About" << none << "actionAbout";
         // clang-format on
     }
 

@@ -103,7 +103,9 @@ constexpr MenuItem kDeleteRowItem{"actionDeleteRow", "&Delete", "Ctrl+D; Del"};
 constexpr MenuItem kSearchItem{"actionSearch", "&Search", "Ctrl+C"};
 constexpr MenuItem kLabelsItem{"actionLabels", "&Labels", nullptr};
 
-// Help: About.
+// Help: Contents, Keyboard Shortcuts, About.
+constexpr MenuItem kHelpContentsItem{"actionHelpContents", "&Contents", "F1"};
+constexpr MenuItem kShortcutsItem{"actionShortcuts", "&Keyboard Shortcuts", nullptr};
 constexpr MenuItem kAboutItem{"actionAbout", "&About", nullptr};
 
 // Find, Sort and Print Preview. File: Print Preview after Print. Edit: Find, Find Next, Find Previous after

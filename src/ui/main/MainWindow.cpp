@@ -5,6 +5,7 @@
 #include "ui/definitions/MainWindowDefinition.h"
 #include "ui/definitions/Twips.h"
 #include "ui/main/GridView.h"
+#include "ui/main/HelpWindow.h"
 #include "ui/main/PictureBox.h"
 #include "ui/main/RecentFiles.h"
 #include "ui/main/TableModel.h"
@@ -302,6 +303,12 @@ void MainWindow::createTableMenu()
 void MainWindow::createHelpMenu()
 {
     m_helpMenu = addMenu(Def::kHelpMenuCaption, "mnuHelp");
+    connect(addCommand(m_helpMenu, Def::kHelpContentsItem), &QAction::triggered, this,
+            [this] { helpWindow()->showContents(); });
+    connect(addCommand(m_helpMenu, Def::kShortcutsItem), &QAction::triggered, this, [this] {
+        helpWindow()->showShortcuts({m_fileMenu, m_editMenu, m_tableMenu, m_helpMenu});
+    });
+    m_helpMenu->addSeparator();
     connect(addCommand(m_helpMenu, Def::kAboutItem), &QAction::triggered, this, &MainWindow::showAbout);
 }
 
@@ -398,4 +405,11 @@ PictureBox *MainWindow::upPicture(PictureButton button) const
         return m_labelButtonUp;
     }
     return nullptr;
+}
+
+HelpWindow *MainWindow::helpWindow()
+{
+    if (!m_helpWindow)
+        m_helpWindow = new HelpWindow(this);
+    return m_helpWindow;
 }

@@ -26,6 +26,7 @@ class QTableView;
 class FindBar;
 class RecentFiles;
 class GridView;
+class HelpWindow;
 class PictureBox;
 class StatusBar;
 class TableModel;
@@ -119,6 +120,8 @@ public:
     FindBar *findBar() const { return m_findBar; }
     // The bar under the grid (and under the find bar): the row count, unsaved changes, short notes.
     StatusBar *statusLine() const { return m_statusLine; }
+    // The help (Help, Contents and Keyboard Shortcuts), made when first asked for.
+    HelpWindow *helpWindow();
 
     PictureBox *upPicture(PictureButton button) const;
 
@@ -296,6 +299,7 @@ private:
     std::vector<int> pickedRows() const;
     void updateRowCounts();
     StatusBar *m_statusLine = nullptr;
+    HelpWindow *m_helpWindow = nullptr;
     QAction *m_cutItem = nullptr;
     QAction *m_copyItem = nullptr;
     QAction *m_pasteItem = nullptr;
