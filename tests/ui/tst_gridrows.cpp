@@ -383,7 +383,13 @@ private slots:
         QCOMPARE(TestTables::dataCodes(form.table()), (QStringList{"P2", "P3", "P5", "P6", "P7", "P8"}));
         QCOMPARE(form.statusLine()->rowsLabel()->text(), QStringLiteral("3 of 6 rows"));
 
+        // In the find bar's text the Delete key is the text's own: no row goes.
         bar->textBox()->setFocus();
+        QTest::keyClick(bar->textBox(), Qt::Key_Home);
+        QTest::keyClick(bar->textBox(), Qt::Key_Delete);
+        QCOMPARE(bar->textBox()->text(), QString());
+        check();
+        QCOMPARE(form.table().dataRowCount(), 6);
         QTest::keyClick(bar->textBox(), Qt::Key_Escape);
         QVERIFY(!bar->filterBox()->isChecked());
         QCOMPARE(form.grid()->model()->rowCount(), 7);
