@@ -317,13 +317,13 @@ private slots:
         QTRY_VERIFY(qobject_cast<QMenu *>(QApplication::activePopupWidget()));
         menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
         QCOMPARE(menu->objectName(), QStringLiteral("headingMenu"));
-        menu->findChild<QAction *>(QStringLiteral("actionSortDescending"))->trigger();
-        menu->close();
+        QTest::keyClick(menu, Qt::Key_D); // Sort &Descending
+        QTRY_VERIFY(!QApplication::activePopupWidget());
         QCOMPARE(form.table().cell(1, 1), QStringLiteral("York"));
         QCOMPARE(form.table().cell(8, 1), QStringLiteral("Bath"));
         QVERIFY(headings->isSortIndicatorShown());
         QCOMPARE(headings->sortIndicatorOrder(), Qt::DescendingOrder);
-        QTest::keyClick(form.grid(), Qt::Key_Z, Qt::ControlModifier);
+        TestActions::trigger(form, "actionUndo");
         QCOMPARE(TestTables::dataCodes(form.table()), TestTables::numbered(QStringLiteral("P"), 8));
         QVERIFY(!headings->isSortIndicatorShown());
     }
