@@ -382,6 +382,11 @@ private slots:
         check();
         QCOMPARE(TestTables::dataCodes(form.table()), (QStringList{"P2", "P3", "P5", "P6", "P7", "P8"}));
         QCOMPARE(form.statusLine()->rowsLabel()->text(), QStringLiteral("3 of 6 rows"));
+        // A pasted row without a match is added but not shown; the current row moves to one that is.
+        QApplication::clipboard()->setText(QStringLiteral("Z9\tzzz"));
+        QTest::keyClick(form.grid(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(form.statusLine()->rowsLabel()->text(), QStringLiteral("3 of 7 rows"));
+        QTRY_COMPARE(form.table().row(), 3);
 
         // In the find bar's text the Delete key is the text's own: no row goes.
         bar->textBox()->setFocus();
@@ -389,11 +394,11 @@ private slots:
         QTest::keyClick(bar->textBox(), Qt::Key_Delete);
         QCOMPARE(bar->textBox()->text(), QString());
         check();
-        QCOMPARE(form.table().dataRowCount(), 6);
+        QCOMPARE(form.table().dataRowCount(), 7);
         QTest::keyClick(bar->textBox(), Qt::Key_Escape);
         QVERIFY(!bar->filterBox()->isChecked());
-        QCOMPARE(form.grid()->model()->rowCount(), 7);
-        QCOMPARE(form.statusLine()->rowsLabel()->text(), QStringLiteral("6 rows"));
+        QCOMPARE(form.grid()->model()->rowCount(), 8);
+        QCOMPARE(form.statusLine()->rowsLabel()->text(), QStringLiteral("7 rows"));
     }
 
     // A form file dropped on the window opens after the save-first question; a CSV file goes through Import

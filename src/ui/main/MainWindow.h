@@ -220,6 +220,7 @@ private:
     void findBarClosed();
     // Shows only the rows matching the find bar while its "Show only matching rows" is ticked.
     void filterRows();
+    void keepCurrentRowShown();
     void sortRows();
     // The area the grid and the find bar share: the grid's size, with the bar's height while it shows.
     QSize gridArea() const;

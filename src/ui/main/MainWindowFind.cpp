@@ -35,6 +35,12 @@ void MainWindow::createFindBar(QWidget *client)
     connect(m_findBar, &FindBar::findRequested, this, &MainWindow::findMatch);
     connect(m_findBar, &FindBar::closed, this, &MainWindow::findBarClosed);
     connect(m_findBar, &FindBar::filterChanged, this, &MainWindow::filterRows);
+    // A command that leaves the current cell on a row the filter hides (an added row that does not match)
+    // places it while it runs; the row shown instead is chosen once it is done.
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        if (m_model->isFiltered())
+            QMetaObject::invokeMethod(this, &MainWindow::keepCurrentRowShown, Qt::QueuedConnection);
+    });
     // New labels (or an undo of them) show in the bar's column list at once.
     connect(&m_document.undoStack(), &QUndoStack::indexChanged, this, [this] {
         if (m_findBar->isVisible())
@@ -116,6 +122,12 @@ void MainWindow::filterRows()
     } else if (m_model->isFiltered()) {
         m_model->setFilter({});
     }
+    keepCurrentRowShown();
+    updateRowCounts();
+}
+
+void MainWindow::keepCurrentRowShown()
+{
     // Edit, Delete and Copy act on what shows: a hidden current row gives way to the first row shown.
     Table &rows = table();
     if (m_model->modelRowOf(rows.row()) < 0 && rows.row() != Table::kHeadingRow) {
@@ -123,7 +135,6 @@ void MainWindow::filterRows()
         rows.setCurrentCell(first > 0 && rows.isDataRow(first) ? first : Table::kHeadingRow, rows.col());
     }
     static_cast<GridView *>(m_grid)->showCurrentCell();
-    updateRowCounts();
 }
 
 void MainWindow::findBarClosed()
