@@ -144,4 +144,11 @@ private:
     Table m_table;
     QUndoStack m_undoStack;
     QString m_fileName;
+
+public:
+    // "Delete N Rows": the data rows `rows` (in any order, each once) are removed as one command; the rows
+    // below move up. The current cell goes to the first row removed, in the current column; undoing brings
+    // every row back where it was. False, with nothing pushed, when a row is not a data row or the list is
+    // empty.
+    bool deleteRows(std::vector<int> rows);
 };

@@ -83,6 +83,12 @@ bool run(Document &document, const QString &command)
         return document.overwriteRow(row, document.table().rowAt(row));
     if (words[0] == "delete")
         return document.deleteRow(row);
+    if (words[0] == "deleterows") {
+        std::vector<int> rows;
+        for (const QString &number : words[1].split(QLatin1Char(',')))
+            rows.push_back(number.toInt());
+        return document.deleteRows(rows);
+    }
     if (words[0] == "labels") {
         Document::Headings headings;
         for (int i = 0; i < Table::kLastColumn; ++i)
@@ -130,6 +136,12 @@ private slots:
         QTest::newRow("delete middle") << "delete 3" << 3 << "Delete Row P3" << QStringList{"P1", "P2", "P4", "P5"} << 3
                                        << 4;
         QTest::newRow("delete last") << "delete 5" << 5 << "Delete Row P5" << TestTables::numbered("P", 4) << 5 << 4;
+        QTest::newRow("delete rows, two runs")
+            << "deleterows 5,2,4" << 4 << "Delete 3 Rows" << QStringList{"P1", "P3"} << 2 << 4;
+        QTest::newRow("delete rows, first and last")
+            << "deleterows 1,5" << 3 << "Delete 2 Rows" << QStringList{"P2", "P3", "P4"} << 1 << 4;
+        QTest::newRow("delete rows, one")
+            << "deleterows 3" << 3 << "Delete Row P3" << QStringList{"P1", "P2", "P4", "P5"} << 3 << 4;
         QTest::newRow("labels") << "labels" << 0 << "Change Headings" << five << 0 << 15;
         QTest::newRow("import") << "import" << 1 << "Import CSV" << (five + QStringList{"Q1", "Q2"}) << 1 << 15;
         QTest::newRow("sort: the current row follows its record")
@@ -339,6 +351,9 @@ private slots:
         QTest::newRow("overwrite the trailing row") << "overwrite 6";
         QTest::newRow("delete the heading row") << "delete 0";
         QTest::newRow("delete the trailing row") << "delete 6";
+        QTest::newRow("delete rows: the heading row among them") << "deleterows 0,1";
+        QTest::newRow("delete rows: a row twice") << "deleterows 2,2";
+        QTest::newRow("delete rows: the trailing row") << "deleterows 1,6";
         QTest::newRow("a row twice in one import") << "import twice";
         QTest::newRow("an empty import") << "import nothing";
         QTest::newRow("an order of the wrong length") << "order short";

@@ -35,10 +35,7 @@ class TestAbout : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        TestWindows::useDesignFontSize();
-    }
+    void initTestCase() { TestWindows::useDesignFontSize(); }
 
     void opensAsDefined()
     {
@@ -166,14 +163,16 @@ private slots:
         }
     }
 
-    // About is the Help menu's only command.
+    // About is the Help menu's last command; the help pages before it ask nothing.
     void otherHelpItemsDoNothing()
     {
         ScriptedPlatform platform;
         MainWindow form(platform);
         const QList<QAction *> items = form.helpMenu()->actions();
-        QCOMPARE(items.size(), 1);
-        QCOMPARE(items.at(0)->objectName(), QStringLiteral("actionAbout"));
+        QCOMPARE(items.size(), 4);
+        QCOMPARE(items.last()->objectName(), QStringLiteral("actionAbout"));
+        TestActions::trigger(form, "actionHelpContents");
+        TestActions::trigger(form, "actionShortcuts");
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
         QVERIFY(platform.shown().isEmpty());
     }

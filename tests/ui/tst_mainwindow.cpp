@@ -4,6 +4,7 @@
 #include "ui/definitions/Twips.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/PictureBox.h"
+#include "ui/main/StatusBar.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -64,9 +65,9 @@ private slots:
         QCOMPARE(titles.at(3)->menu(), form.helpMenu());
         QCOMPARE(form.editMenu()->title(), QStringLiteral("&Edit"));
         QCOMPARE(form.fileMenu()->actions().size(), 22);
-        QCOMPARE(form.editMenu()->actions().size(), 6);
-        QCOMPARE(form.tableMenu()->actions().size(), 7);
-        QCOMPARE(form.helpMenu()->actions().size(), 1);
+        QCOMPARE(form.editMenu()->actions().size(), 10);
+        QCOMPARE(form.tableMenu()->actions().size(), 8);
+        QCOMPARE(form.helpMenu()->actions().size(), 4);
     }
 
     void menuItems_data()
@@ -105,7 +106,15 @@ private slots:
         QTest::newRow("Table 4") << "Table" << 4 << "-" << none << none;
         QTest::newRow("Table 5") << "Table" << 5 << "&Labels" << none << "actionLabels";
         QTest::newRow("Table 6") << "Table" << 6 << "S&ort..." << none << "actionSort";
-        QTest::newRow("Help 0") << "Help" << 0 << "&About" << none << "actionAbout";
+        QTest::newRow("Edit 6") << "Edit" << 6 << "-" << none << none;
+        QTest::newRow("Edit 7") << "Edit" << 7 << "Cu&t" << "Shift+Del" << "actionCut";
+        QTest::newRow("Edit 8") << "Edit" << 8 << "&Copy" << "Ctrl+Ins" << "actionCopy";
+        QTest::newRow("Edit 9") << "Edit" << 9 << "Pa&ste" << "Ctrl+V" << "actionPaste";
+        QTest::newRow("Table 7") << "Table" << 7 << "Reset Column &Widths" << none << "actionDefinedWidths";
+        QTest::newRow("Help 0") << "Help" << 0 << "&Contents" << "F1" << "actionHelpContents";
+        QTest::newRow("Help 1") << "Help" << 1 << "&Keyboard Shortcuts" << none << "actionShortcuts";
+        QTest::newRow("Help 2") << "Help" << 2 << "-" << none << none;
+        QTest::newRow("Help 3") << "Help" << 3 << "&About" << none << "actionAbout";
         // clang-format on
     }
 
@@ -196,7 +205,11 @@ private slots:
         MainWindow form(platform);
         QWidget *control = form.centralWidget()->findChild<QWidget *>(name);
         QVERIFY(control);
-        QCOMPARE(control->geometry(), Twips::rect(twips.x(), twips.y(), twips.width(), twips.height()));
+        QRect shown = control->geometry();
+        // The grid's area holds the status bar under the grid.
+        if (control == form.grid())
+            shown.setHeight(shown.height() + form.statusLine()->height());
+        QCOMPARE(shown, Twips::rect(twips.x(), twips.y(), twips.width(), twips.height()));
     }
 
     // The picture buttons' bitmaps fill their boxes; the banner sits inside a two-pixel 3-D border.
@@ -312,7 +325,8 @@ private slots:
         form.resize(outer - frame);
         QTRY_COMPARE(form.frameGeometry().size(), outer);
         QTRY_COMPARE(form.grid()->width(), grid.width());
-        QCOMPARE(form.grid()->height(), grid.height() < 0 ? heightBefore : grid.height());
+        QCOMPARE(form.grid()->height() + form.statusLine()->height(),
+                 grid.height() < 0 ? heightBefore + form.statusLine()->height() : grid.height());
         // The rule changes only the grid's size.
         QCOMPARE(form.grid()->pos(), Twips::rect(240, 1200, 0, 0).topLeft());
         QCOMPARE(form.labelButtonUp()->geometry(), Twips::rect(8040, 20, 990, 975));

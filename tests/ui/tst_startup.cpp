@@ -2,6 +2,7 @@
 #include "support/TestWindows.h"
 #include "ui/definitions/Twips.h"
 #include "ui/main/MainWindow.h"
+#include "ui/main/StatusBar.h"
 
 #include <QAbstractButton>
 #include <QHeaderView>
@@ -63,7 +64,7 @@ private slots:
         QCOMPARE(form.centralWidget()->size(), Twips::size(9285, 6450));
         // The grid opens at its defined size, whatever frame the window system put round the window.
         QTest::qWait(0);
-        QCOMPARE(form.grid()->size(), Twips::size(8775, 4935));
+        QCOMPARE(form.grid()->size() + QSize(0, form.statusLine()->height()), Twips::size(8775, 4935));
         // Taking the focus does not move the Table's current cell off the heading row.
         QCoreApplication::processEvents();
         QCOMPARE(form.table().row(), 0);

@@ -53,6 +53,37 @@ private slots:
         QVERIFY(!(model.flags(model.index(0, 0)) & Qt::ItemIsEditable));
     }
 
+    // A filter shows the rows it names and the trailing blank row, maps both ways, and is asked again when
+    // the rows change.
+    void filterShowsSomeRows()
+    {
+        Table table;
+        TableModel model(table);
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        fill(table, TestTables::numbered(QStringLiteral("R"), 6));
+        model.setFilter([&table] {
+            std::vector<int> rows;
+            for (int r = 1; r < table.trailingRow(); ++r)
+                if (table.cell(r, 0).endsWith(QLatin1Char('2')) || table.cell(r, 0).endsWith(QLatin1Char('5')))
+                    rows.push_back(r);
+            return rows;
+        });
+        QCOMPARE(modelCodes(model), (QStringList{"R2", "R5", QString()}));
+        QCOMPARE(model.shownDataRows(), 2);
+        QCOMPARE(model.tableRowAt(1), 5);
+        QCOMPARE(model.modelRowOf(5), 1);
+        QCOMPARE(model.modelRowOf(3), -1);
+        QCOMPARE(model.index(1, 2).data().toString(), QStringLiteral("R5-3"));
+        table.removeRow(1);
+        QCOMPARE(modelCodes(model), (QStringList{"R2", "R5", QString()}));
+        QCOMPARE(model.tableRowAt(1), 4);
+        table.insertRows(table.trailingRow(), {Table::Row{QStringLiteral("X2")}});
+        QCOMPARE(modelCodes(model), (QStringList{"R2", "R5", "X2", QString()}));
+        model.setFilter({});
+        QCOMPARE(model.rowCount(), 7);
+        QCOMPARE(model.modelRowOf(3), 2);
+    }
+
     void rowChangesReachTheModel_data()
     {
         QTest::addColumn<int>("operation");

@@ -99,11 +99,13 @@ constexpr MenuItem kRedoItem{"actionRedo", "&Redo", "Ctrl+Y; Ctrl+Shift+Z"};
 // Table: New, Edit, Delete, Search | Labels. The search item is Ctrl+C, not Ctrl+F.
 constexpr MenuItem kNewRowItem{"actionNewRow", "&New", "Ctrl+N"};
 constexpr MenuItem kEditRowItem{"actionEditRow", "&Edit", "Ctrl+E"};
-constexpr MenuItem kDeleteRowItem{"actionDeleteRow", "&Delete", "Ctrl+D"};
+constexpr MenuItem kDeleteRowItem{"actionDeleteRow", "&Delete", "Ctrl+D; Del"};
 constexpr MenuItem kSearchItem{"actionSearch", "&Search", "Ctrl+C"};
 constexpr MenuItem kLabelsItem{"actionLabels", "&Labels", nullptr};
 
-// Help: About.
+// Help: Contents, Keyboard Shortcuts, About.
+constexpr MenuItem kHelpContentsItem{"actionHelpContents", "&Contents", "F1"};
+constexpr MenuItem kShortcutsItem{"actionShortcuts", "&Keyboard Shortcuts", nullptr};
 constexpr MenuItem kAboutItem{"actionAbout", "&About", nullptr};
 
 // Find, Sort and Print Preview. File: Print Preview after Print. Edit: Find, Find Next, Find Previous after
@@ -113,6 +115,17 @@ constexpr MenuItem kFindItem{"actionFind", "&Find...", "Ctrl+F"};
 constexpr MenuItem kFindNextItem{"actionFindNext", "Find &Next", "F3"};
 constexpr MenuItem kFindPreviousItem{"actionFindPrevious", "Find &Previous", "Shift+F3"};
 constexpr MenuItem kSortItem{"actionSort", "S&ort...", nullptr};
+
+// Edit: Cut, Copy, Paste after Find Previous, on the picked rows (Ctrl+C stays Search, Ctrl+A Save As).
+constexpr MenuItem kCutItem{"actionCut", "Cu&t", "Shift+Del"};
+constexpr MenuItem kCopyItem{"actionCopy", "&Copy", "Ctrl+Ins"};
+constexpr MenuItem kPasteItem{"actionPaste", "Pa&ste", "Ctrl+V; Shift+Ins"};
+// Table, after Sort: the columns back at their defined widths.
+constexpr MenuItem kDefinedWidthsItem{"actionDefinedWidths", "Reset Column &Widths", nullptr};
+// The menu of a column heading.
+constexpr MenuItem kSortAscendingItem{"actionSortAscending", "Sort &Ascending", nullptr};
+constexpr MenuItem kSortDescendingItem{"actionSortDescending", "Sort &Descending", nullptr};
+constexpr MenuItem kFitWidthItem{"actionFitWidth", "&Fit Width", nullptr};
 
 // The item's shortcuts, the first being the one the menu shows.
 QList<QKeySequence> shortcuts(const MenuItem &item);

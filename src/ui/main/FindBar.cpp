@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 const QString FindBar::kNoMatch = QStringLiteral("No match");
@@ -42,6 +43,9 @@ FindBar::FindBar(QWidget *parent) : QWidget(parent)
     columnLabel->setBuddy(m_columnBox);
     setHeadings({});
 
+    m_filterBox = new QCheckBox(QStringLiteral("Show &only matching rows"), this);
+    m_filterBox->setObjectName(QStringLiteral("findFilter"));
+
     // Enter on a focused button presses that button rather than asking for the next match.
     m_nextButton = new QPushButton(QStringLiteral("Ne&xt"), this);
     m_nextButton->setAutoDefault(true);
@@ -64,6 +68,7 @@ FindBar::FindBar(QWidget *parent) : QWidget(parent)
     auto *findRow = new QHBoxLayout;
     findRow->addWidget(textLabel);
     findRow->addWidget(m_textBox, 1);
+    findRow->addWidget(m_filterBox);
     findRow->addWidget(m_nextButton);
     findRow->addWidget(m_previousButton);
     findRow->addWidget(m_closeButton);
@@ -84,6 +89,16 @@ FindBar::FindBar(QWidget *parent) : QWidget(parent)
     connect(m_closeButton, &QPushButton::clicked, this, &FindBar::closeBar);
     // A note about the last search would mislead once what is searched for changes.
     connect(m_textBox, &QLineEdit::textChanged, this, [this] { setNote(QString()); });
+    // While the rows are filtered, each change of what is looked for filters them again.
+    const auto refilter = [this] {
+        if (filtering())
+            emit filterChanged();
+    };
+    connect(m_textBox, &QLineEdit::textChanged, this, refilter);
+    connect(m_matchCaseBox, &QCheckBox::toggled, this, refilter);
+    connect(m_wholeCellBox, &QCheckBox::toggled, this, refilter);
+    connect(m_columnBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this, refilter);
+    connect(m_filterBox, &QCheckBox::toggled, this, &FindBar::filterChanged);
 
     setFocusProxy(m_textBox);
     hide();
@@ -92,6 +107,8 @@ FindBar::FindBar(QWidget *parent) : QWidget(parent)
 void FindBar::setHeadings(const QStringList &headings)
 {
     const int chosen = m_columnBox->currentIndex();
+    // The same choice again, under new names: nothing to filter again.
+    const QSignalBlocker quiet(m_columnBox);
     m_columnBox->clear();
     m_columnBox->addItem(kAllColumns);
     for (int column = 0; column < Table::kColumns; ++column)
@@ -144,9 +161,15 @@ void FindBar::findPrevious()
     request(false);
 }
 
+bool FindBar::filtering() const
+{
+    return m_filterBox->isChecked();
+}
+
 void FindBar::closeBar()
 {
     hide();
+    m_filterBox->setChecked(false);
     emit closed();
 }
 

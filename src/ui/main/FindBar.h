@@ -18,6 +18,9 @@ class Table;
 // the window moves the current cell and hands the result back to showResult(), which says in the bar (never
 // in a message box) when nothing matched or the search went round the end. Esc and Close hide the bar and
 // emit closed(), so the window can give the grid its focus back.
+//
+// "Show only matching rows" asks the window to hide the rows without a match: filterChanged() whenever it is
+// ticked or unticked, and while it is ticked whenever what is looked for changes. Closing the bar unticks it.
 class FindBar : public QWidget
 {
     Q_OBJECT
@@ -54,6 +57,9 @@ public:
     QPushButton *previousButton() const { return m_previousButton; }
     QPushButton *closeButton() const { return m_closeButton; }
     QLabel *noteLabel() const { return m_noteLabel; }
+    QCheckBox *filterBox() const { return m_filterBox; }
+    // "Show only matching rows" is ticked.
+    bool filtering() const;
 
 public slots:
     // Shows the bar with its text selected and the text box focused (Edit, Find...).
@@ -68,6 +74,7 @@ public slots:
 signals:
     void findRequested(const FindOptions &options, bool forward);
     void closed();
+    void filterChanged();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -86,4 +93,5 @@ private:
     QPushButton *m_previousButton = nullptr;
     QPushButton *m_closeButton = nullptr;
     QLabel *m_noteLabel = nullptr;
+    QCheckBox *m_filterBox = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "ui/main/TableModel.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -13,6 +14,7 @@
 #include <QScrollBar>
 #include <QStylePainter>
 #include <QStyledItemDelegate>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -50,8 +52,12 @@ protected:
         option->state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
         QPalette &palette = option->palette;
         option->backgroundBrush = palette.brush(QPalette::Base);
-        if (TableModel::tableRow(index.row()) != m_view->shownRow())
+        const int row = m_view->tableModel()->tableRowAt(index.row());
+        if (row != m_view->shownRow()) {
+            if (m_view->isPicked(row))
+                option->backgroundBrush = GridView::currentRowColour(palette);
             return;
+        }
         if (TableModel::tableColumn(index.column()) == m_view->shownCol()) {
             option->backgroundBrush = palette.brush(QPalette::Highlight);
             palette.setColor(QPalette::Text, palette.color(QPalette::HighlightedText));
@@ -89,13 +95,14 @@ protected:
 
     void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override
     {
-        if (orientation() != Qt::Vertical || TableModel::tableRow(logicalIndex) != m_view->shownRow()) {
+        const int row = m_view->tableModel()->tableRowAt(logicalIndex);
+        if (orientation() != Qt::Vertical || (row != m_view->shownRow() && !m_view->isPicked(row))) {
             QHeaderView::paintSection(painter, rect, logicalIndex);
             return;
         }
         QStyleOption state;
         state.initFrom(this);
-        const bool codeIsCurrent = m_view->shownCol() == 0;
+        const bool codeIsCurrent = row == m_view->shownRow() && m_view->shownCol() == 0;
         painter->save();
         painter->fillRect(rect, codeIsCurrent ? state.palette.color(QPalette::Highlight)
                                               : GridView::currentRowColour(state.palette));
@@ -128,7 +135,10 @@ GridView::GridView(Table &table, QWidget *parent) : QTableView(parent), m_table(
 {
     // While the Table changes its rows the view moves its current index by itself; those moves are not
     // the user's. These connections come before the model's own so that they bracket its handling.
-    auto changing = [this] { ++m_tableChanging; };
+    auto changing = [this] {
+        ++m_tableChanging;
+        dropPick();
+    };
     connect(&table, &Table::rowsAboutToBeInserted, this, changing);
     connect(&table, &Table::rowsAboutToBeRemoved, this, changing);
     connect(&table, &Table::aboutToBeReplaced, this, changing);
@@ -145,22 +155,57 @@ GridView::GridView(Table &table, QWidget *parent) : QTableView(parent), m_table(
     connect(&table, &Table::rowsInserted, this, changed);
     connect(&table, &Table::rowsRemoved, this, changed);
     connect(&table, &Table::replaced, this, changed);
-    connect(&table, &Table::currentCellChanged, this, [this] { scheduleShowCurrentCell(); });
+    connect(&table, &Table::currentCellChanged, this, [this] {
+        dropPick();
+        scheduleShowCurrentCell();
+    });
     connect(&table, &Table::cellChanged, this, [this](int row, int col) {
         if (row == 0 && col == 0 && m_corner)
             m_corner->update();
     });
 
-    // A click on a row's code makes that row current, at the code column.
+    // A click on a row's code makes that row current, at the code column (with Shift or Ctrl, see
+    // eventFilter()).
     connect(verticalHeader(), &QHeaderView::sectionPressed, this, [this](int section) {
-        if (!m_showing && !m_tableChanging && TableModel::tableRow(section) < m_table.rows())
-            m_table.setCurrentCell(TableModel::tableRow(section), 0);
+        const int row = m_model->tableRowAt(section);
+        if (!m_showing && !m_tableChanging && row > 0 && row < m_table.rows())
+            m_table.setCurrentCell(row, 0);
     });
     // A double-click on a cell; the headers, the corner and the empty area report theirs through
     // eventFilter() and mouseDoubleClickEvent().
     connect(this, &QAbstractItemView::doubleClicked, this, &GridView::gridDoubleClicked);
     horizontalHeader()->viewport()->installEventFilter(this);
     verticalHeader()->viewport()->installEventFilter(this);
+
+    // A click on a heading sorts by it once no double-click (Edit) follows.
+    m_headingClick = new QTimer(this);
+    m_headingClick->setSingleShot(true);
+    m_headingClick->setInterval(QApplication::doubleClickInterval());
+    connect(m_headingClick, &QTimer::timeout, this,
+            [this] { emit headingClicked(TableModel::tableColumn(m_clickedHeading)); });
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+        if (m_afterDoubleClick)
+            return;
+        m_clickedHeading = section;
+        m_headingClick->start();
+    });
+
+    // The headings have a menu of their own; the codes share the cells'.
+    horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(horizontalHeader(), &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        const int section = horizontalHeader()->logicalIndexAt(pos);
+        if (section >= 0)
+            emit contextMenuRequested(horizontalHeader()->viewport()->mapToGlobal(pos),
+                                      TableModel::tableColumn(section));
+    });
+    verticalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(verticalHeader(), &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        const int section = verticalHeader()->logicalIndexAt(pos);
+        const int row = m_model->tableRowAt(section);
+        if (section >= 0 && row > 0 && !m_selection.contains(row) && row < m_table.rows())
+            m_table.setCurrentCell(row, 0);
+        emit contextMenuRequested(verticalHeader()->viewport()->mapToGlobal(pos), -1);
+    });
 
     applyDefinitionSettings();
 }
@@ -185,6 +230,7 @@ void GridView::applyDefinitionSettings()
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    horizontalHeader()->setSectionsClickable(true); // a click sorts (see headingClicked)
 
     paintBeyondCells(viewport());
 
@@ -200,7 +246,9 @@ void GridView::currentChanged(const QModelIndex &current, const QModelIndex &pre
     QTableView::currentChanged(current, previous);
     if (m_showing || m_tableChanging || !current.isValid())
         return;
-    m_table.setCurrentCell(TableModel::tableRow(current.row()), TableModel::tableColumn(current.column()));
+    const int row = m_model->tableRowAt(current.row());
+    if (row > 0)
+        m_table.setCurrentCell(row, TableModel::tableColumn(current.column()));
 }
 
 void GridView::scheduleShowCurrentCell()
@@ -224,19 +272,20 @@ void GridView::showCurrentCell()
     QItemSelectionModel *selection = selectionModel();
     const int row = m_table.row();
     const int col = m_table.col();
-    markShown(row > 0 && row < m_table.rows() ? row : 0, col);
-    if (row <= 0 || row >= m_table.rows()) {
-        // The heading row has no cell in the view.
+    const int shown = m_model->modelRowOf(row);
+    markShown(shown >= 0 && row < m_table.rows() ? row : 0, col);
+    if (shown < 0 || row >= m_table.rows()) {
+        // The heading row has no cell in the view, nor has a row the filter hides.
         selection->clear();
     } else if (col <= 0) {
         // The code column is the header: show the whole row, with no cell of it current, so that a click
         // on any of its cells is a move the Table hears of.
-        const QModelIndex index = m_model->index(TableModel::modelRow(row), 0);
+        const QModelIndex index = m_model->index(shown, 0);
         selection->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
         selection->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         scrollToRow(index, sideways);
     } else {
-        const QModelIndex index = m_model->index(TableModel::modelRow(row), TableModel::modelColumn(col));
+        const QModelIndex index = m_model->index(shown, TableModel::modelColumn(col));
         if (index != currentIndex() || !selection->isSelected(index) || selection->selectedIndexes().size() != 1)
             selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
         scrollToRow(index, sideways);
@@ -279,13 +328,25 @@ QColor GridView::currentRowColour(const QPalette &palette)
 void GridView::moveRow(int step)
 {
     // Rows 1 to the trailing blank row; from the heading row only Down leads into them.
-    const int last = m_table.rows() - 1;
-    if (last < 1 || (step < 0 && m_table.row() <= 1))
+    if (m_table.rows() < 2 || (step < 0 && m_table.row() <= 1))
         return;
-    m_table.setCurrentCell(std::clamp(m_table.row() + step, 1, last), m_table.col());
+    const int target = rowAfter(m_table.row(), step);
+    if (target < 1)
+        return;
+    m_table.setCurrentCell(target, m_table.col());
     showCurrentCell();
     if (currentIndex().isValid())
         scrollTo(currentIndex()); // the user's own move: scrolled to as usual
+}
+
+int GridView::rowAfter(int row, int step) const
+{
+    // Counted among the rows shown; from the heading row, or a row the filter hides, from above the first.
+    const int shown = m_model->rowCount();
+    if (shown < 1)
+        return -1;
+    const int from = row > 0 ? m_model->modelRowOf(row) : -1;
+    return m_model->tableRowAt(std::clamp(from + step, 0, shown - 1));
 }
 
 void GridView::keyPressEvent(QKeyEvent *event)
@@ -295,7 +356,20 @@ void GridView::keyPressEvent(QKeyEvent *event)
         event->ignore();
         return;
     }
-    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const bool plain = modifiers == Qt::NoModifier;
+    if (modifiers == Qt::ShiftModifier && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)) {
+        // From the heading row Shift+Down starts at the first data row; the pick stays among the data rows.
+        const int row = rowAfter(m_table.row(), event->key() == Qt::Key_Up ? -1 : 1);
+        if (row > 0 && m_table.isDataRow(row))
+            pick(row, m_table.col(), modifiers);
+        return;
+    }
+    if (modifiers == Qt::ShiftModifier && event->key() == Qt::Key_F10) {
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(), QPoint());
+        contextMenuEvent(&menu);
+        return;
+    }
     if (plain && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)) {
         moveRow(event->key() == Qt::Key_Up ? -1 : 1);
         return;
@@ -323,13 +397,13 @@ void GridView::keyPressEvent(QKeyEvent *event)
     }
     ++m_showing;
     selectionModel()->setCurrentIndex(
-        m_model->index(TableModel::modelRow(row), TableModel::modelColumn(std::max(col, 1))),
+        m_model->index(m_model->modelRowOf(row), TableModel::modelColumn(std::max(col, 1))),
         QItemSelectionModel::NoUpdate);
     --m_showing;
     m_cursorMoved = false;
     QTableView::keyPressEvent(event);
     if (m_cursorMoved && currentIndex().isValid())
-        m_table.setCurrentCell(TableModel::tableRow(currentIndex().row()),
+        m_table.setCurrentCell(m_model->tableRowAt(currentIndex().row()),
                                TableModel::tableColumn(currentIndex().column()));
     else
         showCurrentCell(); // a key that moves nothing: the code stays current
@@ -372,9 +446,35 @@ bool GridView::eventFilter(QObject *watched, QEvent *event)
     }
     const bool gridPart =
         watched == m_corner || watched == horizontalHeader()->viewport() || watched == verticalHeader()->viewport();
+    if (watched == verticalHeader()->viewport() && event->type() == QEvent::MouseButtonPress) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+        const int section = verticalHeader()->logicalIndexAt(mouse->position().toPoint());
+#else
+        const int section = verticalHeader()->logicalIndexAt(mouse->pos());
+#endif
+        if (mouse->button() == Qt::LeftButton && section >= 0 &&
+            pick(m_model->tableRowAt(section), 0, mouse->modifiers()))
+            return true;
+    }
     if (gridPart && event->type() == QEvent::MouseButtonDblClick &&
-        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
-        emit gridDoubleClicked();
+        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        m_headingClick->stop();
+        // A double-click on the border between two headings fits the column (the header does that).
+        auto *mouse = static_cast<QMouseEvent *>(event);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+        const QPoint pos = mouse->position().toPoint();
+#else
+        const QPoint pos = mouse->pos();
+#endif
+        if (watched != horizontalHeader()->viewport() || !onHeadingBorder(pos))
+            emit gridDoubleClicked();
+    }
+    // The release that ends a double-click is no click of its own.
+    if (watched == horizontalHeader()->viewport() && event->type() == QEvent::MouseButtonPress)
+        m_afterDoubleClick = false;
+    if (watched == horizontalHeader()->viewport() && event->type() == QEvent::MouseButtonDblClick)
+        m_afterDoubleClick = true;
     return QTableView::eventFilter(watched, event);
 }
 
@@ -399,4 +499,96 @@ void GridView::paintCorner()
     painter.setPen(kFixedLineColour);
     painter.drawLine(r.topRight(), r.bottomRight());
     painter.drawLine(r.bottomLeft(), r.bottomRight());
+}
+
+std::vector<int> GridView::selectedRows() const
+{
+    std::vector<int> rows;
+    // Rows the filter hides are never acted on.
+    const auto acted = [this](int row) { return m_table.isDataRow(row) && m_model->modelRowOf(row) >= 0; };
+    if (m_selection.isEmpty()) {
+        if (acted(m_table.row()))
+            rows.push_back(m_table.row());
+        return rows;
+    }
+    for (int row : m_selection.rows())
+        if (acted(row))
+            rows.push_back(row);
+    return rows;
+}
+
+bool GridView::pick(int row, int col, Qt::KeyboardModifiers modifiers)
+{
+    if (!m_table.isDataRow(row) || m_showing || m_tableChanging)
+        return false;
+    RowSelection picked = m_selection;
+    if (modifiers & Qt::ShiftModifier)
+        picked.extend(m_table.row(), row);
+    else if (modifiers & Qt::ControlModifier)
+        picked.toggle(m_table.row(), row);
+    else
+        return false;
+    // Moving the current cell drops the pick: it is set again once the cell is there.
+    m_table.setCurrentCell(row, col);
+    showCurrentCell();
+    if (currentIndex().isValid())
+        scrollTo(currentIndex());
+    m_selection = picked;
+    viewport()->update();
+    verticalHeader()->viewport()->update();
+    return true;
+}
+
+void GridView::dropPick()
+{
+    if (m_selection.isEmpty())
+        return;
+    m_selection.clear();
+    viewport()->update();
+    verticalHeader()->viewport()->update();
+}
+
+void GridView::mousePressEvent(QMouseEvent *event)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    const QModelIndex index = indexAt(event->position().toPoint());
+#else
+    const QModelIndex index = indexAt(event->pos());
+#endif
+    if (event->button() == Qt::LeftButton && index.isValid() &&
+        pick(m_model->tableRowAt(index.row()), TableModel::tableColumn(index.column()), event->modifiers()))
+        return;
+    QTableView::mousePressEvent(event);
+}
+
+void GridView::contextMenuEvent(QContextMenuEvent *event)
+{
+    // From the keyboard the menu opens at the current cell (or the current row's code).
+    QPoint at = event->globalPos();
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        const QRect cell = currentIndex().isValid() ? visualRect(currentIndex()) : QRect();
+        at = cell.isValid() ? viewport()->mapToGlobal(cell.center()) : viewport()->mapToGlobal(QPoint(0, 0));
+    } else {
+        // A right click on a row outside the pick makes it the current row, as a left click would.
+        const QModelIndex index = indexAt(viewport()->mapFromGlobal(at));
+        const int row = index.isValid() ? m_model->tableRowAt(index.row()) : -1;
+        if (row > 0 && !m_selection.contains(row)) {
+            m_table.setCurrentCell(row, TableModel::tableColumn(index.column()));
+            showCurrentCell();
+        }
+    }
+    emit contextMenuRequested(at, -1);
+    event->accept();
+}
+
+bool GridView::onHeadingBorder(const QPoint &pos) const
+{
+    const QHeaderView *headings = horizontalHeader();
+    const int section = headings->logicalIndexAt(pos);
+    if (section < 0)
+        return false;
+    const int margin = style()->pixelMetric(QStyle::PM_HeaderGripMargin, nullptr, headings);
+    const int start = headings->sectionViewportPosition(section);
+    const int end = start + headings->sectionSize(section);
+    return (section > 0 && pos.x() - start < margin) || end - pos.x() <= margin;
 }

@@ -5,6 +5,7 @@
 #include "ui/definitions/MainWindowDefinition.h"
 #include "ui/definitions/Twips.h"
 #include "ui/main/GridView.h"
+#include "ui/main/HelpWindow.h"
 #include "ui/main/PictureBox.h"
 #include "ui/main/RecentFiles.h"
 #include "ui/main/TableModel.h"
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSettings>
 #include <QTimer>
 
 #include <algorithm>
@@ -43,11 +45,16 @@ void place(QWidget *control, const char *name)
 MainWindow::MainWindow(quill::Platform &platform, QWidget *parent)
     : MainWindow(platform, std::make_unique<RecentFiles>(), parent)
 {
+    m_ownSettings = std::make_unique<QSettings>(QStringLiteral("Quillmarsh"), QStringLiteral("Quillmarsh Form"));
+    m_settings = m_ownSettings.get();
+    restoreWindowLayout();
 }
 
 MainWindow::MainWindow(quill::Platform &platform, QSettings &settings, QWidget *parent)
     : MainWindow(platform, std::make_unique<RecentFiles>(settings), parent)
 {
+    m_settings = &settings;
+    restoreWindowLayout();
 }
 
 MainWindow::MainWindow(quill::Platform &platform, std::unique_ptr<RecentFiles> recentFiles, QWidget *parent)
@@ -60,6 +67,7 @@ MainWindow::MainWindow(quill::Platform &platform, std::unique_ptr<RecentFiles> r
     m_prompts.setHeadings([this] { return table().rowAt(Table::kHeadingRow); });
     setWindowTitle(kUntitledTitle);
     setWindowIcon(Bitmaps::folderIcon());
+    setAcceptDrops(true);
     createControls();
     createMenus();
     // The defined size is the client area, below the menu bar.
@@ -139,6 +147,7 @@ void MainWindow::createControls()
 
     arrangeByDefinition(client, byTabIndex);
     createFindBar(client);
+    createStatusLine(client);
     m_grid->setFocus();
 
     // However small the user makes the window, the banner and the picture buttons stay whole.
@@ -175,6 +184,7 @@ void MainWindow::createControl(QWidget *client, const char *name)
         m_grid->setAccessibleDescription(QStringLiteral("The codes and details; double-click a row to edit it"));
         m_grid->setToolTip(QStringLiteral("The Table: double-click a row to edit it"));
         connect(grid, &GridView::gridDoubleClicked, this, [this] { editFromGrid(); });
+        connect(grid, &GridView::contextMenuRequested, this, &MainWindow::showContextMenu);
         return;
     }
     if (control == QLatin1String("PicLogo")) {
@@ -275,6 +285,8 @@ void MainWindow::createEditMenu()
     connect(addCommand(m_editMenu, Def::kFindItem), &QAction::triggered, this, &MainWindow::openFindBar);
     connect(addCommand(m_editMenu, Def::kFindNextItem), &QAction::triggered, this, &MainWindow::findNextMatch);
     connect(addCommand(m_editMenu, Def::kFindPreviousItem), &QAction::triggered, this, &MainWindow::findPreviousMatch);
+    m_editMenu->addSeparator();
+    createRowCommands();
 }
 
 void MainWindow::createTableMenu()
@@ -288,11 +300,19 @@ void MainWindow::createTableMenu()
     m_tableMenu->addSeparator();
     connect(addCommand(m_tableMenu, Def::kLabelsItem), &QAction::triggered, this, &MainWindow::editLabels);
     connect(addCommand(m_tableMenu, Def::kSortItem), &QAction::triggered, this, &MainWindow::sortRows);
+    connect(addCommand(m_tableMenu, Def::kDefinedWidthsItem), &QAction::triggered, this,
+            &MainWindow::restoreDefinedWidths);
 }
 
 void MainWindow::createHelpMenu()
 {
     m_helpMenu = addMenu(Def::kHelpMenuCaption, "mnuHelp");
+    connect(addCommand(m_helpMenu, Def::kHelpContentsItem), &QAction::triggered, this,
+            [this] { helpWindow()->showContents(); });
+    connect(addCommand(m_helpMenu, Def::kShortcutsItem), &QAction::triggered, this, [this] {
+        helpWindow()->showShortcuts({m_fileMenu, m_editMenu, m_tableMenu, m_helpMenu});
+    });
+    m_helpMenu->addSeparator();
     connect(addCommand(m_helpMenu, Def::kAboutItem), &QAction::triggered, this, &MainWindow::showAbout);
 }
 
@@ -308,8 +328,7 @@ void MainWindow::setInitialState()
     m_platform.setBusy(false);
     // The code column is the grid's row header.
     m_grid->verticalHeader()->setFixedWidth(Twips::toPixels(Def::kCodeColumnWidth));
-    for (int column = 1; column < Table::kColumns; ++column)
-        m_grid->setColumnWidth(TableModel::modelColumn(column), Twips::toPixels(Def::kDetailColumnWidth));
+    restoreDefinedWidths();
     m_document.table().initialise();
 }
 
@@ -358,10 +377,12 @@ void MainWindow::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    if (m_exiting || confirmClose())
+    if (m_exiting || confirmClose()) {
+        saveWindowLayout();
         event->accept();
-    else
+    } else {
         event->ignore();
+    }
 }
 
 void MainWindow::setTitleFor(const QString &path)
@@ -388,4 +409,11 @@ PictureBox *MainWindow::upPicture(PictureButton button) const
         return m_labelButtonUp;
     }
     return nullptr;
+}
+
+HelpWindow *MainWindow::helpWindow()
+{
+    if (!m_helpWindow)
+        m_helpWindow = new HelpWindow(this);
+    return m_helpWindow;
 }

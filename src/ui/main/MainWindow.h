@@ -25,7 +25,9 @@ class QTableView;
 class FindBar;
 class RecentFiles;
 class GridView;
+class HelpWindow;
 class PictureBox;
+class StatusBar;
 class TableModel;
 namespace MainWindowDefinition {
 struct MenuItem;
@@ -115,6 +117,10 @@ public:
     QMenu *helpMenu() const { return m_helpMenu; }
     // The find bar under the grid (Edit, Find...), hidden until then.
     FindBar *findBar() const { return m_findBar; }
+    // The bar under the grid (and under the find bar): the row count, unsaved changes, short notes.
+    StatusBar *statusLine() const { return m_statusLine; }
+    // The help (Help, Contents and Keyboard Shortcuts), made when first asked for.
+    HelpWindow *helpWindow();
 
     PictureBox *upPicture(PictureButton button) const;
 
@@ -130,6 +136,10 @@ protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
+    // A form file dropped on the window opens as File, Open opens it; a CSV file starts Import CSV on it
+    // (MainWindowDrop.cpp).
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     MainWindow(quill::Platform &platform, std::unique_ptr<RecentFiles> recentFiles, QWidget *parent);
@@ -185,6 +195,8 @@ private:
     // CSV exchange and recent files (MainWindowExchange.cpp).
     void exportCsv();
     void importCsv();
+    // Import CSV on a file already chosen (one dropped on the window).
+    void importCsv(const QString &path);
     // The name a CSV chooser starts from: the form file's, ending in .csv.
     QString csvStartName() const;
     // The recent files' items of the File menu, in place where the menu is being built.
@@ -207,6 +219,9 @@ private:
     // Moves the current cell to the next (or previous) cell matching `options` and shows it.
     void findMatch(const FindOptions &options, bool forward);
     void findBarClosed();
+    // Shows only the rows matching the find bar while its "Show only matching rows" is ticked.
+    void filterRows();
+    void keepCurrentRowShown();
     void sortRows();
     // The area the grid and the find bar share: the grid's size, with the bar's height while it shows.
     QSize gridArea() const;
@@ -252,6 +267,37 @@ private:
     QMenu *m_tableMenu = nullptr;
     QMenu *m_helpMenu = nullptr;
     FindBar *m_findBar = nullptr;
-    int m_gridGivenToBar = 0;            // pixels of the grid's area the find bar takes
+    int m_gridGivenToBar = 0;            // pixels of the grid's area the find bar and the status bar take
     std::vector<SortKey> m_lastSortKeys; // what the Sort dialog offers next
+
+    // The status bar (MainWindowStatus.cpp).
+    void createStatusLine(QWidget *client);
+    // Several rows, the clipboard and the context menus (MainWindowRows.cpp).
+    void createRowCommands();
+    void copyRows();
+    void cutRows();
+    void pasteRows();
+    void showContextMenu(const QPoint &globalPos, int column);
+    void sortByColumn(int column, bool ascending);
+    // A click on a heading: ascending, or descending when the Table is sorted ascending by it already.
+    void sortByHeading(int column);
+    void fitColumn(int column);
+    bool deletePickedRows(const std::vector<int> &rows);
+    std::vector<int> pickedRows() const;
+    void updateRowCounts();
+    StatusBar *m_statusLine = nullptr;
+    HelpWindow *m_helpWindow = nullptr;
+    QAction *m_cutItem = nullptr;
+    QAction *m_copyItem = nullptr;
+    QAction *m_pasteItem = nullptr;
+    // The window's size and place and the columns' widths, kept from one run to the next
+    // (MainWindowStatus.cpp).
+    void restoreWindowLayout();
+    void saveWindowLayout();
+    void restoreDefinedWidths();
+    std::unique_ptr<QSettings> m_ownSettings;
+    QSettings *m_settings = nullptr;
+    bool m_sortingByHeading = false; // a heading's sort is going on the history: its mark stays
+    int m_sortedColumn = -1;         // the column the heading's mark shows the Table sorted by
+    bool m_sortedAscending = true;
 };

@@ -93,9 +93,13 @@ void MainWindow::exportCsv()
 
 void MainWindow::importCsv()
 {
-    const std::optional<QString> chosen = m_platform.chooseCsvOpenFile(csvStartName());
-    if (!chosen)
-        return;
+    if (const std::optional<QString> chosen = m_platform.chooseCsvOpenFile(csvStartName()))
+        importCsv(*chosen);
+}
+
+void MainWindow::importCsv(const QString &path)
+{
+    const std::optional<QString> chosen = path;
     CsvReader::Result read;
     {
         BusyPointer busy(m_platform);

@@ -123,6 +123,11 @@ void MainWindow::editRow(const Table::Row &values)
 void MainWindow::deleteDetails()
 {
     const Table &table = m_document.table();
+    // Several rows picked: one question naming how many, one command.
+    if (!m_platform.isBusy() && pickedRows().size() > 1) {
+        deletePickedRows(pickedRows());
+        return;
+    }
     const bool allowed = !m_platform.isBusy() && table.rows() > 2 && table.isDataRow(table.row());
     if (!allowed) {
         m_platform.message(kDeleteRefused, kDeleteTitle, MessageIcon::Information);

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QStatusBar>
+
+class QLabel;
+class QLocale;
+class QUndoStack;
+
+// The bar under the grid: on the right how many data rows the Table has ("1,204 rows", "12 of 1,204 rows"
+// while a filter hides some) and whether it has unsaved changes; on the left short notes of what was just
+// done ("Delete Row P4", "Undone: Import CSV"), which fade after a few seconds.
+class StatusBar : public QStatusBar
+{
+    Q_OBJECT
+
+public:
+    static const QString kUnsaved; // "Unsaved changes"
+    static constexpr int kNoteMs = 5000;
+
+    explicit StatusBar(QWidget *parent = nullptr);
+
+    // "1 row", "1,204 rows", "12 of 1,204 rows", the numbers in the locale's form.
+    static QString rowsText(int shown, int total, const QLocale &locale);
+
+    void setRowCounts(int shown, int total);
+    void setModified(bool modified);
+    // A note that goes by itself after kNoteMs.
+    void showNote(const QString &note);
+    // Notes each command done, undone or redone on `history`.
+    void followHistory(QUndoStack &history);
+
+    QLabel *rowsLabel() const { return m_rows; }
+    QLabel *modifiedLabel() const { return m_modified; }
+
+private:
+    QLabel *m_rows = nullptr;
+    QLabel *m_modified = nullptr;
+    int m_historyIndex = 0;
+};
