@@ -300,20 +300,15 @@ bool Document::deleteRows(std::vector<int> rows)
     // Each run of neighbouring rows is one step. The runs go from the bottom up, so each one's row numbers
     // hold while it is taken, and come back from the top down.
     std::vector<DocumentChange> done;
-    std::vector<DocumentChange> undone;
     for (size_t first = 0; first < rows.size();) {
         size_t end = first + 1;
         while (end < rows.size() && rows[end] == rows[end - 1] + 1)
             ++end;
-        std::vector<Row> values;
-        for (size_t i = first; i < end; ++i)
-            values.push_back(m_table.rowAt(rows[i]));
-        done.insert(done.begin(), step(Kind::RemoveRows, {rows[first]}, values));
-        undone.push_back(step(Kind::InsertRows, {rows[first]}, std::move(values)));
+        done.insert(done.begin(), DocumentChange::removeRows(m_table, rows[first], int(end - first)));
         first = end;
     }
     const QString text = rows.size() == 1 ? rowCommandText(QStringLiteral("Delete Row"), m_table.cell(rows.front(), 0))
                                           : QStringLiteral("Delete %1 Rows").arg(rows.size());
-    push(text, std::move(done), std::move(undone), {rows.front(), m_table.col()}, {m_table.row(), m_table.col()});
+    push(text, std::move(done), {rows.front(), m_table.col()}, {m_table.row(), m_table.col()});
     return true;
 }
