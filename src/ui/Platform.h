@@ -16,8 +16,8 @@ enum class Answer { Yes, No };
 
 // Everything a command needs from the desktop that a test must be able to answer for the user: message
 // boxes, the Open/Save file choosers, the printer choice, the printer's four operations, the busy
-// pointer, the progress of long work, and showing one of our own dialogs modally. The program uses QtPlatform; tests use a scripted
-// platform that replays the user's answers and records what was shown and printed.
+// pointer, the progress of long work, and showing one of our own dialogs modally. The program uses QtPlatform; tests
+// use a scripted platform that replays the user's answers and records what was shown and printed.
 class Platform
 {
 public:
@@ -43,6 +43,15 @@ public:
     virtual bool printLine(const QString &text) = 0;
     virtual bool newPage() = 0;
     virtual bool endDocument() = 0;
+    // The width of the printer's page and of `text` in the font size set last, both in the printer's own
+    // units, so a listing can wrap a line that would run off the page. A page width of 0 (a platform without
+    // a page) means no line is ever too wide.
+    virtual qreal printPageWidth() { return 0; }
+    virtual qreal printTextWidth(const QString &text)
+    {
+        Q_UNUSED(text);
+        return 0;
+    }
 
     // The program's one busy pointer (hourglass): a single value that is set and reset, not a stack.
     virtual void setBusy(bool busy) = 0;

@@ -31,6 +31,8 @@ public:
     bool printLine(const QString &text) override;
     bool newPage() override;
     bool endDocument() override;
+    qreal printPageWidth() override;
+    qreal printTextWidth(const QString &text) override;
 
     void setBusy(bool busy) override;
     bool isBusy() const override;

@@ -27,6 +27,9 @@ public:
     bool newPage();
     // Finishes the job and hands it to the printer. A job with nothing printed ends without output.
     bool endDocument();
+    // The printable width of the page and the width of `text` in the job's font, in device pixels.
+    qreal pageWidth() const;
+    qreal textWidth(const QString &text) const;
 
     // Pages begun so far (0 before the first line).
     int pages() const { return m_pages; }

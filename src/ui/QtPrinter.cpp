@@ -92,6 +92,17 @@ int QtPrintJob::lineStep(const QFontMetrics &metrics, int pageHeight) const
     return std::max(std::min(metrics.lineSpacing(), fitting), closest);
 }
 
+qreal QtPrintJob::pageWidth() const
+{
+    return m_printer.width();
+}
+
+qreal QtPrintJob::textWidth(const QString &text) const
+{
+    // Measured for the printer, as the lines are drawn, whether or not the job has begun.
+    return QFontMetricsF(m_font, &m_printer).horizontalAdvance(text);
+}
+
 bool QtPrintJob::newPage()
 {
     if (m_beginFailed)
@@ -157,6 +168,16 @@ bool QtPlatform::printLine(const QString &text)
 bool QtPlatform::newPage()
 {
     return m_job && m_job->newPage();
+}
+
+qreal QtPlatform::printPageWidth()
+{
+    return m_job ? m_job->pageWidth() : 0;
+}
+
+qreal QtPlatform::printTextWidth(const QString &text)
+{
+    return m_job ? m_job->textWidth(text) : 0;
 }
 
 bool QtPlatform::endDocument()

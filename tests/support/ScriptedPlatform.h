@@ -74,6 +74,8 @@ public:
     void clearPrinted() { m_printOps.clear(); }
     // Make the printer's operations report failure (the command must carry on regardless).
     void setPrinterFails(bool fails) { m_printerFails = fails; }
+    // The printer's page width in characters (100 unless set; 0: no line is too wide).
+    void setPrintPageWidth(int characters) { m_pageWidth = characters; }
 
     // The busy pointer: its value now, and how often it was set to the hourglass.
     int busySetCount() const { return m_busySetCount; }
@@ -103,6 +105,9 @@ public:
     bool printLine(const QString &text) override;
     bool newPage() override;
     bool endDocument() override;
+    // A page `m_pageWidth` characters wide, each character one unit.
+    qreal printPageWidth() override { return m_pageWidth; }
+    qreal printTextWidth(const QString &text) override { return text.size(); }
     void setBusy(bool busy) override;
     bool isBusy() const override { return m_busy; }
     int execDialog(QDialog &dialog) override;
@@ -147,6 +152,7 @@ private:
     QStringList m_chooserStartNames;
     std::vector<PrintOp> m_printOps;
     bool m_printerFails = false;
+    int m_pageWidth = 100;
     bool m_busy = false;
     int m_busySetCount = 0;
     bool m_busyAtLastPrompt = false;

@@ -143,6 +143,83 @@ private slots:
         QVERIFY(platform.busySetCount() > 0);
     }
 
+    // A line wider than the page goes on over the next lines instead of running off the paper: indented
+    // under its value, or under its heading when the heading alone fills half the page; nothing is lost.
+    void wrapsALineWiderThanThePage_data()
+    {
+        QTest::addColumn<QString>("headingText");
+        QTest::addColumn<QString>("valueText");
+        QTest::addColumn<int>("lead");
+
+        const QString note = QStringLiteral("The first sentence of a note. A second one follows it here. "
+                                            "Then a third, rather longer than the others. And a fourth.");
+        QTest::newRow("a note of four sentences") << heading(3) << note << 20;
+        QTest::newRow("a word longer than the page") << heading(3) << QString(130, QLatin1Char('x')) << 20;
+        QTest::newRow("a heading of 255 characters")
+            << QStringLiteral("Heading word ").repeated(20).left(255) << QStringLiteral("the value") << 10;
+    }
+
+    void wrapsALineWiderThanThePage()
+    {
+        QFETCH(QString, headingText);
+        QFETCH(QString, valueText);
+        QFETCH(int, lead);
+        ScriptedPlatform platform;
+        platform.setPrintPageWidth(60);
+        MainWindow form(platform);
+        fill(form.table(), 1);
+        form.table().setCurrentCell(0, 3);
+        form.table().setText(headingText);
+        form.table().setCurrentCell(1, 3);
+        form.table().setText(valueText);
+        choose(platform, Choice::Selection);
+
+        TestActions::trigger(form, "actionPrint");
+
+        QVERIFY2(platform.clean(), qPrintable(platform.problems()));
+        const QStringList lines = platform.printedLines();
+        QCOMPARE(lines.mid(0, 4), QStringList({QStringLiteral(" ")}) + columnLines(1).mid(0, 3));
+        QCOMPARE(lines.mid(lines.size() - 12), columnLines(1).mid(4));
+        const QStringList wrapped = lines.mid(4, lines.size() - 16);
+        QVERIFY(wrapped.size() > 1);
+        QString joined = wrapped.first();
+        for (const QString &line : wrapped) {
+            QVERIFY2(line.size() <= 60, qPrintable(line));
+            if (&line != &wrapped.first()) {
+                QCOMPARE(line.left(lead), QString(lead, QLatin1Char(' ')));
+                joined += line.mid(lead);
+            }
+        }
+        QCOMPARE(joined, kTen + headingText + kThree + valueText);
+    }
+
+    // When a wrapped record no longer fits in what is left of the page, it starts the next page.
+    void aRecordThatNoLongerFitsStartsTheNextPage()
+    {
+        ScriptedPlatform platform;
+        MainWindow form(platform);
+        fill(form.table(), 4);
+        form.table().setCurrentCell(2, 9);
+        form.table().setText(QString(250, QLatin1Char('y')));
+        form.table().setCurrentCell(1, 0);
+        choose(platform, Choice::All);
+
+        TestActions::trigger(form, "actionPrint");
+
+        QVERIFY2(platform.clean(), qPrintable(platform.problems()));
+        const int secondRecord = int(platform.printedLines().size()) - 3 * 17;
+        QVERIFY(secondRecord > 17);
+        QList<int> breaks;
+        int lines = 0;
+        for (const Op &op : platform.printOps()) {
+            if (op.type == Op::Type::Line)
+                ++lines;
+            else if (op.type == Op::Type::NewPage)
+                breaks << lines;
+        }
+        QCOMPARE(breaks, QList<int>{17 + secondRecord});
+    }
+
     void printsEmptyHeadingsAndCellsWithTheirSpaces()
     {
         ScriptedPlatform platform;

@@ -5,12 +5,14 @@
 #include "ui/dialogs/PrintDialog.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QLocale>
 #include <QScopedValueRollback>
 
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -51,19 +53,12 @@ using Headings = std::array<QString, Table::kColumns>;
 class Listing
 {
 public:
-    Listing(quill::Platform &platform, const Headings &headings) : m_platform(platform), m_headings(headings) {}
+    explicit Listing(quill::Platform &platform) : m_platform(platform) {}
 
     void setFontSize(int points) { note(m_platform.setFontSize(points)); }
     void line(const QString &text) { note(m_platform.printLine(text)); }
     void newPage() { note(m_platform.newPage()); }
     void endDocument() { note(m_platform.endDocument()); }
-
-    // Lines 2 to 17 of a record: ten spaces, the heading, three spaces, the value; nothing cut or padded.
-    void columns(const Table::Row &row)
-    {
-        for (int c = 0; c < Table::kColumns; ++c)
-            line(kIndent + m_headings[size_t(c)] + kGap + row[size_t(c)]);
-    }
 
     bool failed() const { return m_failed; }
 
@@ -71,8 +66,163 @@ private:
     void note(bool ok) { m_failed = m_failed || !ok; }
 
     quill::Platform &m_platform;
-    const Headings &m_headings;
     bool m_failed = false;
+};
+
+// The column lines of a record as printed: ten spaces, the heading, three spaces, the value, nothing cut or
+// padded. A line wider than the page goes on over the next lines, indented under its value (or under its
+// heading, when a long heading puts the value past the middle of the page), so nothing runs off the paper.
+// Lines break after a space where the word that follows fits on a line of its own, else where the page ends.
+// A text's width is the sum of its characters' widths, each asked of the printer once (the form file's code
+// page has few characters): the lines of a large Table are laid out without measuring each one whole.
+class RecordLines
+{
+public:
+    RecordLines(quill::Platform &platform, const Headings &headings) : m_platform(platform), m_headings(headings) {}
+
+    // Lines 2 onwards of the record `row`, appended to `lines` when given; returns how many there are.
+    int columns(const Table::Row &row, QStringList *lines)
+    {
+        if (m_pageWidth < 0) {
+            m_pageWidth = m_platform.printPageWidth();
+            m_spaceWidth = advance(QLatin1Char(' '));
+        }
+        int count = 0;
+        for (int c = 0; c < Table::kColumns; ++c) {
+            const QString &heading = m_headings[size_t(c)];
+            const QString &value = row[size_t(c)];
+            if (m_pageWidth <= 0 || width(heading) + width(value) + framingWidth() <= m_pageWidth) {
+                ++count;
+                if (lines)
+                    *lines << kIndent + heading + kGap + value;
+                continue;
+            }
+            const QString prefix = kIndent + heading + kGap;
+            count += wrap(prefix + value, prefix.size(), lines);
+        }
+        return count;
+    }
+
+private:
+    qreal framingWidth() const { return (kIndent.size() + kGap.size()) * m_spaceWidth; }
+
+    qreal advance(QChar ch)
+    {
+        const char16_t unit = ch.unicode();
+        if (unit < m_latin.size()) {
+            qreal &known = m_latin[unit];
+            if (known < 0)
+                known = m_platform.printTextWidth(QString(ch));
+            return known;
+        }
+        auto known = m_others.find(unit);
+        if (known == m_others.end())
+            known = m_others.insert(unit, ch.isSurrogate() ? 0 : m_platform.printTextWidth(QString(ch)));
+        return *known;
+    }
+
+    // A character outside the basic plane (a surrogate pair) is measured as one.
+    qreal advanceAt(const QString &text, int i)
+    {
+        const QChar ch = text.at(i);
+        if (ch.isHighSurrogate() && i + 1 < text.size())
+            return m_platform.printTextWidth(text.mid(i, 2));
+        return advance(ch);
+    }
+
+    qreal width(const QString &text, int from = 0, int to = -1)
+    {
+        if (to < 0)
+            to = text.size();
+        qreal sum = 0;
+        for (int i = from; i < to; ++i)
+            sum += advanceAt(text, i);
+        return sum;
+    }
+
+    int wrap(const QString &line, int valueStart, QStringList *lines)
+    {
+        const qreal valueX = width(line, 0, valueStart);
+        const int leadSize =
+            valueX <= m_pageWidth / 2 ? qRound(valueX / std::max(m_spaceWidth, qreal(1e-6))) : kIndent.size();
+        const qreal leadWidth = leadSize * m_spaceWidth;
+        const int size = line.size();
+        int count = 0;
+        int from = 0;
+        qreal x0 = 0; // the indent of the line being filled: none on the first
+        while (from < size) {
+            qreal x = x0;
+            int end = from;
+            while (end < size && x + advanceAt(line, end) <= m_pageWidth)
+                x += advanceAt(line, end++);
+            // At least one character on every line, and never half of a surrogate pair.
+            if (end == from)
+                ++end;
+            if (end < size && line.at(end).isLowSurrogate())
+                end += end - 1 > from ? -1 : 1;
+            int cut = end;
+            if (end < size) {
+                // The first line never breaks in its own indent.
+                const int space = line.lastIndexOf(QLatin1Char(' '), end - 1);
+                if (space >= (from == 0 ? kIndent.size() : from) && space + 1 < end) {
+                    int wordEnd = line.indexOf(QLatin1Char(' '), space + 1);
+                    if (wordEnd < 0)
+                        wordEnd = size;
+                    if (leadWidth + width(line, space + 1, wordEnd) <= m_pageWidth)
+                        cut = space + 1;
+                }
+            }
+            if (lines)
+                *lines << (from == 0 ? QString() : QString(leadSize, QLatin1Char(' '))) + line.mid(from, cut - from);
+            ++count;
+            from = cut;
+            x0 = leadWidth;
+        }
+        return count;
+    }
+
+    quill::Platform &m_platform;
+    const Headings &m_headings;
+    qreal m_pageWidth = -1; // asked when the first record is laid out, after the font size is set
+    qreal m_spaceWidth = 0;
+    std::array<qreal, 256> m_latin = filled(-1);
+    QHash<char16_t, qreal> m_others;
+
+    static std::array<qreal, 256> filled(qreal value)
+    {
+        std::array<qreal, 256> a{};
+        a.fill(value);
+        return a;
+    }
+};
+
+// Where the listing of every row breaks its pages. A page holds 51 lines: three records of 17 when no line
+// is wrapped. A record that no longer fits in what is left of its page starts the next page, and one longer
+// than a whole page runs on over as many pages as it needs.
+class Pages
+{
+public:
+    static constexpr int kLines = kRecordsPerPage * (1 + Table::kColumns);
+
+    // Before a record of `lines` lines: whether it starts a new page.
+    bool breakBefore(int lines)
+    {
+        if (m_used == 0 || m_used + lines <= kLines)
+            return false;
+        m_used = 0;
+        return true;
+    }
+    // After one line: whether the page is full.
+    bool breakAfterLine()
+    {
+        if (++m_used < kLines)
+            return false;
+        m_used = 0;
+        return true;
+    }
+
+private:
+    int m_used = 0;
 };
 
 // How a listing ended.
@@ -96,7 +246,9 @@ Listed listTable(quill::Platform &platform, const Table &table, PrintDialog::Cho
     for (int c = 0; c < Table::kColumns; ++c)
         headings[size_t(c)] = table.cell(Table::kHeadingRow, c);
 
-    Listing listing(platform, headings);
+    Listing listing(platform);
+    RecordLines recordLines(platform, headings);
+    QStringList lines;
     Listed listed;
     quill::BusyPointer busy(platform);
     if (choice == PrintDialog::Choice::EveryRow) {
@@ -106,7 +258,7 @@ Listed listTable(quill::Platform &platform, const Table &table, PrintDialog::Cho
         std::optional<quill::ProgressScope> shown;
         if (showProgress)
             shown.emplace(platform, MainWindow::progressText(kPrintingProgress, 0, lastDataRow), lastDataRow);
-        int recordsOnPage = 0;
+        Pages pages;
         for (int r = 1; r <= lastDataRow; ++r) {
             if (showProgress && r % kRowsPerProgressStep == 0) {
                 platform.setProgress(r - 1, lastDataRow,
@@ -117,13 +269,17 @@ Listed listTable(quill::Platform &platform, const Table &table, PrintDialog::Cho
                 }
             }
             listing.setFontSize(kPrintFontPoints);
-            listing.line(QString());
-            listing.columns(table.rowAt(r));
-            listed.lastRow = r;
-            if (++recordsOnPage == kRecordsPerPage) {
+            lines.clear();
+            lines << QString();
+            recordLines.columns(table.rowAt(r), &lines);
+            if (pages.breakBefore(int(lines.size())))
                 listing.newPage();
-                recordsOnPage = 0;
+            for (const QString &line : std::as_const(lines)) {
+                listing.line(line);
+                if (pages.breakAfterLine())
+                    listing.newPage();
             }
+            listed.lastRow = r;
         }
         if (listed.cancelled) {
             listing.line(QString());
@@ -133,7 +289,9 @@ Listed listTable(quill::Platform &platform, const Table &table, PrintDialog::Cho
         // The selected row, after a line holding one space.
         listing.setFontSize(kPrintFontPoints);
         listing.line(QStringLiteral(" "));
-        listing.columns(table.rowAt(selectedRow));
+        recordLines.columns(table.rowAt(selectedRow), &lines);
+        for (const QString &line : std::as_const(lines))
+            listing.line(line);
         listed.lastRow = selectedRow;
     }
     // The job goes to the printer.
