@@ -2,15 +2,18 @@
 // palette, and a name for everything a screen reader can act on.
 #include "support/TestWindows.h"
 #include "ui/dialogs/AboutDialog.h"
+#include "ui/dialogs/SortDialog.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStyleOption>
 #include <QtTest>
 
@@ -163,6 +166,43 @@ private slots:
         });
         QApplication::setFont(original);
         QCOMPARE(windows, 6);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // Headings of 255 characters (a form file allows them) never make a dialog wider than the screen: a
+    // long heading shows cut short, whole in its tooltip and for a screen reader.
+    void longHeadingsStayOnTheScreen()
+    {
+        QStringList headings;
+        for (int c = 1; c < 16; ++c)
+            headings << QStringLiteral("Heading %1 ").arg(c).repeated(30).left(255);
+        QStringList faults;
+        auto fitsTheScreen = [&faults](QWidget &window, const QString &name) {
+            const QRect room = window.screen()->availableGeometry();
+            if (window.frameGeometry().width() > room.width())
+                faults << QStringLiteral("%1 is %2 px wide on a screen of %3")
+                              .arg(name)
+                              .arg(window.width())
+                              .arg(room.width());
+        };
+        TestWindows::visitEveryWindow(headings, [&](QWidget &window, const QString &name) {
+            if (name != QLatin1String("Details"))
+                return;
+            fitsTheScreen(window, name);
+            auto *label = window.findChild<QLabel *>(QStringLiteral("lblDetails7"));
+            auto *box = window.findChild<QLineEdit *>(QStringLiteral("txtDetails7"));
+            QVERIFY(label && box);
+            QVERIFY(label->text().size() < headings[6].size());
+            QCOMPARE(label->toolTip(), headings[6]);
+            QCOMPARE(label->accessibleName(), headings[6]);
+            QCOMPARE(box->accessibleName(), headings[6].trimmed());
+        });
+        SortDialog sort(QStringList{QStringLiteral("Code")} + headings);
+        QVERIFY(TestWindows::showActive(sort));
+        fitsTheScreen(sort, QStringLiteral("Sort"));
+        auto *by = sort.findChild<QComboBox *>();
+        by->setCurrentIndex(3);
+        QCOMPARE(by->toolTip(), headings[2].trimmed());
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 
