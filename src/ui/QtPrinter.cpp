@@ -1,13 +1,13 @@
 // The printing half of QtPlatform: the printer choice and the printer's four operations.
 #include "ui/QtPlatform.h"
 #include "ui/QtPrintJob.h"
+#include "ui/dialogs/PrintPreviewDialog.h"
 
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGlyphRun>
 #include <QImage>
 #include <QPrintDialog>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QtMath>
 
@@ -45,7 +45,7 @@ bool QtPrintJob::begin()
     }
     if (m_page) {
         // The printer's page, in the printer's pixels, scaled to the image.
-        const qreal scale = qreal(m_page->width()) / std::max(1, m_printer.width());
+        const qreal scale = m_page->width() / m_page->devicePixelRatio() / std::max(1, m_printer.width());
         m_painter.scale(scale, scale);
         m_painter.setRenderHint(QPainter::TextAntialiasing);
     }
@@ -268,23 +268,32 @@ bool QtPlatform::endDocument()
     return ended;
 }
 
-bool QtPlatform::previewPrint(const std::function<void()> &listing)
+bool QtPlatform::previewPages(PagedListing &listing)
 {
     m_job.reset();
     if (!m_printer)
         m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    QPrintPreviewDialog dialog(m_printer.get(), QApplication::activeWindow());
-    // The preview asks for its pages on its own printer, and again on the printer the user prints to: each
-    // time the printer's operations go to that printer while the listing runs.
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [this, &listing](QPrinter *printer) {
-        m_job = std::make_unique<PrintJob>(*printer);
-        listing();
-        m_job.reset();
-    });
-    // The dialog is accepted only once it has printed.
-    const bool printed = dialog.exec() == QDialog::Accepted;
+    QPrinter &printer = *m_printer;
+    // Between pages the printer's operations measure on the printer, which prints nothing.
+    m_job = std::make_unique<PrintJob>(printer);
+    PrintPreviewDialog::Pages pages;
+    pages.layOut = [&listing](int milliseconds) { return listing.layOut(milliseconds); };
+    pages.count = [&listing] { return listing.pageCount(); };
+    pages.draw = [this, &listing, &printer](int page, QImage &image) {
+        // The image stands for the printer's page: the same resolution, so text falls back alike.
+        const int dotsPerMeter = qRound(printer.logicalDpiX() / 0.0254);
+        image.setDotsPerMeterX(dotsPerMeter);
+        image.setDotsPerMeterY(dotsPerMeter);
+        auto measuring = std::move(m_job);
+        m_job = std::make_unique<PrintJob>(printer, image);
+        listing.printPage(page);
+        m_job = std::move(measuring);
+    };
+    PrintPreviewDialog dialog(printer.paperRect(QPrinter::DevicePixel).size(), printer.pageRect(QPrinter::DevicePixel),
+                              pages, QApplication::activeWindow());
+    const bool print = dialog.exec() == QDialog::Accepted;
     m_job.reset();
-    return printed;
+    return print;
 }
 
 } // namespace quill

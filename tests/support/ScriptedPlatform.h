@@ -47,8 +47,8 @@ public:
     void expectDialog(DialogScript act);
     // A dialog of a given class name (metaObject()->className()).
     void expectDialog(const char *className, DialogScript act);
-    // The print preview: its listing runs once, as the preview draws its pages, and `printed` is whether
-    // the user then printed from it.
+    // The print preview: it lays its listing out and draws every page once, and `printed` is whether the
+    // user then pressed Print in it (the printer dialog follows).
     void expectPreview(bool printed);
 
     // A question with buttons of their own: its text holds each of `textParts`, its buttons are `buttons`
@@ -111,7 +111,7 @@ public:
     void setBusy(bool busy) override;
     bool isBusy() const override { return m_busy; }
     int execDialog(QDialog &dialog) override;
-    bool previewPrint(const std::function<void()> &listing) override;
+    bool previewPages(quill::PagedListing &listing) override;
     int choose(const QString &text, const QString &title, const QStringList &buttons, int defaultIndex) override;
     std::optional<QString> chooseCsvOpenFile(const QString &startName) override;
     std::optional<QString> chooseCsvSaveFile(const QString &startName) override;

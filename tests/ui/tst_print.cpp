@@ -220,6 +220,61 @@ private slots:
         QCOMPARE(breaks, QList<int>{17 + secondRecord});
     }
 
+    // The preview draws each page on its own, and its pages are those Print prints, wrapped records and
+    // records longer than a page included.
+    void previewPagesArePrintPages_data()
+    {
+        QTest::addColumn<int>("dataRows");
+        QTest::addColumn<int>("longValues"); // in row 2, columns 1 to this
+        QTest::addColumn<bool>("everyRow");
+
+        QTest::newRow("seven rows") << 7 << 0 << true;
+        QTest::newRow("a wrapped record") << 5 << 1 << true;
+        QTest::newRow("a record over several pages") << 4 << 15 << true;
+        QTest::newRow("the selected record over several pages") << 4 << 15 << false;
+    }
+
+    void previewPagesArePrintPages()
+    {
+        QFETCH(int, dataRows);
+        QFETCH(int, longValues);
+        QFETCH(bool, everyRow);
+        ScriptedPlatform platform;
+        platform.setPrintPageWidth(40);
+        MainWindow form(platform);
+        fill(form.table(), dataRows);
+        for (int c = 1; c <= longValues; ++c) {
+            form.table().setCurrentCell(2, c);
+            form.table().setText(QStringLiteral("word%1 ").arg(c).repeated(40));
+        }
+        const auto pages = [&platform](Op::Type pageEnd) {
+            QList<QStringList> list{{}};
+            for (const Op &op : platform.printOps()) {
+                if (op.type == Op::Type::Line)
+                    list.last() << op.text;
+                else if (op.type == pageEnd)
+                    list << QStringList();
+            }
+            while (list.size() > 1 && list.last().isEmpty())
+                list.removeLast();
+            return list;
+        };
+        form.table().setCurrentCell(2, 0);
+        choose(platform, everyRow ? Choice::All : Choice::Selection);
+        TestActions::trigger(form, "actionPrint");
+        const QList<QStringList> printed = pages(Op::Type::NewPage);
+        platform.clearPrinted();
+
+        form.table().setCurrentCell(2, 0);
+        answerPrintDialog(platform, everyRow ? Choice::All : Choice::Selection);
+        platform.expectPreview(false);
+        TestActions::trigger(form, "actionPrintPreview");
+
+        QVERIFY2(platform.clean(), qPrintable(platform.problems()));
+        QCOMPARE(pages(Op::Type::EndDocument), printed);
+        QVERIFY(printed.size() >= (longValues == 15 ? 4 : 1));
+    }
+
     void printsEmptyHeadingsAndCellsWithTheirSpaces()
     {
         ScriptedPlatform platform;

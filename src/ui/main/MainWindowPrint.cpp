@@ -5,6 +5,7 @@
 #include "ui/dialogs/PrintDialog.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QLocale>
 #include <QScopedValueRollback>
@@ -232,73 +233,177 @@ struct Listed {
     bool cancelled = false; // the user stopped the listing of every row part-way
 };
 
-// The listing of the selected row or of every data row, through the platform's printer operations. It
-// reads the Table and changes nothing, so the print preview can run it as often as it draws its pages.
-// With `showProgress`, the listing of every row shows how far it got every few hundred rows (which also
-// keeps the window painting) and stops when the user cancels. A stopped listing still ends its document,
-// with a last line saying where it stopped: not every printer can abort a job (a PDF file cannot), and a
-// printout cut short must not pass for a whole one.
-Listed listTable(quill::Platform &platform, const Table &table, PrintDialog::Choice choice, int selectedRow,
-                 bool showProgress)
+Headings headingsOf(const Table &table)
 {
-    // The heading snapshot.
     Headings headings;
     for (int c = 0; c < Table::kColumns; ++c)
         headings[size_t(c)] = table.cell(Table::kHeadingRow, c);
+    return headings;
+}
 
+// The rows a listing prints: the selected row, or every data row in grid order (never the heading row nor
+// the trailing blank row).
+struct RowRange {
+    RowRange(const Table &table, PrintDialog::Choice choice, int selectedRow)
+        : selection(choice == PrintDialog::Choice::SelectedRow), first(selection ? selectedRow : 1),
+          last(selection ? selectedRow : table.rows() - 2)
+    {
+    }
+    bool selection;
+    int first;
+    int last;
+};
+
+// The lines of one record: a blank line before each record of every row, a line holding one space before
+// the selected row; then its column lines. The font size is set first, as the widths depend on it.
+void recordText(quill::Platform &platform, RecordLines &recordLines, const Table &table, const RowRange &rows, int row,
+                QStringList &lines)
+{
+    platform.setFontSize(kPrintFontPoints);
+    lines.clear();
+    lines << (rows.selection ? QStringLiteral(" ") : QString());
+    recordLines.columns(table.rowAt(row), &lines);
+}
+
+// The listing of the selected row or of every data row, through the platform's printer operations. It
+// reads the Table and changes nothing. With `showProgress`, the listing of every row shows how far it got
+// every few hundred rows (which also keeps the window painting) and stops when the user cancels. A stopped
+// listing still ends its document, with a last line saying where it stopped: not every printer can abort a
+// job (a PDF file cannot), and a printout cut short must not pass for a whole one.
+Listed listTable(quill::Platform &platform, const Table &table, PrintDialog::Choice choice, int selectedRow,
+                 bool showProgress)
+{
+    const Headings headings = headingsOf(table);
+    const RowRange rows(table, choice, selectedRow);
     Listing listing(platform);
     RecordLines recordLines(platform, headings);
     QStringList lines;
     Listed listed;
     quill::BusyPointer busy(platform);
-    if (choice == PrintDialog::Choice::EveryRow) {
-        // Every data row in grid order, three records to a page. The heading row and the
-        // trailing blank row are never printed.
-        const int lastDataRow = table.rows() - 2;
-        std::optional<quill::ProgressScope> shown;
-        if (showProgress)
-            shown.emplace(platform, MainWindow::progressText(kPrintingProgress, 0, lastDataRow), lastDataRow);
-        Pages pages;
-        for (int r = 1; r <= lastDataRow; ++r) {
-            if (showProgress && r % kRowsPerProgressStep == 0) {
-                platform.setProgress(r - 1, lastDataRow,
-                                     MainWindow::progressText(kPrintingProgress, r - 1, lastDataRow));
-                if (platform.progressCancelled()) {
-                    listed.cancelled = true;
-                    break;
-                }
+    const int total = rows.last - rows.first + 1;
+    std::optional<quill::ProgressScope> shown;
+    if (showProgress && !rows.selection)
+        shown.emplace(platform, MainWindow::progressText(kPrintingProgress, 0, total), total);
+    Pages pages;
+    for (int r = rows.first; r <= rows.last; ++r) {
+        if (shown && r % kRowsPerProgressStep == 0) {
+            platform.setProgress(r - 1, total, MainWindow::progressText(kPrintingProgress, r - 1, total));
+            if (platform.progressCancelled()) {
+                listed.cancelled = true;
+                break;
             }
-            listing.setFontSize(kPrintFontPoints);
-            lines.clear();
-            lines << QString();
-            recordLines.columns(table.rowAt(r), &lines);
-            if (pages.breakBefore(int(lines.size())))
-                listing.newPage();
-            for (const QString &line : std::as_const(lines)) {
-                listing.line(line);
-                if (pages.breakAfterLine())
-                    listing.newPage();
-            }
-            listed.lastRow = r;
         }
-        if (listed.cancelled) {
-            listing.line(QString());
-            listing.line(cancelledText(listed.lastRow, lastDataRow));
-        }
-    } else {
-        // The selected row, after a line holding one space.
-        listing.setFontSize(kPrintFontPoints);
-        listing.line(QStringLiteral(" "));
-        recordLines.columns(table.rowAt(selectedRow), &lines);
-        for (const QString &line : std::as_const(lines))
+        recordText(platform, recordLines, table, rows, r, lines);
+        if (pages.breakBefore(int(lines.size())))
+            listing.newPage();
+        for (const QString &line : std::as_const(lines)) {
             listing.line(line);
-        listed.lastRow = selectedRow;
+            if (pages.breakAfterLine())
+                listing.newPage();
+        }
+        listed.lastRow = r;
+    }
+    if (listed.cancelled) {
+        listing.line(QString());
+        listing.line(cancelledText(listed.lastRow, total));
     }
     // The job goes to the printer.
     listing.endDocument();
     listed.failed = listing.failed();
     return listed;
 }
+
+// The listing as the print preview draws it: where each page starts is found by laying the records out
+// as listTable() does, a slice of rows at a time, and a page is printed by running the listing from its
+// start until its page is full. Only the page starts are kept, so memory stays small whatever the Table.
+class PreviewListing : public quill::PagedListing
+{
+public:
+    PreviewListing(quill::Platform &platform, const Table &table, PrintDialog::Choice choice, int selectedRow)
+        : m_platform(platform), m_table(table), m_headings(headingsOf(table)), m_rows(table, choice, selectedRow),
+          m_recordLines(platform, m_headings), m_next(m_rows.first)
+    {
+        m_starts.push_back({m_rows.first, 0});
+    }
+
+    bool layOut(int milliseconds) override
+    {
+        QElapsedTimer clock;
+        clock.start();
+        m_platform.setFontSize(kPrintFontPoints);
+        while (m_next <= m_rows.last) {
+            const int count = 1 + m_recordLines.columns(m_table.rowAt(m_next), nullptr);
+            place(m_next, count);
+            ++m_next;
+            if (clock.elapsed() >= milliseconds)
+                return m_next > m_rows.last && finish();
+        }
+        return finish();
+    }
+
+    int pageCount() const override { return int(m_starts.size()); }
+
+    void printPage(int page) override
+    {
+        const Start start = m_starts.at(size_t(page));
+        Listing listing(m_platform);
+        Pages pages;
+        QStringList lines;
+        for (int r = start.row; r <= m_rows.last; ++r) {
+            recordText(m_platform, m_recordLines, m_table, m_rows, r, lines);
+            if (pages.breakBefore(int(lines.size())))
+                break;
+            for (int i = r == start.row ? start.line : 0; i < lines.size(); ++i) {
+                listing.line(lines.at(i));
+                if (pages.breakAfterLine()) {
+                    listing.endDocument();
+                    return;
+                }
+            }
+        }
+        listing.endDocument();
+    }
+
+private:
+    // Where a page starts: a row, and the line of its record (past 0 where a record runs on over pages).
+    struct Start {
+        int row;
+        int line;
+    };
+
+    // The record of `count` lines at `row`, laid out as listTable() prints it.
+    void place(int row, int count)
+    {
+        if (m_used > 0 && m_used + count > Pages::kLines) {
+            m_starts.push_back({row, 0});
+            m_used = 0;
+        }
+        int line = 0;
+        while (m_used + (count - line) >= Pages::kLines) {
+            line += Pages::kLines - m_used;
+            m_used = 0;
+            m_starts.push_back(line == count ? Start{row + 1, 0} : Start{row, line});
+        }
+        m_used += count - line;
+    }
+
+    // A page break after the last record leaves no empty page.
+    bool finish()
+    {
+        if (m_starts.size() > 1 && m_starts.back().row > m_rows.last)
+            m_starts.pop_back();
+        return true;
+    }
+
+    quill::Platform &m_platform;
+    const Table &m_table;
+    const Headings m_headings;
+    const RowRange m_rows;
+    RecordLines m_recordLines;
+    std::vector<Start> m_starts;
+    int m_next;     // the next row to lay out
+    int m_used = 0; // lines on the last page so far
+};
 
 // The rows to print, once there is something to print and the user chose in the Print dialog; no value when
 // there is nothing to print (the user is told) or the dialog was cancelled.
@@ -318,34 +423,33 @@ std::optional<PrintDialog::Choice> choosePrintRows(quill::Platform &platform, co
     return dialog.choice();
 }
 
-// After a printout the current cell is on the last column of the last row printed.
-void printed(quill::Platform &platform, Table &table, const Listed &listed)
-{
-    table.setCurrentCell(std::max(listed.lastRow, 1), Table::kLastColumn);
-    // A failed printer step never stops the listing, but the user must not take a spoilt printout for a
-    // good one.
-    if (listed.failed)
-        platform.message(kPrinterFailedText, kPrintingTitle, quill::MessageIcon::Warning);
-}
-
 } // namespace
 
 void MainWindow::printTable()
 {
     const std::optional<PrintDialog::Choice> choice = choosePrintRows(m_platform, m_document.table());
-    if (!choice)
-        return;
+    if (choice)
+        printRows(int(*choice));
+}
+
+void MainWindow::printRows(int choice)
+{
     // The printer.
     if (!m_platform.choosePrinter())
         return;
-    const int selectedRow = m_document.table().row();
+    Table &table = m_document.table();
     Listed listed;
     {
         // The listing lets the event loop run between rows: nothing may change the Table meanwhile.
         const QScopedValueRollback<bool> working(m_working, true);
-        listed = listTable(m_platform, m_document.table(), *choice, selectedRow, true);
+        listed = listTable(m_platform, table, PrintDialog::Choice(choice), table.row(), true);
     }
-    printed(m_platform, m_document.table(), listed);
+    // After a printout the current cell is on the last column of the last row printed.
+    table.setCurrentCell(std::max(listed.lastRow, 1), Table::kLastColumn);
+    // A failed printer step never stops the listing, but the user must not take a spoilt printout for a
+    // good one.
+    if (listed.failed)
+        m_platform.message(kPrinterFailedText, kPrintingTitle, quill::MessageIcon::Warning);
 }
 
 void MainWindow::previewTable()
@@ -353,13 +457,16 @@ void MainWindow::previewTable()
     const std::optional<PrintDialog::Choice> choice = choosePrintRows(m_platform, m_document.table());
     if (!choice)
         return;
-    // The same pages as Print, for the rows chosen now, however often the preview draws them.
-    const int selectedRow = m_document.table().row();
-    Listed listed;
-    const bool wasPrinted = m_platform.previewPrint(
-        [&] { listed = listTable(m_platform, m_document.table(), *choice, selectedRow, false); });
-    if (wasPrinted)
-        printed(m_platform, m_document.table(), listed);
+    bool print = false;
+    {
+        // The same pages as Print, for the rows chosen now. The preview runs the event loop while it lays
+        // the pages out: nothing may change the Table meanwhile.
+        const QScopedValueRollback<bool> working(m_working, true);
+        PreviewListing listing(m_platform, m_document.table(), *choice, m_document.table().row());
+        print = m_platform.previewPages(listing);
+    }
+    if (print)
+        printRows(int(*choice));
 }
 
 void MainWindow::showAbout()
