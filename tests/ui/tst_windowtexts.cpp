@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QStyleOption>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -27,6 +28,17 @@ QStringList awkwardHeadings()
         headings << QStringLiteral("Heading of %1 characters").arg(headings.size() + 1).leftJustified(25, 'W');
     headings[5].clear(); // a box under an empty heading
     return headings;
+}
+
+// A CSV file for Import CSV to open.
+QString csvFile()
+{
+    static QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("rows.csv"));
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write("Code,Name\nX1,First\nX2,\xff\n");
+    return path;
 }
 
 // The controls of a window the user reads, leaving out the grid's own parts.
@@ -153,19 +165,25 @@ private slots:
         font.setPointSizeF(points);
         QApplication::setFont(font);
         QStringList faults;
-        int windows = 0;
-        TestWindows::visitEveryWindow(awkwardHeadings(), [&](QWidget &window, const QString &name) {
-            ++windows;
-            for (QWidget *w : readableControls(window)) {
-                const QString cut = cutText(w);
-                if (!cut.isEmpty())
-                    faults << name + QStringLiteral(": ") + cut;
-                if (!w->parentWidget()->rect().contains(w->geometry()))
-                    faults << QStringLiteral("%1: %2 sticks out of its container").arg(name, w->objectName());
-            }
-        });
+        QString findNote;
+        const QStringList windows = TestWindows::visitEveryOpenedWindow(
+            awkwardHeadings(), csvFile(), [&](QWidget &window, const QString &name) {
+                if (name == QLatin1String("FindBar"))
+                    findNote = window.findChild<QLabel *>(QStringLiteral("findNote"))->text();
+                for (QWidget *w : readableControls(window)) {
+                    const QString cut = cutText(w);
+                    if (!cut.isEmpty())
+                        faults << name + QStringLiteral(": ") + cut;
+                    if (!w->parentWidget()->rect().contains(w->geometry()))
+                        faults << QStringLiteral("%1: %2 sticks out of its container").arg(name, w->objectName());
+                }
+            });
         QApplication::setFont(original);
-        QCOMPARE(windows, 6);
+        for (const char *expected :
+             {"DetailsDialog", "LabelsDialog", "SearchDialog", "PrintDialog", "PrintPreviewDialog", "AboutDialog",
+              "SortDialog", "CsvImportDialog", "CsvExportDialog", "FindBar"})
+            QVERIFY2(windows.contains(QLatin1String(expected)), qPrintable(windows.join(QLatin1Char(' '))));
+        QCOMPARE(findNote, QStringLiteral("Passed the beginning; continued from the bottom"));
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 

@@ -83,6 +83,9 @@ PrintPreviewDialog::PrintPreviewDialog(const QSizeF &paper, const QRectF &printa
         button->setToolTip(text);
         button->setAccessibleName(text);
         button->setAutoRaise(true);
+        // The icons grow with the text, so the buttons stay as tall as a line at any font.
+        const int side = fontMetrics().height();
+        button->setIconSize(QSize(side, side));
         return button;
     };
     m_firstButton = pageButton(QStringLiteral("firstPage"), QStyle::SP_MediaSkipBackward, QStringLiteral("First page"));

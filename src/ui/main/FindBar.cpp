@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 const QString FindBar::kNoMatch = QStringLiteral("No match");
 const QString FindBar::kWrappedForward = QStringLiteral("Passed the end; continued from the top");
 const QString FindBar::kWrappedBackward = QStringLiteral("Passed the beginning; continued from the bottom");
@@ -38,7 +40,9 @@ FindBar::FindBar(QWidget *parent) : QWidget(parent)
     m_columnBox = new QComboBox(this);
     m_columnBox->setObjectName(QStringLiteral("findColumn"));
     m_columnBox->setAccessibleName(QStringLiteral("Column to look in"));
-    m_columnBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // As wide as a short heading, so a long one cannot squeeze the note: it shows cut short, whole in the list.
+    m_columnBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_columnBox->setMinimumContentsLength(16);
     columnLabel->setBuddy(m_columnBox);
     setHeadings({});
 
@@ -53,14 +57,16 @@ FindBar::FindBar(QWidget *parent) : QWidget(parent)
     m_noteLabel->setObjectName(QStringLiteral("findNote"));
     m_noteLabel->setTextFormat(Qt::PlainText);
     m_noteLabel->setAccessibleDescription(QStringLiteral("Find result"));
+    // A note longer than the room beside the column goes on over more lines; the bar grows to hold them.
+    m_noteLabel->setWordWrap(true);
 
     m_closeButton = new QPushButton(QStringLiteral("Close"), this);
     m_closeButton->setAutoDefault(true);
     m_closeButton->setAccessibleName(QStringLiteral("Close find bar"));
     m_closeButton->setToolTip(QStringLiteral("Close the find bar (Esc)"));
 
-    // Two rows, so that the bar fits the window at its opening width: what to find and the buttons that
-    // find it above, how to match and the note below.
+    // Three rows, so that the bar fits the window at its opening width at any font: what to find and the
+    // buttons that find it, how to match, and where to look with the note beside it.
     auto *findRow = new QHBoxLayout;
     findRow->addWidget(textLabel);
     findRow->addWidget(m_textBox, 1);
@@ -70,14 +76,17 @@ FindBar::FindBar(QWidget *parent) : QWidget(parent)
     auto *optionsRow = new QHBoxLayout;
     optionsRow->addWidget(m_matchCaseBox);
     optionsRow->addWidget(m_wholeCellBox);
-    optionsRow->addWidget(columnLabel);
-    optionsRow->addWidget(m_columnBox);
-    optionsRow->addWidget(m_noteLabel, 1);
+    optionsRow->addStretch(1);
+    auto *columnRow = new QHBoxLayout;
+    columnRow->addWidget(columnLabel);
+    columnRow->addWidget(m_columnBox);
+    columnRow->addWidget(m_noteLabel, 1);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 2, 4, 2);
     layout->setSpacing(2);
     layout->addLayout(findRow);
     layout->addLayout(optionsRow);
+    layout->addLayout(columnRow);
 
     connect(m_nextButton, &QPushButton::clicked, this, &FindBar::findNext);
     connect(m_previousButton, &QPushButton::clicked, this, &FindBar::findPrevious);
@@ -94,8 +103,10 @@ void FindBar::setHeadings(const QStringList &headings)
     const int chosen = m_columnBox->currentIndex();
     m_columnBox->clear();
     m_columnBox->addItem(kAllColumns);
-    for (int column = 0; column < Table::kColumns; ++column)
+    for (int column = 0; column < Table::kColumns; ++column) {
         m_columnBox->addItem(columnName(headings, column));
+        m_columnBox->setItemData(column + 1, columnName(headings, column), Qt::ToolTipRole);
+    }
     m_columnBox->setCurrentIndex(chosen < 0 ? 0 : chosen);
 }
 
@@ -163,6 +174,16 @@ void FindBar::request(bool forward)
 void FindBar::setNote(const QString &note)
 {
     m_noteLabel->setText(note);
+    updateGeometry();
+}
+
+QSize FindBar::sizeHint() const
+{
+    // As tall as its rows need at the width it has, wrapped note included.
+    QSize hint = QWidget::sizeHint();
+    if (width() > 0 && hasHeightForWidth())
+        hint.setHeight(std::max(hint.height(), heightForWidth(width())));
+    return hint;
 }
 
 void FindBar::keyPressEvent(QKeyEvent *event)

@@ -55,6 +55,8 @@ public:
     QPushButton *closeButton() const { return m_closeButton; }
     QLabel *noteLabel() const { return m_noteLabel; }
 
+    QSize sizeHint() const override;
+
 public slots:
     // Shows the bar with its text selected and the text box focused (Edit, Find...).
     void open();
