@@ -2,6 +2,7 @@
 // palette, and a name for everything a screen reader can act on.
 #include "support/TestWindows.h"
 #include "ui/dialogs/AboutDialog.h"
+#include "ui/dialogs/DialogHelpers.h"
 #include "ui/dialogs/SortDialog.h"
 
 #include <QAbstractItemView>
@@ -16,6 +17,7 @@
 #include <QScreen>
 #include <QStyleOption>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 #include <QtTest>
 
 namespace {
@@ -222,6 +224,32 @@ private slots:
         by->setCurrentIndex(3);
         QCOMPARE(by->toolTip(), headings[2].trimmed());
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // A window fitted to its layout (the CSV dialogs) gives its wrapped sentences their whole height even
+    // where that is more than two thirds of the screen, as at scale 2 on a small screen.
+    void wrappedSentencesGetTheirHeight()
+    {
+        QDialog window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *sentences =
+            new QLabel(QStringLiteral("Every cell of the file that cannot be stored as it is. ").repeated(12));
+        sentences->setWordWrap(true);
+        QFont large = sentences->font();
+        large.setPointSize(24);
+        sentences->setFont(large);
+        layout->addWidget(sentences);
+        window.setMinimumWidth(QFontMetrics(large).averageCharWidth() * 40);
+        DialogHelpers::fitAndCentreOnScreen(window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        const QRect room = window.screen()->availableGeometry();
+        QVERIFY2(
+            sentences->height() >= sentences->heightForWidth(sentences->width()) || window.height() == room.height(),
+            qPrintable(
+                QStringLiteral("%1 < %2").arg(sentences->height()).arg(sentences->heightForWidth(sentences->width()))));
+        QVERIFY(room.contains(window.geometry()));
     }
 
     // "Print Selection" at the usual interface font keeps its last letter.
