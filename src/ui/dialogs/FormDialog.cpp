@@ -162,7 +162,9 @@ QSize fitControls(QWidget *container, const QSize &definedSize, int labelWidth, 
             continue;
         const QRect defined = definedGeometry(control);
         QSize needed = neededSize(control, defined.size());
-        if (auto *label = qobject_cast<QLabel *>(control); label && !label->wordWrap()) {
+        // Only the user's texts (plain text) are cut short; the program's captions keep their room.
+        if (auto *label = qobject_cast<QLabel *>(control);
+            label && !label->wordWrap() && label->textFormat() == Qt::PlainText) {
             widestLabel = std::max(widestLabel, needed.width());
             needed.setWidth(std::max(defined.width(), std::min(needed.width(), labelWidth)));
         }
