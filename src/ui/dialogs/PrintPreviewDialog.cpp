@@ -19,7 +19,7 @@
 namespace {
 
 // How long one slice of counting pages may hold the window.
-constexpr int kCountingSliceMs = 40;
+constexpr int kCountingSliceMs = 25;
 // The grey round the paper, in pixels.
 constexpr int kPaperMargin = 12;
 
