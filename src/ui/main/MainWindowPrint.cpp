@@ -256,10 +256,10 @@ struct RowRange {
 
 // The lines of one record: a blank line before each record of every row, a line holding one space before
 // the selected row; then its column lines. The font size is set first, as the widths depend on it.
-void recordText(quill::Platform &platform, RecordLines &recordLines, const Table &table, const RowRange &rows, int row,
+void recordText(Listing &listing, RecordLines &recordLines, const Table &table, const RowRange &rows, int row,
                 QStringList &lines)
 {
-    platform.setFontSize(kPrintFontPoints);
+    listing.setFontSize(kPrintFontPoints);
     lines.clear();
     lines << (rows.selection ? QStringLiteral(" ") : QString());
     recordLines.columns(table.rowAt(row), &lines);
@@ -293,7 +293,7 @@ Listed listTable(quill::Platform &platform, const Table &table, PrintDialog::Cho
                 break;
             }
         }
-        recordText(platform, recordLines, table, rows, r, lines);
+        recordText(listing, recordLines, table, rows, r, lines);
         if (pages.breakBefore(int(lines.size())))
             listing.newPage();
         for (const QString &line : std::as_const(lines)) {
@@ -350,7 +350,7 @@ public:
         Pages pages;
         QStringList lines;
         for (int r = start.row; r <= m_rows.last; ++r) {
-            recordText(m_platform, m_recordLines, m_table, m_rows, r, lines);
+            recordText(listing, m_recordLines, m_table, m_rows, r, lines);
             if (pages.breakBefore(int(lines.size())))
                 break;
             for (int i = r == start.row ? start.line : 0; i < lines.size(); ++i) {
