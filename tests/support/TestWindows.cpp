@@ -134,7 +134,12 @@ QStringList visitEveryOpenedWindow(const QStringList &headings, const QString &c
     poll.start();
     const auto actions = form.findChildren<QAction *>();
     for (QAction *action : actions) {
-        const bool inMenu = std::any_of(action->associatedObjects().cbegin(), action->associatedObjects().cend(),
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+        const QList<QObject *> shownIn = action->associatedObjects();
+#else
+        const QList<QWidget *> shownIn = action->associatedWidgets();
+#endif
+        const bool inMenu = std::any_of(shownIn.cbegin(), shownIn.cend(),
                                         [](QObject *o) { return qobject_cast<QMenu *>(o) != nullptr; });
         if (!inMenu || action->isSeparator() || action->menu() || action->objectName() == QLatin1String("actionExit"))
             continue;

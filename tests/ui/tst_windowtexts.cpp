@@ -240,16 +240,19 @@ private slots:
         sentences->setFont(large);
         layout->addWidget(sentences);
         window.setMinimumWidth(QFontMetrics(large).averageCharWidth() * 40);
-        DialogHelpers::fitAndCentreOnScreen(window);
+        // As the CSV dialogs do it, when they are shown (and framed).
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
+        DialogHelpers::fitAndCentreOnScreen(window);
+        QCoreApplication::processEvents();
 
         const QRect room = window.screen()->availableGeometry();
         QVERIFY2(
-            sentences->height() >= sentences->heightForWidth(sentences->width()) || window.height() == room.height(),
+            sentences->height() >= sentences->heightForWidth(sentences->width()) ||
+                window.frameGeometry().height() == room.height(),
             qPrintable(
                 QStringLiteral("%1 < %2").arg(sentences->height()).arg(sentences->heightForWidth(sentences->width()))));
-        QVERIFY(room.contains(window.geometry()));
+        QVERIFY(room.contains(window.frameGeometry()));
     }
 
     // "Print Selection" at the usual interface font keeps its last letter.
