@@ -16,8 +16,23 @@ enum class Answer { Yes, No };
 
 // Everything a command needs from the desktop that a test must be able to answer for the user: message
 // boxes, the Open/Save file choosers, the printer choice, the printer's four operations, the busy
-// pointer, the progress of long work, and showing one of our own dialogs modally. The program uses QtPlatform; tests use a scripted
-// platform that replays the user's answers and records what was shown and printed.
+// pointer, the progress of long work, and showing one of our own dialogs modally. The program uses QtPlatform; tests
+// use a scripted platform that replays the user's answers and records what was shown and printed.
+// A listing the print preview draws one page at a time. Its pages are laid out a slice at a time, so that
+// the first page of a large Table shows at once and the window keeps running while the rest are counted.
+class PagedListing
+{
+public:
+    virtual ~PagedListing() = default;
+    // Lays out further pages for about `milliseconds`; true once every page is known.
+    virtual bool layOut(int milliseconds) = 0;
+    // The pages laid out so far: at least one.
+    virtual int pageCount() const = 0;
+    // Prints page `page` (from 0, below pageCount()) through the printer's operations, exactly as Print
+    // prints it, and ends the document.
+    virtual void printPage(int page) = 0;
+};
+
 class Platform
 {
 public:
@@ -43,6 +58,15 @@ public:
     virtual bool printLine(const QString &text) = 0;
     virtual bool newPage() = 0;
     virtual bool endDocument() = 0;
+    // The width of the printer's page and of `text` in the font size set last, both in the printer's own
+    // units, so a listing can wrap a line that would run off the page. A page width of 0 (a platform without
+    // a page) means no line is ever too wide.
+    virtual qreal printPageWidth() { return 0; }
+    virtual qreal printTextWidth(const QString &text)
+    {
+        Q_UNUSED(text);
+        return 0;
+    }
 
     // The program's one busy pointer (hourglass): a single value that is set and reset, not a stack.
     virtual void setBusy(bool busy) = 0;
@@ -51,14 +75,14 @@ public:
     // Shows one of our dialogs modally and returns when it has closed, with QDialog's result code.
     virtual int execDialog(QDialog &dialog) = 0;
 
-    // The print preview: shows the pages `listing` prints through the printer's four operations, and
-    // prints them again on the printer chosen when the user prints from the preview. The listing may run
-    // several times (each time the preview draws its pages) and must print the same pages every time.
-    // True when the user printed from the preview. Without a preview of its own a platform only runs the
-    // listing once and prints nothing.
-    virtual bool previewPrint(const std::function<void()> &listing)
+    // The print preview: shows the pages of `listing` as Print prints them, drawing each page as it is looked
+    // at through the printer's operations, while the listing lays out the rest a slice at a time. True when
+    // the user pressed Print in it; the caller then prints as File, Print does. Without a preview of its own
+    // a platform only lays the listing out.
+    virtual bool previewPages(PagedListing &listing)
     {
-        listing();
+        while (!listing.layOut(1000)) {
+        }
         return false;
     }
     // A modal question answered by one of `buttons` (their texts, left to right); returns the index of the

@@ -31,6 +31,8 @@ public:
     bool printLine(const QString &text) override;
     bool newPage() override;
     bool endDocument() override;
+    qreal printPageWidth() override;
+    qreal printTextWidth(const QString &text) override;
 
     void setBusy(bool busy) override;
     bool isBusy() const override;
@@ -38,8 +40,8 @@ public:
     int execDialog(QDialog &dialog) override;
     int choose(const QString &text, const QString &title, const QStringList &buttons, int defaultIndex) override;
 
-    // Qt's QPrintPreviewDialog on the printer and settings chosen last.
-    bool previewPrint(const std::function<void()> &listing) override;
+    // The program's own preview (PrintPreviewDialog) on the printer and settings chosen last.
+    bool previewPages(PagedListing &listing) override;
 
     std::optional<QString> chooseCsvOpenFile(const QString &startName) override;
     std::optional<QString> chooseCsvSaveFile(const QString &startName) override;

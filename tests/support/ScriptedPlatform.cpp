@@ -186,12 +186,18 @@ bool ScriptedPlatform::choosePrinter()
     return step && step->accept;
 }
 
-bool ScriptedPlatform::previewPrint(const std::function<void()> &listing)
+bool ScriptedPlatform::previewPages(quill::PagedListing &listing)
 {
     auto step = take(Kind::Preview, QStringLiteral("print preview"));
     if (!step)
         return false;
-    listing();
+    // Laying the pages out prints nothing (it only sets the listing's font size to measure in).
+    const size_t before = m_printOps.size();
+    while (!listing.layOut(1000)) {
+    }
+    m_printOps.resize(before, PrintOp{PrintOp::Type::EndDocument, QString(), 0});
+    for (int page = 0; page < listing.pageCount(); ++page)
+        listing.printPage(page);
     return step->accept;
 }
 

@@ -47,8 +47,8 @@ public:
     void expectDialog(DialogScript act);
     // A dialog of a given class name (metaObject()->className()).
     void expectDialog(const char *className, DialogScript act);
-    // The print preview: its listing runs once, as the preview draws its pages, and `printed` is whether
-    // the user then printed from it.
+    // The print preview: it lays its listing out and draws every page once, and `printed` is whether the
+    // user then pressed Print in it (the printer dialog follows).
     void expectPreview(bool printed);
 
     // A question with buttons of their own: its text holds each of `textParts`, its buttons are `buttons`
@@ -74,6 +74,8 @@ public:
     void clearPrinted() { m_printOps.clear(); }
     // Make the printer's operations report failure (the command must carry on regardless).
     void setPrinterFails(bool fails) { m_printerFails = fails; }
+    // The printer's page width in characters (100 unless set; 0: no line is too wide).
+    void setPrintPageWidth(int characters) { m_pageWidth = characters; }
 
     // The busy pointer: its value now, and how often it was set to the hourglass.
     int busySetCount() const { return m_busySetCount; }
@@ -103,10 +105,13 @@ public:
     bool printLine(const QString &text) override;
     bool newPage() override;
     bool endDocument() override;
+    // A page `m_pageWidth` characters wide, each character one unit.
+    qreal printPageWidth() override { return m_pageWidth; }
+    qreal printTextWidth(const QString &text) override { return text.size(); }
     void setBusy(bool busy) override;
     bool isBusy() const override { return m_busy; }
     int execDialog(QDialog &dialog) override;
-    bool previewPrint(const std::function<void()> &listing) override;
+    bool previewPages(quill::PagedListing &listing) override;
     int choose(const QString &text, const QString &title, const QStringList &buttons, int defaultIndex) override;
     std::optional<QString> chooseCsvOpenFile(const QString &startName) override;
     std::optional<QString> chooseCsvSaveFile(const QString &startName) override;
@@ -147,6 +152,7 @@ private:
     QStringList m_chooserStartNames;
     std::vector<PrintOp> m_printOps;
     bool m_printerFails = false;
+    int m_pageWidth = 100;
     bool m_busy = false;
     int m_busySetCount = 0;
     bool m_busyAtLastPrompt = false;

@@ -44,7 +44,8 @@ QString text(const QString &path, int page)
     process.start(tool, args);
     if (!process.waitForFinished(30000))
         return QString();
-    return QString::fromUtf8(process.readAllStandardOutput());
+    // Ligatures ("fi" drawn as one glyph) read back as their letters.
+    return QString::fromUtf8(process.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
 }
 
 } // namespace TestPdf

@@ -11,7 +11,8 @@ int pageCount(const QString &path);
 // Whether a PDF text extractor (pdftotext) is installed.
 bool haveTextExtractor();
 
-// The text of one page (0: every page) as the extractor reads it; empty when none is installed.
+// The text of one page (0: every page) as the extractor reads it, ligatures as their letters; empty when
+// none is installed.
 QString text(const QString &path, int page = 0);
 
 } // namespace TestPdf

@@ -2,13 +2,23 @@
 
 #include "support/ScriptedPlatform.h"
 #include "support/TestTables.h"
+#include "ui/QtPlatform.h"
 #include "ui/dialogs/AboutDialog.h"
 #include "ui/dialogs/PrintDialog.h"
+#include "ui/main/FindBar.h"
 #include "ui/main/MainWindow.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
+#include <QFileDialog>
 #include <QFont>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QtTest>
 
@@ -64,6 +74,93 @@ void visitEveryWindow(const QStringList &headings, const WindowVisit &visit)
     shown(QStringLiteral("Print"))(print);
     AboutDialog about(&form);
     shown(QStringLiteral("About"))(about);
+}
+
+QStringList visitEveryOpenedWindow(const QStringList &headings, const QString &csvFile, const WindowVisit &visit)
+{
+    quill::QtPlatform platform;
+    MainWindow form(platform);
+    const auto reload = [&] {
+        TestTables::load(form.table(), {QStringLiteral("A1"), QStringLiteral("B2"), QStringLiteral("C3")}, {},
+                         headings);
+        form.table().setCurrentCell(1, 0);
+    };
+    reload();
+    if (!showActive(form))
+        return {};
+    QStringList visited{QStringLiteral("Main window")};
+    visit(form, visited.first());
+
+    // Whatever window is in front is visited once, then answered so the command goes on or ends.
+    QStringList acceptedInCommand; // each window of ours is accepted once in each command
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, &form, [&] {
+        QWidget *window = QApplication::activeModalWidget();
+        if (!window || !window->isVisible())
+            return;
+        const QString name = QString::fromLatin1(window->metaObject()->className());
+        const bool ours = !name.startsWith(QLatin1Char('Q'));
+        if (ours && !visited.contains(name)) {
+            visited << name;
+            visit(*window, name);
+        }
+        const bool first = !acceptedInCommand.contains(name);
+        acceptedInCommand << name;
+        if (auto *box = qobject_cast<QMessageBox *>(window)) {
+            // No, or the only button there is: never the answer that saves or overwrites.
+            QAbstractButton *answer = box->button(QMessageBox::No);
+            if (!answer && !box->buttons().isEmpty())
+                answer = box->buttons().last();
+            if (answer)
+                answer->click();
+        } else if (auto *chooser = qobject_cast<QFileDialog *>(window)) {
+            if (chooser->acceptMode() == QFileDialog::AcceptOpen &&
+                chooser->nameFilters().join(QString()).contains(QLatin1String("csv"), Qt::CaseInsensitive)) {
+                chooser->selectFile(csvFile);
+                QMetaObject::invokeMethod(chooser, "accept");
+            } else {
+                chooser->reject();
+            }
+        } else if (auto *dialog = qobject_cast<QDialog *>(window)) {
+            if (ours && first)
+                dialog->accept();
+            else
+                dialog->reject();
+        } else {
+            window->close();
+        }
+    });
+    poll.start();
+    const auto actions = form.findChildren<QAction *>();
+    for (QAction *action : actions) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+        const QList<QObject *> shownIn = action->associatedObjects();
+#else
+        const QList<QWidget *> shownIn = action->associatedWidgets();
+#endif
+        const bool inMenu = std::any_of(shownIn.cbegin(), shownIn.cend(),
+                                        [](QObject *o) { return qobject_cast<QMenu *>(o) != nullptr; });
+        if (!inMenu || action->isSeparator() || action->menu() || action->objectName() == QLatin1String("actionExit"))
+            continue;
+        reload();
+        acceptedInCommand.clear();
+        action->setEnabled(true);
+        action->trigger();
+        if (FindBar *bar = form.findBar(); bar && bar->isVisible() && !visited.contains(QStringLiteral("FindBar"))) {
+            visited << QStringLiteral("FindBar");
+            // The longest note, as a search round the end shows it; the window then lays the bar out again.
+            bar->textBox()->setText(QStringLiteral("A1"));
+            form.table().setCurrentCell(1, 0);
+            bar->findPrevious();
+            form.resize(form.size() + QSize(1, 0));
+            form.resize(form.size() - QSize(1, 0));
+            QCoreApplication::processEvents();
+            visit(form, QStringLiteral("FindBar"));
+        }
+    }
+    poll.stop();
+    return visited;
 }
 
 void useDesignFontSize()

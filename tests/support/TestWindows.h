@@ -21,6 +21,14 @@ bool isCentred(const QWidget &window);
 using WindowVisit = std::function<void(QWidget &window, const QString &name)>;
 void visitEveryWindow(const QStringList &headings, const WindowVisit &visit);
 
+// Finds every window the program can open from the main window on the real desktop: each command of every
+// menu is run in turn (but Exit), over a Table of three rows with the given headings, and each window of
+// the program's own that appears is handed to `visit` by its class name the first time it shows, as is
+// the find bar once open (with its longest note) and the main window. A window of the program's own is
+// accepted the first time (to reach what it leads to) and rejected after; Qt's dialogs are cancelled,
+// except that an Open chooser for CSV files opens `csvFile`. Returns the names of the windows visited.
+QStringList visitEveryOpenedWindow(const QStringList &headings, const QString &csvFile, const WindowVisit &visit);
+
 // Qt 5's offscreen platform has no interface font and falls back to 12 points, a size no desktop uses;
 // under X11, Windows and Qt 6's offscreen platform it is 9 points or less. Tests that measure the defined
 // sizes call this first so that they measure at 9 points everywhere.

@@ -40,6 +40,41 @@ class TestDetails : public QObject
     Q_OBJECT
 
 private slots:
+    // The box with the focus has a frame that stands out from the box, on a light palette and a dark one.
+    void focusFrameStandsOut_data()
+    {
+        QTest::addColumn<QColor>("base");
+        QTest::addColumn<QColor>("text");
+        QTest::addColumn<QColor>("highlight");
+        QTest::newRow("light") << QColor(Qt::white) << QColor(Qt::black) << QColor(48, 140, 198);
+        QTest::newRow("dark") << QColor(42, 42, 42) << QColor(220, 220, 220) << QColor(42, 130, 218);
+    }
+
+    void focusFrameStandsOut()
+    {
+        QFETCH(QColor, base);
+        QFETCH(QColor, text);
+        QFETCH(QColor, highlight);
+        QWidget window;
+        QPalette palette = window.palette();
+        palette.setColor(QPalette::Base, base);
+        palette.setColor(QPalette::Text, text);
+        palette.setColor(QPalette::Highlight, highlight);
+        window.setPalette(palette);
+        auto *box = new TextBox(20, &window);
+        box->setGeometry(10, 10, 200, 30);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        box->setFocus();
+        QTRY_VERIFY(box->hasFocus());
+
+        const QImage image = box->grab().toImage();
+        const QColor frame = TextBox::focusFrameColour(palette);
+        QVERIFY(std::abs(frame.lightness() - base.lightness()) >= 96);
+        for (const QPoint point : {QPoint(0, 15), QPoint(1, 15), QPoint(100, 0), QPoint(199, 15), QPoint(100, 29)})
+            QCOMPARE(image.pixelColor(point), frame);
+    }
+
     void add_data()
     {
         QTest::addColumn<QStringList>("before");

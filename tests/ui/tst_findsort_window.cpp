@@ -7,6 +7,7 @@
 #include "support/TestWindows.h"
 #include "ui/QtPlatform.h"
 #include "ui/dialogs/PrintDialog.h"
+#include "ui/dialogs/PrintPreviewDialog.h"
 #include "ui/dialogs/SortDialog.h"
 #include "ui/main/FindBar.h"
 #include "ui/main/GridView.h"
@@ -19,8 +20,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPrintDialog>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
@@ -252,14 +251,42 @@ private slots:
         form.table().setCurrentCell(3, 2);
         answerPrintDialog(platform, everyRow);
         platform.expectPreview(printed);
+        if (printed)
+            platform.expectPrinter(true);
         TestActions::trigger(form, "actionPrintPreview");
-        QVERIFY(platform.printOps() == printOps);
+        // Page by page, the preview draws the lines Print printed; Print in it prints the same again.
+        using Op = ScriptedPlatform::PrintOp;
+        const auto pagesOf = [](const std::vector<Op> &ops, Op::Type pageEnd) {
+            QList<QStringList> pages{{}};
+            for (const Op &op : ops) {
+                if (op.type == Op::Type::Line)
+                    pages.last() << op.text;
+                else if (op.type == pageEnd)
+                    pages << QStringList();
+            }
+            while (!pages.isEmpty() && pages.last().isEmpty())
+                pages.removeLast();
+            return pages;
+        };
+        std::vector<Op> previewOps = platform.printOps();
+        const QList<QStringList> printedPages = pagesOf(printOps, Op::Type::NewPage);
+        const int previewOpCount = [&] {
+            int pages = 0;
+            for (size_t i = 0; i < previewOps.size(); ++i)
+                if (previewOps[i].type == Op::Type::EndDocument && ++pages == printedPages.size())
+                    return int(i) + 1;
+            return int(previewOps.size());
+        }();
+        const std::vector<Op> afterPreview(previewOps.begin() + previewOpCount, previewOps.end());
+        previewOps.resize(size_t(previewOpCount), Op{Op::Type::EndDocument, QString(), 0});
+        QCOMPARE(pagesOf(previewOps, Op::Type::EndDocument), printedPages);
+        QVERIFY(afterPreview == (printed ? printOps : std::vector<Op>{}));
         QCOMPARE(form.table().row(), printed ? (everyRow ? 7 : 3) : 3);
         QCOMPARE(form.table().col(), printed ? 15 : 2);
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
     }
 
-    // Qt's preview on the real desktop: its pages are those File, Print writes to a PDF, and printing from
+    // The preview on the real desktop: its pages are those File, Print writes to a PDF, and printing from
     // it writes the same PDF.
     void realPreviewPagesArePrintPages()
     {
@@ -295,11 +322,10 @@ private slots:
         int previewPages = -1;
         form.table().setCurrentCell(1, 1);
         printTo(previewed);
-        whenModal<QPrintPreviewDialog>(&form, [&previewPages](QPrintPreviewDialog *preview) {
-            previewPages = preview->findChild<QPrintPreviewWidget *>()->pageCount();
-            for (QAction *action : preview->findChildren<QAction *>())
-                if (action->text() == QLatin1String("Print"))
-                    action->trigger();
+        whenModal<PrintPreviewDialog>(&form, [&previewPages](PrintPreviewDialog *preview) {
+            QTRY_VERIFY(!preview->counting());
+            previewPages = preview->pageCount();
+            preview->printButton()->click();
         });
         QTimer rescue; // a dialog left open fails the test rather than hangs it
         rescue.setInterval(10000);

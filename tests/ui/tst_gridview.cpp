@@ -331,6 +331,35 @@ private slots:
         QCOMPARE(colourAt(m_view, m_view->viewport(), nextRow), QColor(Qt::white));
     }
 
+    // The lines between cells are light grey on white, and a dim shade on a dark palette rather than a
+    // light grey that glares.
+    void linesFollowThePalette_data()
+    {
+        QTest::addColumn<QColor>("base");
+        QTest::addColumn<QColor>("text");
+        QTest::addColumn<QColor>("line");
+        QTest::newRow("light") << QColor(Qt::white) << QColor(Qt::black) << QColor(192, 192, 192);
+        QTest::newRow("dark") << QColor(30, 30, 30) << QColor(230, 230, 230) << QColor(79, 79, 79);
+    }
+
+    void linesFollowThePalette()
+    {
+        QFETCH(QColor, base);
+        QFETCH(QColor, text);
+        QFETCH(QColor, line);
+        QPalette palette = m_view->palette();
+        palette.setColor(QPalette::Base, base);
+        palette.setColor(QPalette::Text, text);
+        m_view->setPalette(palette);
+        m_table->setCurrentCell(1, 1);
+        QCoreApplication::processEvents();
+
+        const QRect cell = m_view->visualRect(modelIndex(5, 2));
+        QCOMPARE(colourAt(m_view, m_view->viewport(), QPoint(cell.right(), cell.center().y())), line);
+        QCOMPARE(colourAt(m_view, m_view->viewport(), QPoint(cell.center().x(), cell.bottom())), line);
+        QCOMPARE(colourAt(m_view, m_view->viewport(), cell.center() + QPoint(cell.width() / 4, 0)), base);
+    }
+
     // "Code" is a header cell of its own: a black line divides it from the first heading and the codes.
     void cornerIsDivided()
     {

@@ -102,7 +102,9 @@ private slots:
         QCOMPARE(headings(form.table()), expected);
         QCOMPARE(form.table().cell(0, 0), QStringLiteral("Code"));
         QCOMPARE(form.table().cell(1, 0), QStringLiteral("A1"));
-        QVERIFY(form.isModified()); // even when nothing was edited
+        // OK with nothing edited is no change: nothing to save, nothing to undo.
+        QCOMPARE(form.isModified(), box > 0);
+        QCOMPARE(form.document().undoStack().count(), box > 0 ? 1 : 0);
         QCOMPARE(form.table().row(), 0);
         QCOMPARE(form.table().col(), 15);
     }

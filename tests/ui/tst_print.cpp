@@ -143,6 +143,138 @@ private slots:
         QVERIFY(platform.busySetCount() > 0);
     }
 
+    // A line wider than the page goes on over the next lines instead of running off the paper: indented
+    // under its value, or under its heading when the heading alone fills half the page; nothing is lost.
+    void wrapsALineWiderThanThePage_data()
+    {
+        QTest::addColumn<QString>("headingText");
+        QTest::addColumn<QString>("valueText");
+        QTest::addColumn<int>("lead");
+
+        const QString note = QStringLiteral("The first sentence of a note. A second one follows it here. "
+                                            "Then a third, rather longer than the others. And a fourth.");
+        QTest::newRow("a note of four sentences") << heading(3) << note << 20;
+        QTest::newRow("a word longer than the page") << heading(3) << QString(130, QLatin1Char('x')) << 20;
+        QTest::newRow("a heading of 255 characters")
+            << QStringLiteral("Heading word ").repeated(20).left(255) << QStringLiteral("the value") << 10;
+    }
+
+    void wrapsALineWiderThanThePage()
+    {
+        QFETCH(QString, headingText);
+        QFETCH(QString, valueText);
+        QFETCH(int, lead);
+        ScriptedPlatform platform;
+        platform.setPrintPageWidth(60);
+        MainWindow form(platform);
+        fill(form.table(), 1);
+        form.table().setCurrentCell(0, 3);
+        form.table().setText(headingText);
+        form.table().setCurrentCell(1, 3);
+        form.table().setText(valueText);
+        choose(platform, Choice::Selection);
+
+        TestActions::trigger(form, "actionPrint");
+
+        QVERIFY2(platform.clean(), qPrintable(platform.problems()));
+        const QStringList lines = platform.printedLines();
+        QCOMPARE(lines.mid(0, 4), QStringList({QStringLiteral(" ")}) + columnLines(1).mid(0, 3));
+        QCOMPARE(lines.mid(lines.size() - 12), columnLines(1).mid(4));
+        const QStringList wrapped = lines.mid(4, lines.size() - 16);
+        QVERIFY(wrapped.size() > 1);
+        QString joined = wrapped.first();
+        for (const QString &line : wrapped) {
+            QVERIFY2(line.size() <= 60, qPrintable(line));
+            if (&line != &wrapped.first()) {
+                QCOMPARE(line.left(lead), QString(lead, QLatin1Char(' ')));
+                joined += line.mid(lead);
+            }
+        }
+        QCOMPARE(joined, kTen + headingText + kThree + valueText);
+    }
+
+    // When a wrapped record no longer fits in what is left of the page, it starts the next page.
+    void aRecordThatNoLongerFitsStartsTheNextPage()
+    {
+        ScriptedPlatform platform;
+        MainWindow form(platform);
+        fill(form.table(), 4);
+        form.table().setCurrentCell(2, 9);
+        form.table().setText(QString(250, QLatin1Char('y')));
+        form.table().setCurrentCell(1, 0);
+        choose(platform, Choice::All);
+
+        TestActions::trigger(form, "actionPrint");
+
+        QVERIFY2(platform.clean(), qPrintable(platform.problems()));
+        const int secondRecord = int(platform.printedLines().size()) - 3 * 17;
+        QVERIFY(secondRecord > 17);
+        QList<int> breaks;
+        int lines = 0;
+        for (const Op &op : platform.printOps()) {
+            if (op.type == Op::Type::Line)
+                ++lines;
+            else if (op.type == Op::Type::NewPage)
+                breaks << lines;
+        }
+        QCOMPARE(breaks, QList<int>{17 + secondRecord});
+    }
+
+    // The preview draws each page on its own, and its pages are those Print prints, wrapped records and
+    // records longer than a page included.
+    void previewPagesArePrintPages_data()
+    {
+        QTest::addColumn<int>("dataRows");
+        QTest::addColumn<int>("longValues"); // in row 2, columns 1 to this
+        QTest::addColumn<bool>("everyRow");
+
+        QTest::newRow("seven rows") << 7 << 0 << true;
+        QTest::newRow("a wrapped record") << 5 << 1 << true;
+        QTest::newRow("a record over several pages") << 4 << 15 << true;
+        QTest::newRow("the selected record over several pages") << 4 << 15 << false;
+    }
+
+    void previewPagesArePrintPages()
+    {
+        QFETCH(int, dataRows);
+        QFETCH(int, longValues);
+        QFETCH(bool, everyRow);
+        ScriptedPlatform platform;
+        platform.setPrintPageWidth(40);
+        MainWindow form(platform);
+        fill(form.table(), dataRows);
+        for (int c = 1; c <= longValues; ++c) {
+            form.table().setCurrentCell(2, c);
+            form.table().setText(QStringLiteral("word%1 ").arg(c).repeated(40));
+        }
+        const auto pages = [&platform](Op::Type pageEnd) {
+            QList<QStringList> list{{}};
+            for (const Op &op : platform.printOps()) {
+                if (op.type == Op::Type::Line)
+                    list.last() << op.text;
+                else if (op.type == pageEnd)
+                    list << QStringList();
+            }
+            while (list.size() > 1 && list.last().isEmpty())
+                list.removeLast();
+            return list;
+        };
+        form.table().setCurrentCell(2, 0);
+        choose(platform, everyRow ? Choice::All : Choice::Selection);
+        TestActions::trigger(form, "actionPrint");
+        const QList<QStringList> printed = pages(Op::Type::NewPage);
+        platform.clearPrinted();
+
+        form.table().setCurrentCell(2, 0);
+        answerPrintDialog(platform, everyRow ? Choice::All : Choice::Selection);
+        platform.expectPreview(false);
+        TestActions::trigger(form, "actionPrintPreview");
+
+        QVERIFY2(platform.clean(), qPrintable(platform.problems()));
+        QCOMPARE(pages(Op::Type::EndDocument), printed);
+        QVERIFY(printed.size() >= (longValues == 15 ? 4 : 1));
+    }
+
     void printsEmptyHeadingsAndCellsWithTheirSpaces()
     {
         ScriptedPlatform platform;

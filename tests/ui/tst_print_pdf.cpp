@@ -56,6 +56,8 @@ public:
         ScriptedPlatform::newPage();
         return m_job && m_job->newPage();
     }
+    qreal printPageWidth() override { return m_job ? m_job->pageWidth() : 0; }
+    qreal printTextWidth(const QString &text) override { return m_job ? m_job->textWidth(text) : 0; }
     bool endDocument() override
     {
         ScriptedPlatform::endDocument();
@@ -224,6 +226,36 @@ private slots:
         for (int c = 1; c < Table::kColumns; ++c)
             QVERIFY2(text.contains(QStringLiteral("Value2x%1").arg(c)), qPrintable(QString::number(c)));
         QVERIFY(!hasRecord(text, 1));
+    }
+
+    // A long note, and a long heading that pushes its value along, are printed whole on the page.
+    void longValuesStayOnThePage()
+    {
+        if (!TestPdf::haveTextExtractor())
+            QSKIP("pdftotext (poppler-utils) is not installed: the page texts cannot be read back");
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("long.pdf"));
+        PdfPlatform platform(path);
+        MainWindow form(platform);
+        fill(form.table(), 1);
+        const QString note = QStringLiteral("The first sentence of a note that goes on. A second one follows it "
+                                            "here, with more words. Then a third, rather longer than the others "
+                                            "and longer still. And a fourth, the last of them all.");
+        const QString longHeading = QStringLiteral("Heading word ").repeated(20).left(255);
+        form.table().setCurrentCell(1, 4);
+        form.table().setText(note);
+        form.table().setCurrentCell(0, 5);
+        form.table().setText(longHeading);
+        form.table().setCurrentCell(1, 0);
+        answerPrint(platform, false);
+
+        TestActions::trigger(form, "actionPrint");
+
+        QVERIFY2(platform.clean(), qPrintable(platform.problems()));
+        const QString text = TestPdf::text(path).simplified();
+        QVERIFY2(text.contains(note), qPrintable(text));
+        QVERIFY2(text.contains(longHeading.simplified() + QStringLiteral(" Value1x5")), qPrintable(text));
     }
 
     // A printer that cannot start (here, a PDF in a folder that does not exist): every step is still

@@ -6,12 +6,17 @@
 #include "support/TestWindows.h"
 #include "ui/QtPlatform.h"
 #include "ui/dialogs/PrintDialog.h"
+#include "ui/dialogs/PrintPreviewDialog.h"
 #include "ui/main/MainWindow.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinterInfo>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -125,6 +130,61 @@ private slots:
             QCOMPARE(form.table().row(), 2);
             QCOMPARE(form.table().col(), 3);
         }
+    }
+
+    // The preview of every row of a large Table shows its first page at once and counts the rest while the
+    // window keeps running; Close stops it, printing nothing and leaving the current cell.
+    void previewOfALargeTableKeepsTheWindowRunning()
+    {
+        constexpr int kRows = 60000;
+        quill::QtPlatform platform;
+        MainWindow form(platform);
+        std::vector<Table::Row> rows(kRows + 2);
+        for (int r = 0; r <= kRows; ++r)
+            for (int c = 0; c < Table::kColumns; ++c)
+                rows[size_t(r)][size_t(c)] = pdfCell(r, c);
+        form.table().replace(std::move(rows));
+        form.table().setCurrentCell(5, 2);
+        QVERIFY(TestWindows::showActive(form));
+
+        whenModal<PrintDialog>(&form, [](PrintDialog *print) {
+            print->printChoices()[1]->click();
+            print->okButton()->click();
+        });
+        QElapsedTimer clock;
+        qint64 firstPageMs = -1;
+        qint64 longestPauseMs = 0;
+        int countedPages = 0;
+        QString lastPageText;
+        whenModal<PrintPreviewDialog>(&form, [&](PrintPreviewDialog *preview) {
+            firstPageMs = clock.elapsed();
+            QVERIFY(!preview->pageImage().isNull());
+            // The event loop turns at least every slice of counting.
+            QElapsedTimer sinceLast;
+            sinceLast.start();
+            QTimer tick;
+            tick.setInterval(5);
+            connect(&tick, &QTimer::timeout, preview,
+                    [&] { longestPauseMs = std::max(longestPauseMs, sinceLast.restart()); });
+            tick.start();
+            const bool counted = QTest::qWaitFor([preview] { return !preview->counting(); }, 60000);
+            QVERIFY(counted);
+            tick.stop();
+            countedPages = preview->pageCount();
+            preview->showPage(countedPages);
+            lastPageText = preview->findChild<QLabel *>(QStringLiteral("pageCount"))->text();
+            preview->findChild<QPushButton *>(QStringLiteral("closeButton"))->click();
+        });
+        clock.start();
+        TestActions::trigger(form, "actionPrintPreview");
+
+        QVERIFY(firstPageMs >= 0);
+        QVERIFY2(firstPageMs < 2000, qPrintable(QString::number(firstPageMs)));
+        QVERIFY2(longestPauseMs < 100, qPrintable(QString::number(longestPauseMs)));
+        QCOMPARE(countedPages, kRows / 3);
+        QCOMPARE(lastPageText, QStringLiteral("of 20,000"));
+        QCOMPARE(form.table().row(), 5);
+        QCOMPARE(form.table().col(), 2);
     }
 
 private:

@@ -2,16 +2,22 @@
 // palette, and a name for everything a screen reader can act on.
 #include "support/TestWindows.h"
 #include "ui/dialogs/AboutDialog.h"
+#include "ui/dialogs/DialogHelpers.h"
+#include "ui/dialogs/SortDialog.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStyleOption>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
 #include <QtTest>
 
 namespace {
@@ -24,6 +30,17 @@ QStringList awkwardHeadings()
         headings << QStringLiteral("Heading of %1 characters").arg(headings.size() + 1).leftJustified(25, 'W');
     headings[5].clear(); // a box under an empty heading
     return headings;
+}
+
+// A CSV file for Import CSV to open.
+QString csvFile()
+{
+    static QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("rows.csv"));
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write("Code,Name\nX1,First\nX2,\xff\n");
+    return path;
 }
 
 // The controls of a window the user reads, leaving out the grid's own parts.
@@ -150,20 +167,92 @@ private slots:
         font.setPointSizeF(points);
         QApplication::setFont(font);
         QStringList faults;
-        int windows = 0;
-        TestWindows::visitEveryWindow(awkwardHeadings(), [&](QWidget &window, const QString &name) {
-            ++windows;
-            for (QWidget *w : readableControls(window)) {
-                const QString cut = cutText(w);
-                if (!cut.isEmpty())
-                    faults << name + QStringLiteral(": ") + cut;
-                if (!w->parentWidget()->rect().contains(w->geometry()))
-                    faults << QStringLiteral("%1: %2 sticks out of its container").arg(name, w->objectName());
-            }
-        });
+        QString findNote;
+        const QStringList windows = TestWindows::visitEveryOpenedWindow(
+            awkwardHeadings(), csvFile(), [&](QWidget &window, const QString &name) {
+                if (name == QLatin1String("FindBar"))
+                    findNote = window.findChild<QLabel *>(QStringLiteral("findNote"))->text();
+                for (QWidget *w : readableControls(window)) {
+                    const QString cut = cutText(w);
+                    if (!cut.isEmpty())
+                        faults << name + QStringLiteral(": ") + cut;
+                    if (!w->parentWidget()->rect().contains(w->geometry()))
+                        faults << QStringLiteral("%1: %2 sticks out of its container").arg(name, w->objectName());
+                }
+            });
         QApplication::setFont(original);
-        QCOMPARE(windows, 6);
+        for (const char *expected :
+             {"DetailsDialog", "LabelsDialog", "SearchDialog", "PrintDialog", "PrintPreviewDialog", "AboutDialog",
+              "SortDialog", "CsvImportDialog", "CsvExportDialog", "FindBar"})
+            QVERIFY2(windows.contains(QLatin1String(expected)), qPrintable(windows.join(QLatin1Char(' '))));
+        QCOMPARE(findNote, QStringLiteral("Passed the beginning; continued from the bottom"));
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // Headings of 255 characters (a form file allows them) never make a dialog wider than the screen: a
+    // long heading shows cut short, whole in its tooltip and for a screen reader.
+    void longHeadingsStayOnTheScreen()
+    {
+        QStringList headings;
+        for (int c = 1; c < 16; ++c)
+            headings << QStringLiteral("Heading %1 ").arg(c).repeated(30).left(255);
+        QStringList faults;
+        auto fitsTheScreen = [&faults](QWidget &window, const QString &name) {
+            const QRect room = window.screen()->availableGeometry();
+            if (window.frameGeometry().width() > room.width())
+                faults << QStringLiteral("%1 is %2 px wide on a screen of %3")
+                              .arg(name)
+                              .arg(window.width())
+                              .arg(room.width());
+        };
+        TestWindows::visitEveryWindow(headings, [&](QWidget &window, const QString &name) {
+            if (name != QLatin1String("Details"))
+                return;
+            fitsTheScreen(window, name);
+            auto *label = window.findChild<QLabel *>(QStringLiteral("lblDetails7"));
+            auto *box = window.findChild<QLineEdit *>(QStringLiteral("txtDetails7"));
+            QVERIFY(label && box);
+            QVERIFY(label->text().size() < headings[6].size());
+            QCOMPARE(label->toolTip(), headings[6]);
+            QCOMPARE(label->accessibleName(), headings[6]);
+            QCOMPARE(box->accessibleName(), headings[6].trimmed());
+        });
+        SortDialog sort(QStringList{QStringLiteral("Code")} + headings);
+        QVERIFY(TestWindows::showActive(sort));
+        fitsTheScreen(sort, QStringLiteral("Sort"));
+        auto *by = sort.findChild<QComboBox *>();
+        by->setCurrentIndex(3);
+        QCOMPARE(by->toolTip(), headings[2].trimmed());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // A window fitted to its layout (the CSV dialogs) gives its wrapped sentences their whole height even
+    // where that is more than two thirds of the screen, as at scale 2 on a small screen.
+    void wrappedSentencesGetTheirHeight()
+    {
+        QDialog window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *sentences =
+            new QLabel(QStringLiteral("Every cell of the file that cannot be stored as it is. ").repeated(12));
+        sentences->setWordWrap(true);
+        QFont large = sentences->font();
+        large.setPointSize(24);
+        sentences->setFont(large);
+        layout->addWidget(sentences);
+        window.setMinimumWidth(QFontMetrics(large).averageCharWidth() * 40);
+        // As the CSV dialogs do it, when they are shown (and framed).
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        DialogHelpers::fitAndCentreOnScreen(window);
+        QCoreApplication::processEvents();
+
+        const QRect room = window.screen()->availableGeometry();
+        QVERIFY2(
+            sentences->height() >= sentences->heightForWidth(sentences->width()) ||
+                window.frameGeometry().height() == room.height(),
+            qPrintable(
+                QStringLiteral("%1 < %2").arg(sentences->height()).arg(sentences->heightForWidth(sentences->width()))));
+        QVERIFY(room.contains(window.frameGeometry()));
     }
 
     // "Print Selection" at the usual interface font keeps its last letter.

@@ -49,7 +49,7 @@ void DetailsDialog::nameBoxes()
 {
     // A box under an empty heading is still named, after its column: "Code", "Detail 1" ... "Detail 15".
     for (int i = 0; i < int(m_detailBoxes.size()); ++i) {
-        QString name = m_detailLabels[size_t(i)]->text().trimmed();
+        QString name = wholeText(m_detailLabels[size_t(i)]).trimmed();
         if (name.isEmpty())
             name = i == 0 ? QString::fromLatin1(DetailsDefinition::kCodeCaption) : QStringLiteral("Detail %1").arg(i);
         m_detailBoxes[size_t(i)]->setAccessibleName(name);

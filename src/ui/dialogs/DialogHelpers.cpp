@@ -2,9 +2,13 @@
 
 #include "table/Table.h"
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QScreen>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace DialogHelpers {
 
@@ -16,14 +20,54 @@ QString columnName(const QStringList &headings, int column)
     return column == 0 ? Table::kCodeHeading : QStringLiteral("Detail %1").arg(column);
 }
 
+namespace {
+
+// The frame the window system puts round a window: the window's own once it is framed, else that of
+// another framed window of the program, which it decorates alike.
+QMargins frameMargins(const QWidget &window)
+{
+    const auto marginsOf = [](const QWidget &w) {
+        const QRect frame = w.frameGeometry();
+        const QRect client = w.geometry();
+        return QMargins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                        frame.bottom() - client.bottom());
+    };
+    if (!marginsOf(window).isNull())
+        return marginsOf(window);
+    const auto windows = QApplication::topLevelWidgets();
+    for (const QWidget *other : windows)
+        if (other != &window && other->isVisible() && !marginsOf(*other).isNull())
+            return marginsOf(*other);
+    return QMargins();
+}
+
+} // namespace
+
 void fitAndCentreOnScreen(QWidget &window)
 {
-    window.adjustSize();
-    if (QScreen *screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        window.move(area.left() + (area.width() - window.width()) / 2,
-                    area.top() + (area.height() - window.height()) / 2);
-    }
+    QScreen *screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    const QMargins frame = frameMargins(window);
+    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    const QSize room = available.size().shrunkBy(frame);
+    // As large as the layout asks, wrapped texts at their full height for the width they get, up to the
+    // screen's available area. (QWidget::adjustSize() stops at two thirds of the screen, which cut the
+    // wrapped sentences at large scales.)
+    const QSize least = window.minimumSizeHint().expandedTo(window.minimumSize());
+    QSize size = window.sizeHint().expandedTo(least);
+    // No wider than two thirds of the screen, as adjustSize() has it, unless the window needs more.
+    size.setWidth(std::min({size.width(), std::max(room.width() * 2 / 3, least.width()), room.width()}));
+    if (window.layout() && window.layout()->hasHeightForWidth())
+        size.setHeight(std::max(size.height(), window.layout()->totalHeightForWidth(size.width())));
+    window.resize(size.boundedTo(room));
+    if (!screen)
+        return;
+    // Centred on the screen, frame included, but never off its available area.
+    const QSize outer = window.size().grownBy(frame);
+    const QRect area = screen->geometry();
+    const int left = area.left() + (area.width() - outer.width()) / 2;
+    const int top = area.top() + (area.height() - outer.height()) / 2;
+    window.move(std::max(available.left(), std::min(left, available.right() + 1 - outer.width())),
+                std::max(available.top(), std::min(top, available.bottom() + 1 - outer.height())));
 }
 
 } // namespace DialogHelpers

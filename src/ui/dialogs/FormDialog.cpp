@@ -74,10 +74,48 @@ QRect definedGeometry(QWidget *control)
     return control->geometry();
 }
 
+// A label's text cut short to fit the screen keeps its whole text here, with the text it shows.
+const char *const kWholeText = "wholeText";
+const char *const kShortText = "shortText";
+
+// Puts a label's whole text back before it is measured again.
+void restoreWholeText(QLabel *label)
+{
+    const QVariant shortText = label->property(kShortText);
+    if (!shortText.isValid())
+        return;
+    if (label->text() == shortText.toString()) {
+        label->setText(label->property(kWholeText).toString());
+        label->setToolTip(QString());
+        label->setAccessibleName(QString());
+    }
+    label->setProperty(kShortText, QVariant());
+    label->setProperty(kWholeText, QVariant());
+}
+
+// A one-line label narrower than its text shows it cut short with "...", the whole text as its tooltip and
+// accessible name.
+void shortenToWidth(QLabel *label)
+{
+    // Only the user's texts (plain text) can be long; captions with access keys are the program's own.
+    if (label->wordWrap() || label->text().isEmpty() || label->textFormat() != Qt::PlainText ||
+        label->sizeHint().width() <= label->width())
+        return;
+    const QString whole = label->text();
+    const int room = label->contentsRect().width() - 2 * label->margin();
+    const QString shown = label->fontMetrics().elidedText(whole, Qt::ElideRight, room);
+    label->setText(shown);
+    label->setToolTip(whole);
+    label->setAccessibleName(whole);
+    label->setProperty(kWholeText, whole);
+    label->setProperty(kShortText, shown);
+}
+
 // The size a control needs so that none of its text is cut, never less than its defined size.
 QSize neededSize(QWidget *control, const QSize &defined)
 {
     if (auto *label = qobject_cast<QLabel *>(control)) {
+        restoreWholeText(label);
         if (label->text().isEmpty())
             return defined; // a picture, or an empty heading
         if (label->wordWrap()) {
@@ -107,8 +145,9 @@ QSize neededSize(QWidget *control, const QSize &defined)
 }
 
 // Fits the container's controls to their texts (a frame's own controls first) and returns the size the
-// container needs: its defined size, grown where its controls grew towards its edges.
-QSize fitControls(QWidget *container, const QSize &definedSize)
+// container needs: its defined size, grown where its controls grew towards its edges. No one-line label is
+// made wider than `labelWidth`; `widestLabel` is raised to the widest any label would need.
+QSize fitControls(QWidget *container, const QSize &definedSize, int labelWidth, int &widestLabel)
 {
     struct Item {
         QWidget *control;
@@ -123,8 +162,14 @@ QSize fitControls(QWidget *container, const QSize &definedSize)
             continue;
         const QRect defined = definedGeometry(control);
         QSize needed = neededSize(control, defined.size());
+        // Only the user's texts (plain text) are cut short; the program's captions keep their room.
+        if (auto *label = qobject_cast<QLabel *>(control);
+            label && !label->wordWrap() && label->textFormat() == Qt::PlainText) {
+            widestLabel = std::max(widestLabel, needed.width());
+            needed.setWidth(std::max(defined.width(), std::min(needed.width(), labelWidth)));
+        }
         if (auto *frame = qobject_cast<QGroupBox *>(control))
-            needed = fitControls(frame, defined.size()).expandedTo(frame->minimumSizeHint());
+            needed = fitControls(frame, defined.size(), labelWidth, widestLabel).expandedTo(frame->minimumSizeHint());
         items.push_back({control, defined, QRect(defined.topLeft(), needed)});
     }
 
@@ -155,6 +200,8 @@ QSize fitControls(QWidget *container, const QSize &definedSize)
     QSize size = definedSize;
     for (const Item &item : items) {
         item.control->setGeometry(item.fitted);
+        if (auto *label = qobject_cast<QLabel *>(item.control))
+            shortenToWidth(label);
         const int right = definedSize.width() - (item.defined.left() + item.defined.width());
         const int bottom = definedSize.height() - (item.defined.top() + item.defined.height());
         size = size.expandedTo(QSize(item.fitted.left() + item.fitted.width() + std::min(right, kLeastMargin),
@@ -193,7 +240,35 @@ QMargins FormDialog::expectedFrameMargins() const
 
 void FormDialog::fitToText()
 {
-    setFixedSize(fitControls(this, m_definedSize));
+    int widestLabel = 0;
+    QSize size = fitControls(this, m_definedSize, QWIDGETSIZE_MAX, widestLabel);
+    // Never wider than the screen: labels too long for it (long headings) are cut short until the dialog
+    // fits, each with its whole text as tooltip and accessible name.
+    const QSize room = availableClientSize();
+    int labelWidth = widestLabel;
+    for (int tries = 0; size.width() > room.width() && tries < 4 && labelWidth > 0; ++tries) {
+        labelWidth -= size.width() - room.width();
+        size = fitControls(this, m_definedSize, std::max(labelWidth, 1), widestLabel);
+    }
+    // The height is left whole: the controls cannot shrink, and a dialog cut off at the bottom would hide
+    // its buttons.
+    setFixedSize(size.width() > room.width() ? QSize(room.width(), size.height()) : size);
+}
+
+QSize FormDialog::availableClientSize() const
+{
+    QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    return screen->availableGeometry().size().shrunkBy(expectedFrameMargins());
+}
+
+QString FormDialog::wholeText(const QLabel *label)
+{
+    const QVariant shortText = label->property(kShortText);
+    if (shortText.isValid() && label->text() == shortText.toString())
+        return label->property(kWholeText).toString();
+    return label->text();
 }
 
 void FormDialog::centreOnScreen()

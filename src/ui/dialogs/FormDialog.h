@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class QLabel;
 class QPushButton;
 
 // What the program's five dialogs share: a fixed client size given in twips, a fixed single border with
@@ -33,8 +34,11 @@ public:
     // gives (which are the layout at the design font): a control grows to what its text needs, the
     // controls wholly to its right or below it move along by as much, a frame grows round its controls
     // and the dialog round everything. At a font the definition fits, nothing moves. Runs again when the
-    // dialog is shown, after its texts were filled in.
+    // dialog is shown, after its texts were filled in. The dialog never grows wider than the screen's available
+    // area: one-line labels too long for it are cut short with "...", their whole text in a tooltip.
     void fitToText();
+    // The text of a label that fitToText() may have cut short to fit the screen, whole.
+    static QString wholeText(const QLabel *label);
 
 protected:
     // The button Esc presses; none by default, so Esc does nothing.
@@ -47,6 +51,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    QSize availableClientSize() const;
+
     QSize m_definedSize;
     QPushButton *m_cancelButton = nullptr;
     bool m_closing = false;

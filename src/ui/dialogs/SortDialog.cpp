@@ -16,6 +16,25 @@ namespace {
 
 using DialogHelpers::columnName;
 
+// A box of headings as wide as a short heading whatever the headings are, so that long ones cannot widen the
+// dialog past the screen: a long heading shows cut short, whole in the list and in its tooltip.
+constexpr int kHeadingBoxCharacters = 24;
+
+QComboBox *headingBox(const QStringList &items, const QString &accessibleName, QWidget *parent)
+{
+    auto *box = new QComboBox(parent);
+    box->addItems(items);
+    for (int i = 0; i < items.size(); ++i)
+        box->setItemData(i, items.at(i), Qt::ToolTipRole);
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setMinimumContentsLength(kHeadingBoxCharacters);
+    box->setAccessibleName(accessibleName);
+    auto showWhole = [box](int index) { box->setToolTip(box->itemText(index)); };
+    QObject::connect(box, QOverload<int>::of(&QComboBox::currentIndexChanged), box, showWhole);
+    showWhole(box->currentIndex());
+    return box;
+}
+
 QComboBox *orderBox(const QString &accessibleName, QWidget *parent)
 {
     auto *box = new QComboBox(parent);
@@ -37,17 +56,12 @@ SortDialog::SortDialog(const QStringList &headings, QWidget *parent) : QDialog(p
         columns << columnName(headings, column);
 
     auto *firstLabel = new QLabel(QStringLiteral("Sort &by:"), this);
-    m_firstColumnBox = new QComboBox(this);
-    m_firstColumnBox->addItems(columns);
-    m_firstColumnBox->setAccessibleName(QStringLiteral("Sort by"));
+    m_firstColumnBox = headingBox(columns, QStringLiteral("Sort by"), this);
     firstLabel->setBuddy(m_firstColumnBox);
     m_firstOrderBox = orderBox(QStringLiteral("Order of the first heading"), this);
 
     auto *secondLabel = new QLabel(QStringLiteral("&Then by:"), this);
-    m_secondColumnBox = new QComboBox(this);
-    m_secondColumnBox->addItem(kNone);
-    m_secondColumnBox->addItems(columns);
-    m_secondColumnBox->setAccessibleName(QStringLiteral("Then by"));
+    m_secondColumnBox = headingBox(QStringList{kNone} + columns, QStringLiteral("Then by"), this);
     secondLabel->setBuddy(m_secondColumnBox);
     m_secondOrderBox = orderBox(QStringLiteral("Order of the second heading"), this);
     m_secondOrderBox->setEnabled(false);

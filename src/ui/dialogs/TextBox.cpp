@@ -3,11 +3,13 @@
 #include "table/CodePage.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QTimer>
 #include <QToolTip>
 #include <QValidator>
 
 #include <algorithm>
+#include <cstdlib>
 
 // Every change the user makes passes here (typing, paste, drop, input methods). Control characters become
 // spaces; a change that would put a character into the box that the form file's code page lacks is refused
@@ -101,6 +103,31 @@ void TextBox::hideEvent(QHideEvent *event)
     if (m_note)
         m_note->hide();
     QLineEdit::hideEvent(event);
+}
+
+void TextBox::paintEvent(QPaintEvent *event)
+{
+    QLineEdit::paintEvent(event);
+    if (!hasFocus())
+        return;
+    // The style's own focus frame is drawn in a shade of the highlight that all but vanishes on a dark
+    // palette; this one is two pixels wide in a colour that stands out from the box.
+    QPainter painter(this);
+    painter.setPen(QPen(focusFrameColour(palette()), 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+}
+
+QColor TextBox::focusFrameColour(const QPalette &palette)
+{
+    const QColor highlight = palette.color(QPalette::Highlight);
+    const QColor base = palette.color(QPalette::Base);
+    constexpr int kLeastLightnessStep = 96;
+    if (std::abs(highlight.lightness() - base.lightness()) >= kLeastLightnessStep)
+        return highlight;
+    const QColor text = palette.color(QPalette::Text);
+    return QColor((highlight.red() + text.red()) / 2, (highlight.green() + text.green()) / 2,
+                  (highlight.blue() + text.blue()) / 2);
 }
 
 void TextBox::followLength()

@@ -33,9 +33,14 @@ public:
     // The note that names the characters last refused; hidden until a character is refused.
     QLabel *refusalNote() const { return m_note; }
 
+    // The frame around the box that has the focus: the palette's highlight, or on a palette where that
+    // stands out too little from the box (a dark one), the highlight halfway to the text colour.
+    static QColor focusFrameColour(const QPalette &palette);
+
 protected:
     void focusOutEvent(QFocusEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     class Validator;

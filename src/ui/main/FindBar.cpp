@@ -13,6 +13,8 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 const QString FindBar::kNoMatch = QStringLiteral("No match");
 const QString FindBar::kWrappedForward = QStringLiteral("Passed the end; continued from the top");
 const QString FindBar::kWrappedBackward = QStringLiteral("Passed the beginning; continued from the bottom");
@@ -39,7 +41,9 @@ FindBar::FindBar(QWidget *parent) : QWidget(parent)
     m_columnBox = new QComboBox(this);
     m_columnBox->setObjectName(QStringLiteral("findColumn"));
     m_columnBox->setAccessibleName(QStringLiteral("Column to look in"));
-    m_columnBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // As wide as a short heading, so a long one cannot squeeze the note: it shows cut short, whole in the list.
+    m_columnBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_columnBox->setMinimumContentsLength(16);
     columnLabel->setBuddy(m_columnBox);
     setHeadings({});
 
@@ -57,32 +61,42 @@ FindBar::FindBar(QWidget *parent) : QWidget(parent)
     m_noteLabel->setObjectName(QStringLiteral("findNote"));
     m_noteLabel->setTextFormat(Qt::PlainText);
     m_noteLabel->setAccessibleDescription(QStringLiteral("Find result"));
+    // A note longer than the room beside the column goes on over more lines; the bar grows to hold them.
+    m_noteLabel->setWordWrap(true);
 
     m_closeButton = new QPushButton(QStringLiteral("Close"), this);
     m_closeButton->setAutoDefault(true);
     m_closeButton->setAccessibleName(QStringLiteral("Close find bar"));
     m_closeButton->setToolTip(QStringLiteral("Close the find bar (Esc)"));
 
-    // Two rows, so that the bar fits the window at its opening width: what to find and the buttons that
-    // find it above, how to match and the note below.
+    // Rows, so that the bar fits the window at its opening width at any font: what to find and the buttons
+    // that find it, how to match, whether to show only the matching rows, where to look, and the note on a
+    // line of its own.
     auto *findRow = new QHBoxLayout;
     findRow->addWidget(textLabel);
     findRow->addWidget(m_textBox, 1);
-    findRow->addWidget(m_filterBox);
     findRow->addWidget(m_nextButton);
     findRow->addWidget(m_previousButton);
     findRow->addWidget(m_closeButton);
     auto *optionsRow = new QHBoxLayout;
     optionsRow->addWidget(m_matchCaseBox);
     optionsRow->addWidget(m_wholeCellBox);
-    optionsRow->addWidget(columnLabel);
-    optionsRow->addWidget(m_columnBox);
-    optionsRow->addWidget(m_noteLabel, 1);
+    optionsRow->addStretch(1);
+    auto *filterRow = new QHBoxLayout;
+    filterRow->addWidget(m_filterBox);
+    filterRow->addStretch(1);
+    auto *columnRow = new QHBoxLayout;
+    columnRow->addWidget(columnLabel);
+    columnRow->addWidget(m_columnBox);
+    columnRow->addStretch(1);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 2, 4, 2);
     layout->setSpacing(2);
     layout->addLayout(findRow);
     layout->addLayout(optionsRow);
+    layout->addLayout(filterRow);
+    layout->addLayout(columnRow);
+    layout->addWidget(m_noteLabel);
 
     connect(m_nextButton, &QPushButton::clicked, this, &FindBar::findNext);
     connect(m_previousButton, &QPushButton::clicked, this, &FindBar::findPrevious);
@@ -111,8 +125,10 @@ void FindBar::setHeadings(const QStringList &headings)
     const QSignalBlocker quiet(m_columnBox);
     m_columnBox->clear();
     m_columnBox->addItem(kAllColumns);
-    for (int column = 0; column < Table::kColumns; ++column)
+    for (int column = 0; column < Table::kColumns; ++column) {
         m_columnBox->addItem(columnName(headings, column));
+        m_columnBox->setItemData(column + 1, columnName(headings, column), Qt::ToolTipRole);
+    }
     m_columnBox->setCurrentIndex(chosen < 0 ? 0 : chosen);
 }
 
@@ -186,6 +202,16 @@ void FindBar::request(bool forward)
 void FindBar::setNote(const QString &note)
 {
     m_noteLabel->setText(note);
+    updateGeometry();
+}
+
+QSize FindBar::sizeHint() const
+{
+    // As tall as its rows need at the width it has, wrapped note included.
+    QSize hint = QWidget::sizeHint();
+    if (width() > 0 && hasHeightForWidth())
+        hint.setHeight(std::max(hint.height(), heightForWidth(width())));
+    return hint;
 }
 
 void FindBar::keyPressEvent(QKeyEvent *event)

@@ -61,6 +61,8 @@ public:
     // "Show only matching rows" is ticked.
     bool filtering() const;
 
+    QSize sizeHint() const override;
+
 public slots:
     // Shows the bar with its text selected and the text box focused (Edit, Find...).
     void open();

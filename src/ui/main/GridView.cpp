@@ -23,10 +23,10 @@ namespace {
 // One grid row in twips; at least the height of a line of the grid's font.
 constexpr int kRowHeight = 255;
 
-// Fixed cells are divided by black lines; the cells by light grey ones.
+// Fixed cells are divided by black lines; the cells by lines in a shade of the palette (lineColour).
 const QColor kFixedLineColour = Qt::black;
 
-// Cells in the window colours on a grey beyond the last cell, with light grey lines between them. The
+// Cells in the window colours on a grey beyond the last cell, with lines of the palette between them. The
 // current cell is in the highlight colours and the rest of its row in a lighter shade, whatever the view's
 // selection holds: the code column has no cells in the view, and its row must show as current too.
 class GridDelegate : public QStyledItemDelegate
@@ -39,7 +39,7 @@ public:
         QStyledItemDelegate::paint(painter, option, index);
         const QRect r = option.rect;
         painter->save();
-        painter->setPen(MainWindowDefinition::gridLineColour());
+        painter->setPen(GridView::lineColour(option.palette));
         painter->drawLine(r.topRight(), r.bottomRight());
         painter->drawLine(r.bottomLeft(), r.bottomRight());
         painter->restore();
@@ -320,6 +320,14 @@ QColor GridView::currentRowColour(const QPalette &palette)
     auto mix = [](int from, int to) { return from + (to - from) / 3; };
     return QColor(mix(base.red(), highlight.red()), mix(base.green(), highlight.green()),
                   mix(base.blue(), highlight.blue()));
+}
+
+QColor GridView::lineColour(const QPalette &palette)
+{
+    const QColor base = palette.color(QPalette::Base);
+    const QColor text = palette.color(QPalette::Text);
+    auto mix = [](int from, int to) { return from + (to - from) * 63 / 255; };
+    return QColor(mix(base.red(), text.red()), mix(base.green(), text.green()), mix(base.blue(), text.blue()));
 }
 
 // Up and Down go from the Table's current row to its neighbour in the same column. The view cannot do

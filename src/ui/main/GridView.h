@@ -44,6 +44,9 @@ public:
 
     // The shade of the current row's other cells and of its code when the code is not the current cell.
     static QColor currentRowColour(const QPalette &palette);
+    // The lines between cells: a quarter of the way from the window colour to the text colour, light grey
+    // on white and a dim line on a dark palette.
+    static QColor lineColour(const QPalette &palette);
 
     // The rows picked (see RowSelection), shaded as the current row is.
     const RowSelection &rowSelection() const { return m_selection; }

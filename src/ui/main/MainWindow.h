@@ -210,6 +210,8 @@ private:
     void printTable();
     void showAbout();
     void previewTable();
+    // Prints the rows chosen in the Print dialog (a PrintDialog::Choice) on the printer the user picks.
+    void printRows(int choice);
 
     // Find and Sort (MainWindowFind.cpp).
     void createFindBar(QWidget *client);

@@ -5,12 +5,15 @@
 #include "ui/dialogs/PrintDialog.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QHash>
 #include <QLocale>
 #include <QScopedValueRollback>
 
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -51,19 +54,12 @@ using Headings = std::array<QString, Table::kColumns>;
 class Listing
 {
 public:
-    Listing(quill::Platform &platform, const Headings &headings) : m_platform(platform), m_headings(headings) {}
+    explicit Listing(quill::Platform &platform) : m_platform(platform) {}
 
     void setFontSize(int points) { note(m_platform.setFontSize(points)); }
     void line(const QString &text) { note(m_platform.printLine(text)); }
     void newPage() { note(m_platform.newPage()); }
     void endDocument() { note(m_platform.endDocument()); }
-
-    // Lines 2 to 17 of a record: ten spaces, the heading, three spaces, the value; nothing cut or padded.
-    void columns(const Table::Row &row)
-    {
-        for (int c = 0; c < Table::kColumns; ++c)
-            line(kIndent + m_headings[size_t(c)] + kGap + row[size_t(c)]);
-    }
 
     bool failed() const { return m_failed; }
 
@@ -71,8 +67,163 @@ private:
     void note(bool ok) { m_failed = m_failed || !ok; }
 
     quill::Platform &m_platform;
-    const Headings &m_headings;
     bool m_failed = false;
+};
+
+// The column lines of a record as printed: ten spaces, the heading, three spaces, the value, nothing cut or
+// padded. A line wider than the page goes on over the next lines, indented under its value (or under its
+// heading, when a long heading puts the value past the middle of the page), so nothing runs off the paper.
+// Lines break after a space where the word that follows fits on a line of its own, else where the page ends.
+// A text's width is the sum of its characters' widths, each asked of the printer once (the form file's code
+// page has few characters): the lines of a large Table are laid out without measuring each one whole.
+class RecordLines
+{
+public:
+    RecordLines(quill::Platform &platform, const Headings &headings) : m_platform(platform), m_headings(headings) {}
+
+    // Lines 2 onwards of the record `row`, appended to `lines` when given; returns how many there are.
+    int columns(const Table::Row &row, QStringList *lines)
+    {
+        if (m_pageWidth < 0) {
+            m_pageWidth = m_platform.printPageWidth();
+            m_spaceWidth = advance(QLatin1Char(' '));
+        }
+        int count = 0;
+        for (int c = 0; c < Table::kColumns; ++c) {
+            const QString &heading = m_headings[size_t(c)];
+            const QString &value = row[size_t(c)];
+            if (m_pageWidth <= 0 || width(heading) + width(value) + framingWidth() <= m_pageWidth) {
+                ++count;
+                if (lines)
+                    *lines << kIndent + heading + kGap + value;
+                continue;
+            }
+            const QString prefix = kIndent + heading + kGap;
+            count += wrap(prefix + value, prefix.size(), lines);
+        }
+        return count;
+    }
+
+private:
+    qreal framingWidth() const { return (kIndent.size() + kGap.size()) * m_spaceWidth; }
+
+    qreal advance(QChar ch)
+    {
+        const char16_t unit = ch.unicode();
+        if (unit < m_latin.size()) {
+            qreal &known = m_latin[unit];
+            if (known < 0)
+                known = m_platform.printTextWidth(QString(ch));
+            return known;
+        }
+        auto known = m_others.find(unit);
+        if (known == m_others.end())
+            known = m_others.insert(unit, ch.isSurrogate() ? 0 : m_platform.printTextWidth(QString(ch)));
+        return *known;
+    }
+
+    // A character outside the basic plane (a surrogate pair) is measured as one.
+    qreal advanceAt(const QString &text, int i)
+    {
+        const QChar ch = text.at(i);
+        if (ch.isHighSurrogate() && i + 1 < text.size())
+            return m_platform.printTextWidth(text.mid(i, 2));
+        return advance(ch);
+    }
+
+    qreal width(const QString &text, int from = 0, int to = -1)
+    {
+        if (to < 0)
+            to = text.size();
+        qreal sum = 0;
+        for (int i = from; i < to; ++i)
+            sum += advanceAt(text, i);
+        return sum;
+    }
+
+    int wrap(const QString &line, int valueStart, QStringList *lines)
+    {
+        const qreal valueX = width(line, 0, valueStart);
+        const int leadSize =
+            valueX <= m_pageWidth / 2 ? qRound(valueX / std::max(m_spaceWidth, qreal(1e-6))) : kIndent.size();
+        const qreal leadWidth = leadSize * m_spaceWidth;
+        const int size = line.size();
+        int count = 0;
+        int from = 0;
+        qreal x0 = 0; // the indent of the line being filled: none on the first
+        while (from < size) {
+            qreal x = x0;
+            int end = from;
+            while (end < size && x + advanceAt(line, end) <= m_pageWidth)
+                x += advanceAt(line, end++);
+            // At least one character on every line, and never half of a surrogate pair.
+            if (end == from)
+                ++end;
+            if (end < size && line.at(end).isLowSurrogate())
+                end += end - 1 > from ? -1 : 1;
+            int cut = end;
+            if (end < size) {
+                // The first line never breaks in its own indent.
+                const int space = line.lastIndexOf(QLatin1Char(' '), end - 1);
+                if (space >= (from == 0 ? kIndent.size() : from) && space + 1 < end) {
+                    int wordEnd = line.indexOf(QLatin1Char(' '), space + 1);
+                    if (wordEnd < 0)
+                        wordEnd = size;
+                    if (leadWidth + width(line, space + 1, wordEnd) <= m_pageWidth)
+                        cut = space + 1;
+                }
+            }
+            if (lines)
+                *lines << (from == 0 ? QString() : QString(leadSize, QLatin1Char(' '))) + line.mid(from, cut - from);
+            ++count;
+            from = cut;
+            x0 = leadWidth;
+        }
+        return count;
+    }
+
+    quill::Platform &m_platform;
+    const Headings &m_headings;
+    qreal m_pageWidth = -1; // asked when the first record is laid out, after the font size is set
+    qreal m_spaceWidth = 0;
+    std::array<qreal, 256> m_latin = filled(-1);
+    QHash<char16_t, qreal> m_others;
+
+    static std::array<qreal, 256> filled(qreal value)
+    {
+        std::array<qreal, 256> a{};
+        a.fill(value);
+        return a;
+    }
+};
+
+// Where the listing of every row breaks its pages. A page holds 51 lines: three records of 17 when no line
+// is wrapped. A record that no longer fits in what is left of its page starts the next page, and one longer
+// than a whole page runs on over as many pages as it needs.
+class Pages
+{
+public:
+    static constexpr int kLines = kRecordsPerPage * (1 + Table::kColumns);
+
+    // Before a record of `lines` lines: whether it starts a new page.
+    bool breakBefore(int lines)
+    {
+        if (m_used == 0 || m_used + lines <= kLines)
+            return false;
+        m_used = 0;
+        return true;
+    }
+    // After one line: whether the page is full.
+    bool breakAfterLine()
+    {
+        if (++m_used < kLines)
+            return false;
+        m_used = 0;
+        return true;
+    }
+
+private:
+    int m_used = 0;
 };
 
 // How a listing ended.
@@ -82,65 +233,177 @@ struct Listed {
     bool cancelled = false; // the user stopped the listing of every row part-way
 };
 
-// The listing of the selected row or of every data row, through the platform's printer operations. It
-// reads the Table and changes nothing, so the print preview can run it as often as it draws its pages.
-// With `showProgress`, the listing of every row shows how far it got every few hundred rows (which also
-// keeps the window painting) and stops when the user cancels. A stopped listing still ends its document,
-// with a last line saying where it stopped: not every printer can abort a job (a PDF file cannot), and a
-// printout cut short must not pass for a whole one.
-Listed listTable(quill::Platform &platform, const Table &table, PrintDialog::Choice choice, int selectedRow,
-                 bool showProgress)
+Headings headingsOf(const Table &table)
 {
-    // The heading snapshot.
     Headings headings;
     for (int c = 0; c < Table::kColumns; ++c)
         headings[size_t(c)] = table.cell(Table::kHeadingRow, c);
+    return headings;
+}
 
-    Listing listing(platform, headings);
+// The rows a listing prints: the selected row, or every data row in grid order (never the heading row nor
+// the trailing blank row).
+struct RowRange {
+    RowRange(const Table &table, PrintDialog::Choice choice, int selectedRow)
+        : selection(choice == PrintDialog::Choice::SelectedRow), first(selection ? selectedRow : 1),
+          last(selection ? selectedRow : table.rows() - 2)
+    {
+    }
+    bool selection;
+    int first;
+    int last;
+};
+
+// The lines of one record: a blank line before each record of every row, a line holding one space before
+// the selected row; then its column lines. The font size is set first, as the widths depend on it.
+void recordText(Listing &listing, RecordLines &recordLines, const Table &table, const RowRange &rows, int row,
+                QStringList &lines)
+{
+    listing.setFontSize(kPrintFontPoints);
+    lines.clear();
+    lines << (rows.selection ? QStringLiteral(" ") : QString());
+    recordLines.columns(table.rowAt(row), &lines);
+}
+
+// The listing of the selected row or of every data row, through the platform's printer operations. It
+// reads the Table and changes nothing. With `showProgress`, the listing of every row shows how far it got
+// every few hundred rows (which also keeps the window painting) and stops when the user cancels. A stopped
+// listing still ends its document, with a last line saying where it stopped: not every printer can abort a
+// job (a PDF file cannot), and a printout cut short must not pass for a whole one.
+Listed listTable(quill::Platform &platform, const Table &table, PrintDialog::Choice choice, int selectedRow,
+                 bool showProgress)
+{
+    const Headings headings = headingsOf(table);
+    const RowRange rows(table, choice, selectedRow);
+    Listing listing(platform);
+    RecordLines recordLines(platform, headings);
+    QStringList lines;
     Listed listed;
     quill::BusyPointer busy(platform);
-    if (choice == PrintDialog::Choice::EveryRow) {
-        // Every data row in grid order, three records to a page. The heading row and the
-        // trailing blank row are never printed.
-        const int lastDataRow = table.rows() - 2;
-        std::optional<quill::ProgressScope> shown;
-        if (showProgress)
-            shown.emplace(platform, MainWindow::progressText(kPrintingProgress, 0, lastDataRow), lastDataRow);
-        int recordsOnPage = 0;
-        for (int r = 1; r <= lastDataRow; ++r) {
-            if (showProgress && r % kRowsPerProgressStep == 0) {
-                platform.setProgress(r - 1, lastDataRow,
-                                     MainWindow::progressText(kPrintingProgress, r - 1, lastDataRow));
-                if (platform.progressCancelled()) {
-                    listed.cancelled = true;
-                    break;
-                }
+    const int total = rows.last - rows.first + 1;
+    std::optional<quill::ProgressScope> shown;
+    if (showProgress && !rows.selection)
+        shown.emplace(platform, MainWindow::progressText(kPrintingProgress, 0, total), total);
+    Pages pages;
+    for (int r = rows.first; r <= rows.last; ++r) {
+        if (shown && r % kRowsPerProgressStep == 0) {
+            platform.setProgress(r - 1, total, MainWindow::progressText(kPrintingProgress, r - 1, total));
+            if (platform.progressCancelled()) {
+                listed.cancelled = true;
+                break;
             }
-            listing.setFontSize(kPrintFontPoints);
-            listing.line(QString());
-            listing.columns(table.rowAt(r));
-            listed.lastRow = r;
-            if (++recordsOnPage == kRecordsPerPage) {
+        }
+        recordText(listing, recordLines, table, rows, r, lines);
+        if (pages.breakBefore(int(lines.size())))
+            listing.newPage();
+        for (const QString &line : std::as_const(lines)) {
+            listing.line(line);
+            if (pages.breakAfterLine())
                 listing.newPage();
-                recordsOnPage = 0;
-            }
         }
-        if (listed.cancelled) {
-            listing.line(QString());
-            listing.line(cancelledText(listed.lastRow, lastDataRow));
-        }
-    } else {
-        // The selected row, after a line holding one space.
-        listing.setFontSize(kPrintFontPoints);
-        listing.line(QStringLiteral(" "));
-        listing.columns(table.rowAt(selectedRow));
-        listed.lastRow = selectedRow;
+        listed.lastRow = r;
+    }
+    if (listed.cancelled) {
+        listing.line(QString());
+        listing.line(cancelledText(listed.lastRow, total));
     }
     // The job goes to the printer.
     listing.endDocument();
     listed.failed = listing.failed();
     return listed;
 }
+
+// The listing as the print preview draws it: where each page starts is found by laying the records out
+// as listTable() does, a slice of rows at a time, and a page is printed by running the listing from its
+// start until its page is full. Only the page starts are kept, so memory stays small whatever the Table.
+class PreviewListing : public quill::PagedListing
+{
+public:
+    PreviewListing(quill::Platform &platform, const Table &table, PrintDialog::Choice choice, int selectedRow)
+        : m_platform(platform), m_table(table), m_headings(headingsOf(table)), m_rows(table, choice, selectedRow),
+          m_recordLines(platform, m_headings), m_next(m_rows.first)
+    {
+        m_starts.push_back({m_rows.first, 0});
+    }
+
+    bool layOut(int milliseconds) override
+    {
+        QElapsedTimer clock;
+        clock.start();
+        m_platform.setFontSize(kPrintFontPoints);
+        while (m_next <= m_rows.last) {
+            const int count = 1 + m_recordLines.columns(m_table.rowAt(m_next), nullptr);
+            place(m_next, count);
+            ++m_next;
+            if (clock.elapsed() >= milliseconds)
+                return m_next > m_rows.last && finish();
+        }
+        return finish();
+    }
+
+    int pageCount() const override { return int(m_starts.size()); }
+
+    void printPage(int page) override
+    {
+        const Start start = m_starts.at(size_t(page));
+        Listing listing(m_platform);
+        Pages pages;
+        QStringList lines;
+        for (int r = start.row; r <= m_rows.last; ++r) {
+            recordText(listing, m_recordLines, m_table, m_rows, r, lines);
+            if (pages.breakBefore(int(lines.size())))
+                break;
+            for (int i = r == start.row ? start.line : 0; i < lines.size(); ++i) {
+                listing.line(lines.at(i));
+                if (pages.breakAfterLine()) {
+                    listing.endDocument();
+                    return;
+                }
+            }
+        }
+        listing.endDocument();
+    }
+
+private:
+    // Where a page starts: a row, and the line of its record (past 0 where a record runs on over pages).
+    struct Start {
+        int row;
+        int line;
+    };
+
+    // The record of `count` lines at `row`, laid out as listTable() prints it.
+    void place(int row, int count)
+    {
+        if (m_used > 0 && m_used + count > Pages::kLines) {
+            m_starts.push_back({row, 0});
+            m_used = 0;
+        }
+        int line = 0;
+        while (m_used + (count - line) >= Pages::kLines) {
+            line += Pages::kLines - m_used;
+            m_used = 0;
+            m_starts.push_back(line == count ? Start{row + 1, 0} : Start{row, line});
+        }
+        m_used += count - line;
+    }
+
+    // A page break after the last record leaves no empty page.
+    bool finish()
+    {
+        if (m_starts.size() > 1 && m_starts.back().row > m_rows.last)
+            m_starts.pop_back();
+        return true;
+    }
+
+    quill::Platform &m_platform;
+    const Table &m_table;
+    const Headings m_headings;
+    const RowRange m_rows;
+    RecordLines m_recordLines;
+    std::vector<Start> m_starts;
+    int m_next;     // the next row to lay out
+    int m_used = 0; // lines on the last page so far
+};
 
 // The rows to print, once there is something to print and the user chose in the Print dialog; no value when
 // there is nothing to print (the user is told) or the dialog was cancelled.
@@ -160,34 +423,33 @@ std::optional<PrintDialog::Choice> choosePrintRows(quill::Platform &platform, co
     return dialog.choice();
 }
 
-// After a printout the current cell is on the last column of the last row printed.
-void printed(quill::Platform &platform, Table &table, const Listed &listed)
-{
-    table.setCurrentCell(std::max(listed.lastRow, 1), Table::kLastColumn);
-    // A failed printer step never stops the listing, but the user must not take a spoilt printout for a
-    // good one.
-    if (listed.failed)
-        platform.message(kPrinterFailedText, kPrintingTitle, quill::MessageIcon::Warning);
-}
-
 } // namespace
 
 void MainWindow::printTable()
 {
     const std::optional<PrintDialog::Choice> choice = choosePrintRows(m_platform, m_document.table());
-    if (!choice)
-        return;
+    if (choice)
+        printRows(int(*choice));
+}
+
+void MainWindow::printRows(int choice)
+{
     // The printer.
     if (!m_platform.choosePrinter())
         return;
-    const int selectedRow = m_document.table().row();
+    Table &table = m_document.table();
     Listed listed;
     {
         // The listing lets the event loop run between rows: nothing may change the Table meanwhile.
         const QScopedValueRollback<bool> working(m_working, true);
-        listed = listTable(m_platform, m_document.table(), *choice, selectedRow, true);
+        listed = listTable(m_platform, table, PrintDialog::Choice(choice), table.row(), true);
     }
-    printed(m_platform, m_document.table(), listed);
+    // After a printout the current cell is on the last column of the last row printed.
+    table.setCurrentCell(std::max(listed.lastRow, 1), Table::kLastColumn);
+    // A failed printer step never stops the listing, but the user must not take a spoilt printout for a
+    // good one.
+    if (listed.failed)
+        m_platform.message(kPrinterFailedText, kPrintingTitle, quill::MessageIcon::Warning);
 }
 
 void MainWindow::previewTable()
@@ -195,13 +457,16 @@ void MainWindow::previewTable()
     const std::optional<PrintDialog::Choice> choice = choosePrintRows(m_platform, m_document.table());
     if (!choice)
         return;
-    // The same pages as Print, for the rows chosen now, however often the preview draws them.
-    const int selectedRow = m_document.table().row();
-    Listed listed;
-    const bool wasPrinted = m_platform.previewPrint(
-        [&] { listed = listTable(m_platform, m_document.table(), *choice, selectedRow, false); });
-    if (wasPrinted)
-        printed(m_platform, m_document.table(), listed);
+    bool print = false;
+    {
+        // The same pages as Print, for the rows chosen now. The preview runs the event loop while it lays
+        // the pages out: nothing may change the Table meanwhile.
+        const QScopedValueRollback<bool> working(m_working, true);
+        PreviewListing listing(m_platform, m_document.table(), *choice, m_document.table().row());
+        print = m_platform.previewPages(listing);
+    }
+    if (print)
+        printRows(int(*choice));
 }
 
 void MainWindow::showAbout()

@@ -155,8 +155,10 @@ void MainWindow::editLabels()
     dialog.setHeadings(headings);
     if (m_platform.execDialog(dialog) != QDialog::Accepted)
         return;
-    // The headings go in exactly as typed (no trimming, empty allowed), and the Table counts as changed
-    // even when nothing was edited.
+    // OK with nothing edited changes nothing and leaves no step to undo.
+    if (dialog.headings() == headings)
+        return;
+    // The headings go in exactly as typed (no trimming, empty allowed).
     table.setCurrentCell(startRow, startCol);
     m_document.setHeadings(dialog.headings());
 }
