@@ -1,5 +1,6 @@
 #include "table/CsvCommand.h"
 
+#include "table/CsvDamage.h"
 #include "table/CsvImport.h"
 #include "table/CsvReader.h"
 #include "table/FormFile.h"
@@ -55,20 +56,37 @@ int exportCsv(const QString &formPath, const QString &csvPath, const CsvWriter::
     return kSuccess;
 }
 
-int importCsv(const QString &csvPath, const QString &formPath, bool force, QTextStream &err)
+int importCsv(const QString &csvPath, const QString &formPath, const ImportOptions &options, QTextStream &err)
 {
     if (sameFile(csvPath, formPath))
         return fail(err, kBadData, formPath, tr("the form file would replace the CSV file it is made from."));
-    if (!force && QFileInfo::exists(formPath))
+    const bool replacing = QFileInfo::exists(formPath);
+    if (!options.force && replacing)
         return fail(err, kFileError, formPath, tr("the file exists; add --force to replace it."));
 
-    const CsvReader::Result read = CsvReader::readFile(csvPath);
+    const CsvReader::Result read = CsvReader::readFile(csvPath, options.read);
     if (!read.ok())
         return fail(err, read.fileError() ? kFileError : kBadData, csvPath, read.error);
+    if (read.data.invalidUtf8Line > 0 && !options.read.encoding) {
+        return fail(err, kBadData, csvPath,
+                    tr("line %1: the file is not valid UTF-8, yet it holds UTF-8 characters; use --encoding utf-8 "
+                       "(bytes that are not UTF-8 read as Windows-1252) or --encoding windows-1252.")
+                        .arg(read.data.invalidUtf8Line));
+    }
+    if (!read.data.tiedDelimiters.isEmpty()) {
+        QStringList names;
+        for (const QChar ch : read.data.tiedDelimiters)
+            names << QStringLiteral("\"%1\"").arg(Csv::delimiterName(ch));
+        return fail(err, kBadData, csvPath,
+                    tr("%1 split the lines equally well; use --delimiter to say which one.")
+                        .arg(names.join(QStringLiteral(" and "))));
+    }
 
-    Table table;
-    table.clear();
-    const CsvImport::Plan plan = CsvImport::plan(table, read.data);
+    // The rows of the form file being replaced, to tell what a spreadsheet may have changed in them.
+    Table old;
+    if (!replacing || !FormFile::readTableFile(old, formPath).ok())
+        old.clear();
+    const CsvImport::Plan plan = CsvImport::plan(old, read.data);
     if (!plan.storable()) {
         for (const CsvImport::Problem &problem : plan.problems)
             err << csvPath << ": " << problem.message() << '\n';
@@ -77,10 +95,25 @@ int importCsv(const QString &csvPath, const QString &formPath, bool force, QText
         err.flush();
         return kBadData;
     }
-    table.replace(CsvImport::resultRows(table, plan, CsvImport::Existing::Overwrite, true));
+    if (plan.blankRecords > 0)
+        err << csvPath << ": " << tr("%1 blank line(s) passed over.").arg(plan.blankRecords) << '\n';
+    for (const QString &line : CsvDamage::summary(plan.changedCells))
+        err << csvPath << ": " << line << '\n';
+    if (options.strict && CsvDamage::anyDamage(plan.changedCells))
+        return fail(err, kBadData, csvPath, tr("cells look changed by a spreadsheet (--strict); nothing was written."));
+
+    // The new file holds the CSV's rows only, in file order.
+    Table table;
+    table.clear();
+    CsvImport::Plan fresh = plan;
+    for (CsvImport::Row &row : fresh.rows)
+        row.existingRow = -1;
+    fresh.newRows = int(fresh.rows.size());
+    table.replace(CsvImport::resultRows(table, fresh, CsvImport::Existing::Overwrite, true));
     const FormFile::WriteResult written = FormFile::writeTableFile(table, formPath);
     if (!written.ok)
         return fail(err, kFileError, formPath, written.error);
+    err.flush();
     return kSuccess;
 }
 

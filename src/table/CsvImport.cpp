@@ -17,14 +17,38 @@ QString tr(const char *source)
     return QCoreApplication::translate("CsvImport", source);
 }
 
+// The characters of the text one by one, a character outside the Basic Multilingual Plane whole (both
+// halves of its surrogate pair).
+QStringList characters(const QString &text)
+{
+    QStringList list;
+    for (int i = 0; i < int(text.size()); ++i) {
+        const bool pair = text.at(i).isHighSurrogate() && i + 1 < int(text.size()) && text.at(i + 1).isLowSurrogate();
+        list << text.mid(i, pair ? 2 : 1);
+        i += pair ? 1 : 0;
+    }
+    return list;
+}
+
+uint codePoint(const QString &character)
+{
+    return character.size() == 2 ? QChar::surrogateToUcs4(character.at(0), character.at(1))
+                                 : uint(character.at(0).unicode());
+}
+
 // Checks one cell and gives the form it would be stored in; problems are added for what differs.
 QString storedCell(const QString &field, int column, int line, std::vector<Problem> &problems)
 {
     const QString cell = trimSpaces(field);
     QString lacking;
-    for (const QChar ch : cell) {
-        if (!CodePage::canStore(ch) && !lacking.contains(ch))
-            lacking += ch;
+    bool storable = true;
+    for (const QChar ch : cell)
+        storable = storable && CodePage::canStore(ch);
+    if (!storable) {
+        for (const QString &character : characters(cell)) {
+            if ((character.size() == 2 || !CodePage::canStore(character.at(0))) && !lacking.contains(character))
+                lacking += character;
+        }
     }
     if (!lacking.isEmpty())
         problems.push_back({Problem::Kind::NotInCodePage, line, column + 1, lacking, 0});
@@ -63,6 +87,17 @@ QString shortened(const QString &text)
     return shown;
 }
 
+// The cells of `row` that differ from the Table's row it would overwrite.
+void compareCells(const Table &table, const Row &row, std::vector<CsvDamage::Cell> &changed)
+{
+    for (int c = 1; c < Table::kColumns; ++c) {
+        const QString before = table.cell(row.existingRow, c);
+        const QString &after = row.cells[size_t(c)];
+        if (before != after)
+            changed.push_back({row.line, c + 1, before, after, CsvDamage::classify(before, after)});
+    }
+}
+
 } // namespace
 
 QString trimSpaces(const QString &text)
@@ -82,10 +117,10 @@ QString Problem::message() const
     switch (kind) {
     case Kind::NotInCodePage: {
         QStringList chars;
-        for (const QChar ch : text)
+        for (const QString &character : characters(text))
             chars << QStringLiteral("\"%1\" (U+%2)")
-                         .arg(QString(ch),
-                              QString::number(ch.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0')));
+                         .arg(character,
+                              QString::number(codePoint(character), 16).toUpper().rightJustified(4, QLatin1Char('0')));
         return where +
                tr("%1 cannot be stored in a form file (not in Windows-1252).").arg(chars.join(QStringLiteral(", ")));
     }
@@ -110,13 +145,19 @@ Plan plan(const Table &table, const CsvReader::Data &data)
     Plan result;
     if (data.hasHeader) {
         result.hasHeader = true;
-        result.headings = storedRow(data.header, result.problems);
-        result.headings[0] = Table::kCodeHeading;
+        result.headerFields = int(data.header.fields.size());
+        CsvReader::Record header = data.header;
+        header.fields[0] = data.codeHeading;
+        result.headings = storedRow(header, result.problems);
         for (int c = 1; c < Table::kColumns; ++c) {
-            if (result.headings[size_t(c)] != table.cell(Table::kHeadingRow, c))
+            const QString &old = table.cell(Table::kHeadingRow, c);
+            if (result.headings[size_t(c)] != old)
                 result.changedHeadings.push_back(c);
+            if (c >= result.headerFields && !old.isEmpty())
+                result.clearedHeadings.push_back(c);
         }
     }
+    result.blankRecords = data.blankRecords;
 
     QHash<QString, int> existing; // the Table's codes, the first row of each
     for (int r = table.trailingRow() - 1; r >= 1; --r)
@@ -139,6 +180,8 @@ Plan plan(const Table &table, const CsvReader::Data &data)
         }
         seen.insert(code, record.line);
         row.existingRow = existing.value(code, -1);
+        if (row.existingRow >= 0)
+            compareCells(table, row, result.changedCells);
         ++(row.existingRow < 0 ? result.newRows : result.existingRows);
         result.rows.push_back(std::move(row));
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "table/CsvDamage.h"
 #include "table/CsvReader.h"
 #include "table/Table.h"
 
@@ -38,12 +39,18 @@ struct Row {
 
 struct Plan {
     bool hasHeader = false;
-    Table::Row headings;              // the file's headings ("Code" first) when it has a header line
+    Table::Row headings;              // the file's headings (the code column's first) when it has a header line
+    int headerFields = 0;             // the fields of the header line
     std::vector<int> changedHeadings; // columns 1 to 15 whose heading differs from the Table's
+    std::vector<int> clearedHeadings; // columns 1 to 15 the header line does not reach whose Table heading has text
     std::vector<Row> rows;            // in file order; records with problems that leave them out are not here
     std::vector<Problem> problems;    // in file order
     int newRows = 0;
     int existingRows = 0;
+    int blankRecords = 0; // records whose fields were all empty, passed over
+    // The cells an overwrite would change in rows the Table has, in file order, each with what a
+    // spreadsheet typically does to a cell where the change looks like that.
+    std::vector<CsvDamage::Cell> changedCells;
 
     // Every cell goes into the Table exactly as the file has it (spaces at either end aside).
     bool storable() const { return problems.empty(); }
