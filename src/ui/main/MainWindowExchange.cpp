@@ -96,19 +96,24 @@ void MainWindow::importCsv()
     const std::optional<QString> chosen = m_platform.chooseCsvOpenFile(csvStartName());
     if (!chosen)
         return;
+    QByteArray bytes;
     CsvReader::Result read;
     {
         BusyPointer busy(m_platform);
-        read = CsvReader::readFile(*chosen);
+        read = CsvReader::load(*chosen, &bytes);
+        if (read.ok())
+            read = CsvReader::parse(bytes);
     }
     if (!read.ok()) {
         m_platform.message(importFailed(*chosen, read.error), kImportFailedTitle, MessageIcon::Warning);
         return;
     }
-    const CsvImport::Plan plan = CsvImport::plan(table(), read.data);
-    CsvImportDialog dialog(plan, *chosen, table().rowAt(Table::kHeadingRow), this);
+    // An empty, untitled Table takes the file's headings unless the user says otherwise.
+    const bool fresh = table().trailingRow() <= 1 && m_document.fileName().trimmed().isEmpty();
+    CsvImportDialog dialog(bytes, std::move(read), *chosen, table(), fresh, this);
     if (m_platform.execDialog(dialog) != QDialog::Accepted || !dialog.canImport())
         return;
+    const CsvImport::Plan &plan = dialog.plan();
 
     std::vector<Document::RowWrite> overwrites;
     std::vector<Table::Row> additions;
