@@ -217,7 +217,10 @@ void CsvImportDialog::createReadAs()
     m_previewGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_previewGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_previewGrid->setWordWrap(false);
-    m_previewGrid->setMinimumHeight(m_previewGrid->verticalHeader()->defaultSectionSize() * 6);
+    // Room for a few records; the grid scrolls for the rest of the twenty shown.
+    const int rowHeight = m_previewGrid->verticalHeader()->defaultSectionSize();
+    m_previewGrid->setMinimumHeight(rowHeight * 5);
+    m_previewGrid->setMaximumHeight(rowHeight * 9);
 }
 
 void CsvImportDialog::createPlanGroups()
@@ -251,6 +254,9 @@ void CsvImportDialog::createPlanGroups()
     m_changedView->setRootIsDecorated(false);
     m_changedView->setUniformRowHeights(true);
     m_changedView->setHeaderLabels({tr("Line"), tr("Column"), tr("In the Table"), tr("In the file"), tr("Looks")});
+    m_changedView->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    m_changedView->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    m_changedView->setMinimumHeight(m_changedView->fontMetrics().height() * 8);
     changedLayout->addWidget(m_damageLabel);
     changedLayout->addWidget(m_changedView);
 
