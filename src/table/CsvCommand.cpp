@@ -64,9 +64,19 @@ int importCsv(const QString &csvPath, const QString &formPath, const ImportOptio
     if (!options.force && replacing)
         return fail(err, kFileError, formPath, tr("the file exists; add --force to replace it."));
 
-    const CsvReader::Result read = CsvReader::readFile(csvPath, options.read);
+    QByteArray bytes;
+    const CsvReader::Result loaded = CsvReader::load(csvPath, &bytes);
+    if (!loaded.ok())
+        return fail(err, loaded.fileError() ? kFileError : kBadData, csvPath, loaded.error);
+    // The rows of the form file being replaced, to tell what a spreadsheet may have changed in them.
+    Table old;
+    if (!replacing || !FormFile::readTableFile(old, formPath).ok())
+        old.clear();
+    CsvReader::Result read;
+    const CsvImport::Plan plan = CsvImport::plan(old, bytes, options.read, &read);
+    bytes = QByteArray();
     if (!read.ok())
-        return fail(err, read.fileError() ? kFileError : kBadData, csvPath, read.error);
+        return fail(err, kBadData, csvPath, read.error);
     if (read.data.invalidUtf8Line > 0 && !options.read.encoding) {
         return fail(err, kBadData, csvPath,
                     tr("line %1: the file is not valid UTF-8, yet it holds UTF-8 characters; use --encoding utf-8 "
@@ -82,11 +92,6 @@ int importCsv(const QString &csvPath, const QString &formPath, const ImportOptio
                         .arg(names.join(QStringLiteral(" and "))));
     }
 
-    // The rows of the form file being replaced, to tell what a spreadsheet may have changed in them.
-    Table old;
-    if (!replacing || !FormFile::readTableFile(old, formPath).ok())
-        old.clear();
-    const CsvImport::Plan plan = CsvImport::plan(old, read.data);
     if (!plan.storable()) {
         for (const CsvImport::Problem &problem : plan.problems)
             err << csvPath << ": " << problem.message() << '\n';
@@ -104,12 +109,7 @@ int importCsv(const QString &csvPath, const QString &formPath, const ImportOptio
 
     // The new file holds the CSV's rows only, in file order.
     Table table;
-    table.clear();
-    CsvImport::Plan fresh = plan;
-    for (CsvImport::Row &row : fresh.rows)
-        row.existingRow = -1;
-    fresh.newRows = int(fresh.rows.size());
-    table.replace(CsvImport::resultRows(table, fresh, CsvImport::Existing::Overwrite, true));
+    table.replace(CsvImport::newTableRows(plan));
     const FormFile::WriteResult written = FormFile::writeTableFile(table, formPath);
     if (!written.ok)
         return fail(err, kFileError, formPath, written.error);

@@ -22,11 +22,6 @@ QString tr(const char *source)
     return QCoreApplication::translate("CsvReader", source);
 }
 
-bool isLineEnd(QChar ch)
-{
-    return ch == QLatin1Char('\r') || ch == QLatin1Char('\n');
-}
-
 // The length of the well-formed UTF-8 sequence at `i` (1 for ASCII), or 0 when the byte there does not
 // begin one (no overlong forms, surrogates or values past U+10FFFF).
 int sequenceLength(const unsigned char *s, qint64 i, qint64 length)
@@ -142,19 +137,37 @@ bool isBlank(const QStringList &fields)
     return true;
 }
 
-// The records of CSV text, one at a time.
+// How the bytes of a field become text.
+enum class Decoding { Utf8, Utf8Leniently, Windows1252 };
+
+QString decodeSpan(Decoding decoding, const char *bytes, qint64 length)
+{
+    switch (decoding) {
+    case Decoding::Utf8:
+        return QString::fromUtf8(bytes, int(length));
+    case Decoding::Utf8Leniently:
+        return decodeUtf8Leniently(bytes, length);
+    case Decoding::Windows1252:
+        break;
+    }
+    return CodePage::decode(bytes, int(length));
+}
+
+// The records of CSV bytes, one at a time. The quotes, delimiters and line ends are ASCII, which no byte
+// of a multi-byte UTF-8 character is, so the bytes are scanned as they are and only fields decoded.
 class Scanner
 {
 public:
-    Scanner(const QString &text, int start, int line, QChar delimiter)
-        : m_text(text), m_n(int(text.size())), m_i(start), m_line(line), m_delimiter(delimiter)
+    Scanner(const QByteArray &bytes, qint64 start, int line, QChar delimiter, Decoding decoding)
+        : m_s(bytes.constData()), m_n(bytes.size()), m_i(start), m_line(line), m_delimiter(char(delimiter.unicode())),
+          m_decoding(decoding)
     {
     }
 
-    // The next record into `record` (false at the end of the text or on a fault: see error()).
+    // The next record into `record` (false at the end of the bytes or on a fault: see failed()).
     bool next(Record &record)
     {
-        while (m_i < m_n && isLineEnd(m_text.at(m_i))) { // an empty line holds no record
+        while (m_i < m_n && isLineEndByte(m_s[m_i])) { // an empty line holds no record
             skipLineEnd();
             ++m_line;
         }
@@ -167,7 +180,7 @@ public:
             if (!readField(field, int(record.fields.size()) + 1))
                 return false;
             record.fields << field;
-            if (m_i < m_n && m_text.at(m_i) == m_delimiter) {
+            if (m_i < m_n && m_s[m_i] == m_delimiter) {
                 ++m_i;
                 continue;
             }
@@ -183,6 +196,8 @@ public:
     Result error() const { return malformed(m_errorLine, m_error); }
 
 private:
+    static bool isLineEndByte(char ch) { return ch == '\r' || ch == '\n'; }
+
     bool fail(int line, const QString &what)
     {
         m_failed = true;
@@ -195,59 +210,72 @@ private:
 
     bool readField(QString &field, int number)
     {
-        const QChar quote = QLatin1Char('"');
-        if (m_i < m_n && m_text.at(m_i) == quote) {
-            const int openedOn = m_line;
-            ++m_i;
-            for (;;) {
-                if (m_i >= m_n)
-                    return fail(openedOn, tr("a quote opens field %1 but is never closed.").arg(number));
-                const QChar ch = m_text.at(m_i);
-                if (ch == quote) {
-                    if (m_i + 1 < m_n && m_text.at(m_i + 1) == quote) {
-                        field += quote;
-                        m_i += 2;
-                        continue;
-                    }
-                    ++m_i;
-                    break;
-                }
-                if (ch.isNull())
-                    return fail(m_line, binaryText());
-                // A line end inside the field counts as a line of the file (CRLF once).
-                if (ch == QLatin1Char('\n') ||
-                    (ch == QLatin1Char('\r') && (m_i + 1 >= m_n || m_text.at(m_i + 1) != QLatin1Char('\n'))))
-                    ++m_line;
-                field += ch;
-                ++m_i;
-            }
-            if (m_i < m_n && m_text.at(m_i) != m_delimiter && !isLineEnd(m_text.at(m_i)))
-                return fail(m_line, tr("text follows the closing quote of field %1.").arg(number));
-            return true;
-        }
-        const int start = m_i;
-        while (m_i < m_n && m_text.at(m_i) != m_delimiter && !isLineEnd(m_text.at(m_i))) {
-            if (m_text.at(m_i).isNull())
+        if (m_i < m_n && m_s[m_i] == '"')
+            return readQuotedField(field, number);
+        const qint64 start = m_i;
+        while (m_i < m_n && m_s[m_i] != m_delimiter && !isLineEndByte(m_s[m_i])) {
+            if (m_s[m_i] == '\0')
                 return fail(m_line, binaryText());
             ++m_i;
         }
-        field = m_text.mid(start, m_i - start);
+        field = decodeSpan(m_decoding, m_s + start, m_i - start);
+        return true;
+    }
+
+    bool readQuotedField(QString &field, int number)
+    {
+        const int openedOn = m_line;
+        ++m_i;
+        qint64 run = m_i;    // the start of the bytes not yet taken into `unquoted`
+        QByteArray unquoted; // used only once a doubled quote is met
+        bool doubled = false;
+        for (;;) {
+            if (m_i >= m_n)
+                return fail(openedOn, tr("a quote opens field %1 but is never closed.").arg(number));
+            const char ch = m_s[m_i];
+            if (ch == '"') {
+                if (m_i + 1 < m_n && m_s[m_i + 1] == '"') {
+                    unquoted.append(m_s + run, int(m_i + 1 - run)); // with one of the two quotes
+                    doubled = true;
+                    m_i += 2;
+                    run = m_i;
+                    continue;
+                }
+                break;
+            }
+            if (ch == '\0')
+                return fail(m_line, binaryText());
+            // A line end inside the field counts as a line of the file (CRLF once).
+            if (ch == '\n' || (ch == '\r' && (m_i + 1 >= m_n || m_s[m_i + 1] != '\n')))
+                ++m_line;
+            ++m_i;
+        }
+        if (doubled) {
+            unquoted.append(m_s + run, int(m_i - run));
+            field = decodeSpan(m_decoding, unquoted.constData(), unquoted.size());
+        } else {
+            field = decodeSpan(m_decoding, m_s + run, m_i - run);
+        }
+        ++m_i; // the closing quote
+        if (m_i < m_n && m_s[m_i] != m_delimiter && !isLineEndByte(m_s[m_i]))
+            return fail(m_line, tr("text follows the closing quote of field %1.").arg(number));
         return true;
     }
 
     // Steps over one line end (CRLF, LF or CR).
     void skipLineEnd()
     {
-        if (m_text.at(m_i) == QLatin1Char('\r') && m_i + 1 < m_n && m_text.at(m_i + 1) == QLatin1Char('\n'))
+        if (m_s[m_i] == '\r' && m_i + 1 < m_n && m_s[m_i + 1] == '\n')
             ++m_i;
         ++m_i;
     }
 
-    const QString &m_text;
-    const int m_n;
-    int m_i;
+    const char *const m_s;
+    const qint64 m_n;
+    qint64 m_i;
     int m_line;
-    const QChar m_delimiter;
+    const char m_delimiter;
+    const Decoding m_decoding;
     bool m_failed = false;
     int m_errorLine = 0;
     QString m_error;
@@ -263,9 +291,9 @@ struct Split {
     int hints = 0;
 };
 
-Split weighSplit(const QString &text, int start, int line, QChar delimiter)
+Split weighSplit(const QByteArray &bytes, qint64 start, Decoding decoding, QChar delimiter)
 {
-    Scanner scanner(text, start, line, delimiter);
+    Scanner scanner(bytes, start, 1, delimiter, decoding);
     std::map<int, int> records; // by field count
     Split split;
     Record record;
@@ -290,13 +318,13 @@ Split weighSplit(const QString &text, int start, int line, QChar delimiter)
 
 // The delimiter that splits the first records best (the comma when none splits any); the ones that tie
 // with it go to `tied`, the chosen one first.
-QChar findDelimiter(const QString &text, int start, int line, QString *tied)
+QChar findDelimiter(const QByteArray &bytes, qint64 start, Decoding decoding, QString *tied)
 {
     const QChar candidates[] = {QLatin1Char(','), QLatin1Char(';'), QLatin1Char('\t')};
     Split splits[3];
     Split best;
     for (int k = 0; k < 3; ++k) {
-        splits[k] = weighSplit(text, start, line, candidates[k]);
+        splits[k] = weighSplit(bytes, start, decoding, candidates[k]);
         if (splits[k].records > best.records || (splits[k].records == best.records && splits[k].hints > best.hints))
             best = splits[k];
     }
@@ -313,22 +341,22 @@ QChar findDelimiter(const QString &text, int start, int line, QString *tied)
     return chosen;
 }
 
-// A first line "sep=;" (",", ";" or a tab) names the delimiter; the position after it, or `start`.
-int sepLine(const QString &text, int start, QChar *delimiter)
+// A first line "sep=;" (",", ";" or a tab) names the delimiter; the position after it (its line end is
+// then passed over as an empty line), or `start`.
+qint64 sepLine(const QByteArray &bytes, qint64 start, QChar *delimiter)
 {
-    const QLatin1String prefix("sep=");
-    if (text.size() < start + 5 || text.mid(start, 4).compare(prefix, Qt::CaseInsensitive) != 0)
+    const qint64 end = start + 5;
+    if (bytes.size() < end || qstrnicmp(bytes.constData() + start, "sep=", 4) != 0)
         return start;
-    const QChar named = text.at(start + 4);
-    const int end = start + 5;
-    if (!Csv::isDelimiter(named) || (end < int(text.size()) && !isLineEnd(text.at(end))))
+    const QChar named = QLatin1Char(bytes.at(int(start + 4)));
+    if (!Csv::isDelimiter(named) || (end < bytes.size() && bytes.at(int(end)) != '\r' && bytes.at(int(end)) != '\n'))
         return start;
     *delimiter = named;
     return end;
 }
 
-// The text of the bytes in the encoding given or found; `data` learns which, and any doubt.
-bool decode(const QByteArray &bytes, const Options &options, Data &data, QString &text, Result &fault)
+// The encoding given or found (`data` learns which, and any doubt), and how the fields are decoded.
+bool decoding(const QByteArray &bytes, const Options &options, Data &data, Decoding &decoding, Result &fault)
 {
     if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
         fault = malformed(1, tr("the file is in UTF-16; save it as UTF-8 or Windows-1252 CSV."));
@@ -345,12 +373,9 @@ bool decode(const QByteArray &bytes, const Options &options, Data &data, QString
     data.encoding = options.encoding                          ? *options.encoding
                     : invalid < 0 || data.invalidUtf8Line > 0 ? Csv::Encoding::Utf8
                                                               : Csv::Encoding::Windows1252;
-    if (data.encoding == Csv::Encoding::Windows1252)
-        text = CodePage::decode(start, int(length));
-    else if (invalid < 0)
-        text = QString::fromUtf8(start, int(length)); // Qt 5 would stop at a NUL byte otherwise
-    else
-        text = decodeUtf8Leniently(start, length);
+    decoding = data.encoding == Csv::Encoding::Windows1252 ? Decoding::Windows1252
+               : invalid < 0                               ? Decoding::Utf8
+                                                           : Decoding::Utf8Leniently;
     return true;
 }
 
@@ -380,45 +405,45 @@ bool isUtf8(const char *bytes, qint64 length)
     return firstInvalidUtf8(bytes, length, &multiByte) < 0;
 }
 
-Result parse(const QByteArray &bytes, const Options &options)
+Result parse(const QByteArray &bytes, const Options &options, const RecordSink &sink)
 {
     Result result;
     Data &data = result.data;
-    QString text;
-    if (!decode(bytes, options, data, text, result))
+    Decoding decode = Decoding::Utf8;
+    if (!decoding(bytes, options, data, decode, result))
         return result;
 
     QChar named;
-    const int start = sepLine(text, 0, &named); // its line end is then skipped as an empty line
-    const int line = 1;
-    data.sepLine = start > 0;
+    const qint64 start = sepLine(bytes, data.byteOrderMark ? 3 : 0, &named);
+    data.sepLine = start > (data.byteOrderMark ? 3 : 0);
     if (options.delimiter)
         data.delimiter = *options.delimiter;
     else if (data.sepLine)
         data.delimiter = named;
     else
-        data.delimiter = findDelimiter(text, start, line, &data.tiedDelimiters);
+        data.delimiter = findDelimiter(bytes, start, decode, &data.tiedDelimiters);
 
-    Scanner scanner(text, start, line, data.delimiter);
+    Scanner scanner(bytes, start, 1, data.delimiter, decode);
     Record record;
     while (scanner.next(record)) {
         if (isBlank(record.fields)) {
             ++data.blankRecords;
             continue;
         }
-        const bool first = data.records.empty() && !data.hasHeader;
+        const bool first = !data.hasHeader && data.records.empty() && !data.anyRecord;
         if (first && codeHeading(record.fields.at(0), &data.codeHeading)) {
             data.hasHeader = true;
             data.header = std::move(record);
+        } else if (sink) {
+            data.anyRecord = true;
+            sink(record);
         } else {
             data.records.push_back(std::move(record));
         }
         record = Record();
     }
-    if (scanner.failed()) {
-        Result fault = scanner.error();
-        return fault;
-    }
+    if (scanner.failed())
+        return scanner.error();
     result.status = Result::Status::Read;
     return result;
 }

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -43,6 +44,7 @@ struct Data {
     QString codeHeading;         // when hasHeader: the code column's heading ("Code" unless "Code: ..." names it)
     std::vector<Record> records; // the data records; empty lines and blank records are left out
     int blankRecords = 0;        // records whose fields were all empty (spaces aside)
+    bool anyRecord = false;      // a data record went to a RecordSink
 };
 
 struct Result {
@@ -69,8 +71,12 @@ struct Result {
 // Whether the bytes are well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
 bool isUtf8(const char *bytes, qint64 length);
 
-// The CSV held in the bytes.
-Result parse(const QByteArray &bytes, const Options &options = Options());
+// Takes each data record as it is read (it may move from it).
+using RecordSink = std::function<void(Record &record)>;
+
+// The CSV held in the bytes. With a `sink` the data records go to it one by one, in file order, and are
+// not kept in the result; the header line is (first, before any record goes out).
+Result parse(const QByteArray &bytes, const Options &options = Options(), const RecordSink &sink = RecordSink());
 
 // The bytes of the CSV file at `path`, into `bytes`: a file larger than `maxBytes` is refused before
 // anything is read. The result says why not; on success its data is empty.

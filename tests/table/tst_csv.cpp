@@ -346,8 +346,8 @@ void TstCsv::problems()
     QFETCH(QStringList, problems);
     QCOMPARE(problemKeys(plan), problems);
     QStringList planned;
-    for (const CsvImport::Row &row : plan.rows)
-        planned << row.cells[0];
+    for (size_t i = 0; i < plan.rows.size(); ++i)
+        planned << plan.codeOf(i);
     QFETCH(QStringList, codes);
     QCOMPARE(planned, codes);
     for (const CsvImport::Problem &problem : plan.problems)
@@ -374,16 +374,16 @@ void TstCsv::planAgainstTable()
     QCOMPARE(plan.changedHeadings, std::vector<int>{1});
     QCOMPARE(plan.rows.at(1).existingRow, 2);
 
-    std::vector<Table::Row> rows = CsvImport::resultRows(table, plan, CsvImport::Existing::Overwrite, true);
+    RowStore rows = CsvImport::resultRows(table, plan, CsvImport::Existing::Overwrite, true);
     QCOMPARE(int(rows.size()), 5);
-    QCOMPARE(rows[0][1], QStringLiteral("Surname"));
-    QCOMPARE(rows[2][1], QStringLiteral("new"));
-    QCOMPARE(rows[2][2], QString()); // an overwritten row is the file's row
-    QCOMPARE(rows[3][0], QStringLiteral("C"));
-    QVERIFY(rows[4] == Table::Row());
+    QCOMPARE(rows.cell(0, 1), QStringLiteral("Surname"));
+    QCOMPARE(rows.cell(2, 1), QStringLiteral("new"));
+    QCOMPARE(rows.cell(2, 2), QString()); // an overwritten row is the file's row
+    QCOMPARE(rows.cell(3, 0), QStringLiteral("C"));
+    QVERIFY(rows.row(4) == Table::Row());
     rows = CsvImport::resultRows(table, plan, CsvImport::Existing::Skip, false);
-    QCOMPARE(rows[0][1], QStringLiteral("Name"));
-    QVERIFY(rows[2] == before);
+    QCOMPARE(rows.cell(0, 1), QStringLiteral("Name"));
+    QVERIFY(rows.row(2) == before);
     QCOMPARE(table.rows(), 4); // planning changed nothing
     QVERIFY(table.rowAt(2) == before);
 }

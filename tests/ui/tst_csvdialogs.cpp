@@ -197,7 +197,7 @@ private slots:
         dialog.delimiterBox()->setCurrentIndex(1);
         dialog.encodingBox()->setCurrentIndex(1);
         QCOMPARE(gridRows(*dialog.previewGrid()).at(1), QStringLiteral("P2|M\u00C3\u00BCller, Hans|1,5"));
-        QCOMPARE(dialog.plan().rows.at(1).cells[1], QStringLiteral("M\u00C3\u00BCller, Hans"));
+        QCOMPARE(dialog.plan().cellsOf(1)[1], QStringLiteral("M\u00C3\u00BCller, Hans"));
     }
 
     // A doubt about the delimiter or the encoding is asked, with the focus on the choice to make.

@@ -19,7 +19,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <utility>
 
 namespace {
 
@@ -60,9 +59,9 @@ QString cells(int n)
 QString existingCodes(const CsvImport::Plan &plan)
 {
     QStringList codes;
-    for (const CsvImport::Row &row : plan.rows) {
-        if (row.existingRow >= 0 && codes.size() < kCodesNamed)
-            codes << row.cells[0];
+    for (size_t i = 0; i < plan.rows.size() && codes.size() < kCodesNamed; ++i) {
+        if (plan.rows[i].existingRow >= 0)
+            codes << plan.codeOf(i);
     }
     QString text = codes.join(QStringLiteral(", "));
     if (plan.existingRows > kCodesNamed)
@@ -115,16 +114,11 @@ QString doubtText(const CsvReader::Data &data)
 
 CsvImportDialog::CsvImportDialog(const QByteArray &bytes, const QString &fileName, const Table &table,
                                  bool takeHeadingsFirst, QWidget *parent)
-    : CsvImportDialog(bytes, CsvReader::parse(bytes), fileName, table, takeHeadingsFirst, parent)
-{
-}
-
-CsvImportDialog::CsvImportDialog(const QByteArray &bytes, CsvReader::Result read, const QString &fileName,
-                                 const Table &table, bool takeHeadingsFirst, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
-      m_bytes(bytes), m_fileName(fileName), m_table(table), m_read(std::move(read))
+      m_bytes(bytes), m_fileName(fileName), m_table(table)
 {
+    m_plan = CsvImport::plan(m_table, m_bytes, CsvReader::Options(), &m_read, kPreviewRecords);
     setWindowTitle(tr("Import CSV"));
     setObjectName(QStringLiteral("frmImportCsv"));
     auto *layout = new QVBoxLayout(this);
@@ -302,7 +296,7 @@ void CsvImportDialog::readAgain()
     CsvReader::Options options;
     options.encoding = Csv::Encoding(m_encodingBox->currentData().toInt());
     options.delimiter = m_delimiterBox->currentData().toChar();
-    m_read = CsvReader::parse(m_bytes, options);
+    m_plan = CsvImport::plan(m_table, m_bytes, options, &m_read, kPreviewRecords);
     showRead();
 }
 
@@ -334,7 +328,6 @@ void CsvImportDialog::showRead()
     }
     m_previewGrid->setVerticalHeaderLabels(lines);
     m_previewGrid->resizeColumnsToContents();
-    m_plan = m_read.ok() ? CsvImport::plan(m_table, data) : CsvImport::Plan();
     showPlan();
 }
 

@@ -33,16 +33,14 @@ class CsvImportDialog : public QDialog
     Q_OBJECT
 
 public:
-    // `read` is the file as first read (CsvReader::parse of `bytes` with nothing given).
-    CsvImportDialog(const QByteArray &bytes, CsvReader::Result read, const QString &fileName, const Table &table,
-                    bool takeHeadingsFirst = false, QWidget *parent = nullptr);
     CsvImportDialog(const QByteArray &bytes, const QString &fileName, const Table &table,
                     bool takeHeadingsFirst = false, QWidget *parent = nullptr);
 
     // Whether the plan can be carried out: every cell stores as it is and there is something to do.
     bool canImport() const { return m_canImport; }
 
-    // The file as read with the encoding and delimiter shown, and what importing it would do.
+    // The file as read with the encoding and delimiter shown (its first records only), and what importing
+    // it would do. A file that cannot be read at all with what was found in it is for the caller to tell.
     const CsvReader::Result &read() const { return m_read; }
     const CsvImport::Plan &plan() const { return m_plan; }
 

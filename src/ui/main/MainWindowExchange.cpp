@@ -19,6 +19,7 @@
 #include <QMenu>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -96,36 +97,38 @@ void MainWindow::importCsv()
     const std::optional<QString> chosen = m_platform.chooseCsvOpenFile(csvStartName());
     if (!chosen)
         return;
-    QByteArray bytes;
+    // An empty, untitled Table takes the file's headings unless the user says otherwise.
+    const bool fresh = table().trailingRow() <= 1 && m_document.fileName().trimmed().isEmpty();
+    std::unique_ptr<CsvImportDialog> dialog;
     CsvReader::Result read;
     {
         BusyPointer busy(m_platform);
+        QByteArray bytes;
         read = CsvReader::load(*chosen, &bytes);
-        if (read.ok())
-            read = CsvReader::parse(bytes);
+        if (read.ok()) {
+            dialog = std::make_unique<CsvImportDialog>(bytes, *chosen, table(), fresh, this); // reads and plans
+            read = dialog->read();
+        }
     }
     if (!read.ok()) {
         m_platform.message(importFailed(*chosen, read.error), kImportFailedTitle, MessageIcon::Warning);
         return;
     }
-    // An empty, untitled Table takes the file's headings unless the user says otherwise.
-    const bool fresh = table().trailingRow() <= 1 && m_document.fileName().trimmed().isEmpty();
-    CsvImportDialog dialog(bytes, std::move(read), *chosen, table(), fresh, this);
-    if (m_platform.execDialog(dialog) != QDialog::Accepted || !dialog.canImport())
+    if (m_platform.execDialog(*dialog) != QDialog::Accepted || !dialog->canImport())
         return;
-    const CsvImport::Plan &plan = dialog.plan();
+    const CsvImport::Plan &plan = dialog->plan();
 
     std::vector<Document::RowWrite> overwrites;
     std::vector<Table::Row> additions;
-    const bool overwrite = dialog.existing() == CsvImport::Existing::Overwrite;
-    for (const CsvImport::Row &row : plan.rows) {
-        if (row.existingRow < 0)
-            additions.push_back(row.cells);
+    const bool overwrite = dialog->existing() == CsvImport::Existing::Overwrite;
+    for (size_t i = 0; i < plan.rows.size(); ++i) {
+        if (plan.rows[i].existingRow < 0)
+            additions.push_back(plan.cellsOf(i));
         else if (overwrite)
-            overwrites.emplace_back(row.existingRow, row.cells);
+            overwrites.emplace_back(plan.rows[i].existingRow, plan.cellsOf(i));
     }
     const QString text = QStringLiteral("Import CSV %1").arg(QFileInfo(*chosen).fileName());
-    if (dialog.takeHeadings() && plan.hasHeader) {
+    if (dialog->takeHeadings() && plan.hasHeader) {
         Document::Headings headings;
         std::copy(plan.headings.begin() + 1, plan.headings.end(), headings.begin());
         m_document.writeRows(std::move(overwrites), std::move(additions), headings, text);
