@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QTextStream>
 
+#include <new>
+
 namespace CsvCommand {
 
 namespace {
@@ -109,7 +111,11 @@ int importCsv(const QString &csvPath, const QString &formPath, const ImportOptio
 
     // The new file holds the CSV's rows only, in file order.
     Table table;
-    table.replace(CsvImport::newTableRows(plan));
+    try {
+        table.replace(CsvImport::newTableRows(plan));
+    } catch (const std::bad_alloc &) {
+        return fail(err, kBadData, csvPath, CsvReader::outOfMemory().error);
+    }
     const FormFile::WriteResult written = FormFile::writeTableFile(table, formPath);
     if (!written.ok)
         return fail(err, kFileError, formPath, written.error);

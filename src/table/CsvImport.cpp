@@ -7,6 +7,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <new>
 
 namespace CsvImport {
 
@@ -225,15 +226,21 @@ Plan plan(const Table &table, const CsvReader::Data &data)
 Plan plan(const Table &table, const QByteArray &bytes, const CsvReader::Options &options, CsvReader::Result *read,
           int keep)
 {
-    Planner planner(table);
-    std::vector<CsvReader::Record> kept;
-    *read = CsvReader::parse(bytes, options, [&](CsvReader::Record &record) {
-        planner.add(record);
-        if (int(kept.size()) < keep)
-            kept.push_back(std::move(record));
-    });
-    read->data.records = std::move(kept);
-    return read->ok() ? planner.finish(read->data) : Plan();
+    // Running out of memory is told like a file too large, never thrown at the caller.
+    try {
+        Planner planner(table);
+        std::vector<CsvReader::Record> kept;
+        *read = CsvReader::parse(bytes, options, [&](CsvReader::Record &record) {
+            planner.add(record);
+            if (int(kept.size()) < keep)
+                kept.push_back(std::move(record));
+        });
+        read->data.records = std::move(kept);
+        return read->ok() ? planner.finish(read->data) : Plan();
+    } catch (const std::bad_alloc &) {
+        *read = CsvReader::outOfMemory();
+        return Plan();
+    }
 }
 
 RowStore resultRows(const Table &table, const Plan &plan, Existing existing, bool takeHeadings)

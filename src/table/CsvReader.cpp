@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <map>
+#include <new>
 
 namespace CsvReader {
 
@@ -399,6 +400,14 @@ bool codeHeading(const QString &field, QString *heading)
 
 } // namespace
 
+Result outOfMemory()
+{
+    Result result;
+    result.status = Result::Status::TooLarge;
+    result.error = tr("There is not enough memory to import the file; nothing was changed.");
+    return result;
+}
+
 bool isUtf8(const char *bytes, qint64 length)
 {
     bool multiByte = false;
@@ -471,7 +480,11 @@ Result load(const QString &path, QByteArray *bytes, qint64 maxBytes)
         return result;
     }
     // Read at most one byte past the limit, in case the file grew since its size was taken.
-    *bytes = file.read(std::min(file.size(), maxBytes) + 1);
+    try {
+        *bytes = file.read(std::min(file.size(), maxBytes) + 1);
+    } catch (const std::bad_alloc &) {
+        return outOfMemory();
+    }
     if (file.error() != QFileDevice::NoError) {
         result.status = Result::Status::ReadFailed;
         result.error = file.errorString();

@@ -53,7 +53,7 @@ struct Result {
         OpenFailed,     // missing, no permission...
         NotRegularFile, // a folder, FIFO, device...: never read
         ReadFailed,     // an I/O error part-way
-        TooLarge,       // over Csv::kMaxFileBytes: not read
+        TooLarge,       // over Csv::kMaxFileBytes (not read), or more than memory holds
         Malformed,      // not CSV text: `line` says where
     };
     Status status = Status::OpenFailed;
@@ -81,6 +81,9 @@ Result parse(const QByteArray &bytes, const Options &options = Options(), const 
 // The bytes of the CSV file at `path`, into `bytes`: a file larger than `maxBytes` is refused before
 // anything is read. The result says why not; on success its data is empty.
 Result load(const QString &path, QByteArray *bytes, qint64 maxBytes = Csv::kMaxFileBytes);
+
+// The result of a read that ran out of memory part-way.
+Result outOfMemory();
 
 // load() and parse() in one.
 Result readFile(const QString &path, const Options &options = Options(), qint64 maxBytes = Csv::kMaxFileBytes);
