@@ -14,6 +14,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -127,14 +129,30 @@ CsvImportDialog::CsvImportDialog(const QByteArray &bytes, const QString &fileNam
     m_summaryLabel->setObjectName(QStringLiteral("lblSummary"));
     m_summaryLabel->setToolTip(fileName);
     layout->addWidget(m_summaryLabel);
-    createReadAs();
-    layout->addWidget(m_foundLabel->parentWidget());
-    layout->addWidget(m_previewGrid);
-    createPlanGroups();
-    layout->addWidget(m_existingGroup);
-    layout->addWidget(m_changedGroup, 1);
-    layout->addWidget(m_headingsGroup);
-    layout->addWidget(m_problemsGroup, 1);
+    // The spreadsheet's typical damage, counted where it is seen before anything else.
+    m_damageLabel = plainLabel(QString(), this);
+    m_damageLabel->setObjectName(QStringLiteral("lblDamage"));
+    makeBold(m_damageLabel);
+    layout->addWidget(m_damageLabel);
+    // Everything between the summary and the buttons scrolls, so that the dialog fits a small screen.
+    m_scrollArea = new QScrollArea(this);
+    m_scrollArea->setObjectName(QStringLiteral("scrPlan"));
+    m_scrollArea->setWidgetResizable(true);
+    m_scrollArea->setFrameShape(QFrame::NoFrame);
+    m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *content = new QWidget(m_scrollArea);
+    auto *contentLayout = new QVBoxLayout(content);
+    contentLayout->setContentsMargins(0, 0, 0, 0);
+    createReadAs(content);
+    contentLayout->addWidget(m_foundLabel->parentWidget());
+    contentLayout->addWidget(m_previewGrid);
+    createPlanGroups(content);
+    contentLayout->addWidget(m_existingGroup);
+    contentLayout->addWidget(m_changedGroup, 1);
+    contentLayout->addWidget(m_headingsGroup);
+    contentLayout->addWidget(m_problemsGroup, 1);
+    m_scrollArea->setWidget(content);
+    layout->addWidget(m_scrollArea, 1);
     m_takeHeadingsBox->setChecked(takeHeadingsFirst);
 
     m_okButton = new QPushButton(tr("&OK"), this);
@@ -171,9 +189,9 @@ CsvImportDialog::CsvImportDialog(const QByteArray &bytes, const QString &fileNam
         (m_canImport ? m_okButton : m_cancelButton)->setFocus();
 }
 
-void CsvImportDialog::createReadAs()
+void CsvImportDialog::createReadAs(QWidget *parent)
 {
-    auto *group = new QGroupBox(tr("Read the file as"), this);
+    auto *group = new QGroupBox(tr("Read the file as"), parent);
     group->setObjectName(QStringLiteral("fraReadAs"));
     m_encodingBox = new QComboBox(group);
     m_encodingBox->setObjectName(QStringLiteral("cboEncoding"));
@@ -205,7 +223,7 @@ void CsvImportDialog::createReadAs()
     grid->addWidget(m_foundLabel, 1, 0, 1, 5);
     grid->addWidget(m_doubtLabel, 2, 0, 1, 5);
 
-    m_previewGrid = new QTableWidget(this);
+    m_previewGrid = new QTableWidget(parent);
     m_previewGrid->setObjectName(QStringLiteral("grdPreview"));
     m_previewGrid->setAccessibleName(tr("The first records of the file"));
     m_previewGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -217,10 +235,10 @@ void CsvImportDialog::createReadAs()
     m_previewGrid->setMaximumHeight(rowHeight * 9);
 }
 
-void CsvImportDialog::createPlanGroups()
+void CsvImportDialog::createPlanGroups(QWidget *parent)
 {
     // Rows whose code the Table already has: overwrite or skip (Cancel leaves the Table as it is).
-    m_existingGroup = new QGroupBox(tr("Codes the Table already has"), this);
+    m_existingGroup = new QGroupBox(tr("Codes the Table already has"), parent);
     m_existingGroup->setObjectName(QStringLiteral("fraExisting"));
     auto *existingLayout = new QVBoxLayout(m_existingGroup);
     m_existingLabel = plainLabel(QString(), m_existingGroup);
@@ -236,12 +254,9 @@ void CsvImportDialog::createPlanGroups()
     existingLayout->addWidget(m_skipButton);
 
     // The cells an overwrite would change, the damage a spreadsheet typically does counted at the top.
-    m_changedGroup = new QGroupBox(tr("Cells an overwrite would change"), this);
+    m_changedGroup = new QGroupBox(tr("Cells an overwrite would change"), parent);
     m_changedGroup->setObjectName(QStringLiteral("fraChanged"));
     auto *changedLayout = new QVBoxLayout(m_changedGroup);
-    m_damageLabel = plainLabel(QString(), m_changedGroup);
-    m_damageLabel->setObjectName(QStringLiteral("lblDamage"));
-    makeBold(m_damageLabel);
     m_changedView = new QTreeWidget(m_changedGroup);
     m_changedView->setObjectName(QStringLiteral("tvwChanged"));
     m_changedView->setAccessibleName(tr("Cells an overwrite would change"));
@@ -251,11 +266,10 @@ void CsvImportDialog::createPlanGroups()
     m_changedView->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     m_changedView->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     m_changedView->setMinimumHeight(m_changedView->fontMetrics().height() * 8);
-    changedLayout->addWidget(m_damageLabel);
     changedLayout->addWidget(m_changedView);
 
     // Headings that differ, the Table's and the file's side by side.
-    m_headingsGroup = new QGroupBox(tr("Headings"), this);
+    m_headingsGroup = new QGroupBox(tr("Headings"), parent);
     m_headingsGroup->setObjectName(QStringLiteral("fraHeadings"));
     auto *headingsLayout = new QVBoxLayout(m_headingsGroup);
     m_headingsLabel = plainLabel(QString(), m_headingsGroup);
@@ -273,7 +287,7 @@ void CsvImportDialog::createPlanGroups()
     headingsLayout->addWidget(m_takeHeadingsBox);
 
     // Every cell that cannot be stored as it is, and why the import stops there.
-    m_problemsGroup = new QGroupBox(tr("Cells that cannot be stored as they are"), this);
+    m_problemsGroup = new QGroupBox(tr("Cells that cannot be stored as they are"), parent);
     m_problemsGroup->setObjectName(QStringLiteral("fraProblems"));
     auto *problemsLayout = new QVBoxLayout(m_problemsGroup);
     m_problemsList = new QListWidget(m_problemsGroup);
@@ -362,7 +376,8 @@ void CsvImportDialog::showPlan()
     const QStringList damage = CsvDamage::summary(plan.changedCells);
     m_damageLabel->setText(damage.isEmpty()
                                ? QString()
-                               : tr("A spreadsheet may have changed these cells; check them before you overwrite:\n") +
+                               : tr("A spreadsheet may have changed cells of the rows the Table has; check them "
+                                    "below before you overwrite:\n") +
                                      damage.join(QLatin1Char('\n')));
     m_damageLabel->setVisible(!damage.isEmpty());
     m_changedView->clear();
@@ -423,6 +438,15 @@ void CsvImportDialog::showEvent(QShowEvent *event)
     if (!m_centred) {
         m_centred = true;
         DialogHelpers::fitAndCentreOnScreen(*this);
+        // That sizes the scrolling part by its own small hint: make room for the whole plan, within two
+        // thirds of the screen, and centre the dialog again.
+        const int more = m_scrollArea->widget()->sizeHint().height() - m_scrollArea->sizeHint().height();
+        if (QScreen *screen = this->screen(); screen && more > 0) {
+            const int room = screen->availableGeometry().height() * 2 / 3;
+            resize(width(), std::max(height(), std::min(height() + more, room)));
+            const QRect area = screen->geometry();
+            move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
+        }
     }
     QDialog::showEvent(event);
 }

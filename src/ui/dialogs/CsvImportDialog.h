@@ -14,6 +14,7 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 class QTableWidget;
 class QTreeWidget;
 
@@ -78,8 +79,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void createReadAs();
-    void createPlanGroups();
+    void createReadAs(QWidget *parent);
+    void createPlanGroups(QWidget *parent);
     void readAgain(); // with the encoding and delimiter chosen
     void showRead();
     void showPlan();
@@ -91,6 +92,7 @@ private:
     CsvImport::Plan m_plan;
     bool m_canImport = false;
     QLabel *m_summaryLabel = nullptr;
+    QScrollArea *m_scrollArea = nullptr;
     QComboBox *m_encodingBox = nullptr;
     QComboBox *m_delimiterBox = nullptr;
     QLabel *m_foundLabel = nullptr;
