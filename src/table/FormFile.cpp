@@ -149,7 +149,8 @@ bool syncFolder(const QString &filePath, QString *reason)
 }
 
 // The file a save replaces, as it is before the save: its owner, group, mode and number of names.
-struct OldFile {
+struct OldFile
+{
     bool known = false;
 #ifdef Q_OS_UNIX
     struct stat st = {};
@@ -351,7 +352,8 @@ WriteResult writeInPlace(const Table &table, const QString &path, Progress *prog
     }
     const qint64 newSize = qint64(recordCount(table)) * kRecordLength;
     if (!writeRecords(table, file, progress, false) || !file.flush() || file.error() != QFileDevice::NoError ||
-        !file.resize(newSize) || !syncToDisk(file, &reason)) {
+        !file.resize(newSize) ||
+        !syncToDisk(file, &reason)) {
         if (reason.isEmpty())
             reason = reasonOf(file, "The file could not be written.");
         backup.setAutoRemove(false);

@@ -19,19 +19,22 @@ constexpr char kRecordEnd = 13;
 
 // How far a read or a write has got, shared between the thread doing it and the window showing it, and
 // the user's wish to stop it. Reads and writes look at `cancelled` between runs of records.
-struct Progress {
+struct Progress
+{
     std::atomic<qint64> done{0};  // records read or written so far
     std::atomic<qint64> total{0}; // records in all, once known
     std::atomic<bool> cancelled{false};
 };
 
-struct WriteResult {
+struct WriteResult
+{
     bool ok = false;
     bool cancelled = false; // the user stopped it: the old file is as it was, and there is no error
     QString error;          // the system's reason, for the message the user sees
 };
 
-struct ReadResult {
+struct ReadResult
+{
     enum class Status {
         Loaded,         // the whole records are in the Table
         NotRegularFile, // a folder, FIFO, device...: never read

@@ -35,18 +35,9 @@ static_assert(kFields == DetailRecord::kFields, "one field per column");
 static_assert(alignof(std::max_align_t) >= kTextAlign, "malloc leaves the tag bits free");
 static_assert(alignof(RowStore::Row) >= kTextAlign, "a Row's address leaves the tag bits free");
 
-Ref tagOf(Ref ref)
-{
-    return ref & kTagMask;
-}
-const unsigned char *textOf(Ref ref)
-{
-    return reinterpret_cast<const unsigned char *>(ref & ~kTagMask);
-}
-const RowStore::Row *rowOf(Ref ref)
-{
-    return reinterpret_cast<const RowStore::Row *>(ref & ~kTagMask);
-}
+Ref tagOf(Ref ref) { return ref & kTagMask; }
+const unsigned char *textOf(Ref ref) { return reinterpret_cast<const unsigned char *>(ref & ~kTagMask); }
+const RowStore::Row *rowOf(Ref ref) { return reinterpret_cast<const RowStore::Row *>(ref & ~kTagMask); }
 
 // Where field `col` of a row's text starts, behind the length bytes.
 size_t fieldStart(const unsigned char *text, int col)
@@ -155,7 +146,10 @@ private:
         return block;
     }
 
-    static void freeBlock(const Block &block) { std::free(block.data); }
+    static void freeBlock(const Block &block)
+    {
+        std::free(block.data);
+    }
 
     std::vector<Block> m_blocks;
     size_t m_used = 0;
@@ -168,7 +162,8 @@ RowStore::~RowStore()
     releaseAll();
 }
 
-RowStore::RowStore(RowStore &&other) noexcept : m_refs(std::move(other.m_refs)), m_arena(std::move(other.m_arena))
+RowStore::RowStore(RowStore &&other) noexcept
+    : m_refs(std::move(other.m_refs)), m_arena(std::move(other.m_arena))
 {
     other.m_refs.clear();
 }

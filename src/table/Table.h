@@ -23,10 +23,10 @@ class Table : public QObject
     Q_OBJECT
 
 public:
-    static constexpr int kColumns = 16; // column 0 is the code, columns 1 to 15 the details
+    static constexpr int kColumns = 16;    // column 0 is the code, columns 1 to 15 the details
     static constexpr int kLastColumn = 15;
     static constexpr int kHeadingRow = 0;
-    static const QString kCodeHeading; // "Code"
+    static const QString kCodeHeading;     // "Code"
 
     using Row = RowStore::Row;
     static_assert(RowStore::kColumns == kColumns, "one store column per Table column");
