@@ -105,7 +105,9 @@ Kind classify(const QString &before, const QString &after)
         return Kind::None;
     if (isErrorValue(after))
         return Kind::ErrorValue;
-    if (!before.isEmpty() && QStringLiteral("=+-@").contains(before.at(0)) && !isNumber(before))
+    // "=1+1" became 2; "+1-1" or "@x" became a number. Any other change of "- note" is an edit.
+    const bool formulaLike = !before.isEmpty() && QStringLiteral("+-@").contains(before.at(0)) && !isNumber(before);
+    if (before.startsWith(QLatin1Char('=')) || (formulaLike && isNumber(after)))
         return Kind::Formula;
     if (isDigits(before) && isDigits(after) && before.size() > after.size() && before.endsWith(after) &&
         before.left(before.size() - after.size()).count(QLatin1Char('0')) == before.size() - after.size())

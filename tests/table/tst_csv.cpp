@@ -422,6 +422,8 @@ void TstCsv::damage_data()
     row("1/2", "02/01/2026", Kind::Date);
     row("1-2", "2-Jan", Kind::Date);
     row("=1+1", "2", Kind::Formula);
+    row("+1-1", "0", Kind::Formula);
+    row("- note", "- notes", Kind::None);
     row("=foo()", "#NAME?", Kind::ErrorValue);
     row("x", "#VALUE!", Kind::ErrorValue);
     row("true", "TRUE", Kind::TrueFalse);
