@@ -60,7 +60,8 @@ void declare(QCommandLineParser &parser)
         "Keeps one table of codes and details in a form file (.fdb).\n\n"
         "  quillform [file.fdb]                 open the window, and the form file if given\n"
         "  quillform --export-csv table.fdb table.csv [--encoding utf-8|windows-1252] [--delimiter ,|;|tab]\n"
-        "  quillform --import-csv table.csv table.fdb [--force]\n\n"
+        "                                       [--quote-all] [--protect-formulas]\n"
+        "  quillform --import-csv table.csv table.fdb [--encoding ...] [--delimiter ...] [--force] [--strict]\n\n"
         "Exit status: 0 success, 1 a file error, 2 bad data or usage."));
     parser.addHelpOption();
     parser.addVersionOption();
@@ -69,12 +70,22 @@ void declare(QCommandLineParser &parser)
                       QStringLiteral("Write the CSV file's rows to a new form file; nothing is written when a "
                                      "cell cannot be stored as it is (one line per cell on standard error).")});
     parser.addOption({QStringLiteral("encoding"),
-                      QStringLiteral("CSV export encoding: utf-8 (with a byte-order mark, the default) or "
-                                     "windows-1252."),
+                      QStringLiteral("CSV encoding: utf-8 (exported with a byte-order mark, the default) or "
+                                     "windows-1252; an import finds it unless given."),
                       QStringLiteral("name"), QStringLiteral("utf-8")});
-    parser.addOption({QStringLiteral("delimiter"), QStringLiteral("CSV export delimiter: , (the default), ; or tab."),
+    parser.addOption({QStringLiteral("delimiter"),
+                      QStringLiteral("CSV delimiter: , (the default), ; or tab; an import finds it unless given."),
                       QStringLiteral("char"), QStringLiteral(",")});
     parser.addOption({QStringLiteral("force"), QStringLiteral("Let --import-csv replace an existing form file.")});
+    parser.addOption({QStringLiteral("strict"),
+                      QStringLiteral("Let --import-csv refuse when cells of the form file it replaces look changed "
+                                     "by a spreadsheet (lost leading zeros, E+ notation, dates...).")});
+    parser.addOption({QStringLiteral("quote-all"),
+                      QStringLiteral("Quote every field of the export, so that a spreadsheet told to take quoted "
+                                     "fields as text keeps every cell as it is.")});
+    parser.addOption({QStringLiteral("protect-formulas"),
+                      QStringLiteral("Export a field starting with =, +, - or @ behind a ', so that a spreadsheet "
+                                     "does not run it as a formula (the file then no longer imports back exactly).")});
     parser.addPositionalArgument(QStringLiteral("files"),
                                  QStringLiteral("The form file to open; with --export-csv the form file and the "
                                                 "CSV file; with --import-csv the CSV file and the form file."),
@@ -142,21 +153,36 @@ int run(int argc, char *argv[])
         return usageError(err, exporting ? QStringLiteral("--export-csv needs a form file and a CSV file.")
                                          : QStringLiteral("--import-csv needs a CSV file and a form file."));
     }
+    Csv::Encoding encoding = Csv::Encoding::Utf8;
+    if (!Csv::encodingFromName(parser.value(QStringLiteral("encoding")), &encoding))
+        return usageError(err, QStringLiteral("Unknown encoding: %1").arg(parser.value(QStringLiteral("encoding"))));
+    QChar delimiter;
+    if (!Csv::delimiterFromName(parser.value(QStringLiteral("delimiter")), &delimiter))
+        return usageError(err, QStringLiteral("Unknown delimiter: %1").arg(parser.value(QStringLiteral("delimiter"))));
     if (exporting) {
-        if (parser.isSet(QStringLiteral("force")))
-            return usageError(err, QStringLiteral("--force goes with --import-csv only."));
+        for (const char *name : {"force", "strict"}) {
+            if (parser.isSet(QString::fromLatin1(name)))
+                return usageError(err, QStringLiteral("--%1 goes with --import-csv only.").arg(QLatin1String(name)));
+        }
         CsvWriter::Options options;
-        if (!Csv::encodingFromName(parser.value(QStringLiteral("encoding")), &options.encoding))
-            return usageError(err,
-                              QStringLiteral("Unknown encoding: %1").arg(parser.value(QStringLiteral("encoding"))));
-        if (!Csv::delimiterFromName(parser.value(QStringLiteral("delimiter")), &options.delimiter))
-            return usageError(err,
-                              QStringLiteral("Unknown delimiter: %1").arg(parser.value(QStringLiteral("delimiter"))));
+        options.encoding = encoding;
+        options.delimiter = delimiter;
+        options.quoteAll = parser.isSet(QStringLiteral("quote-all"));
+        options.protectFormulas = parser.isSet(QStringLiteral("protect-formulas"));
         return CsvCommand::exportCsv(files.at(0), files.at(1), options, err);
     }
-    if (parser.isSet(QStringLiteral("encoding")) || parser.isSet(QStringLiteral("delimiter")))
-        return usageError(err, QStringLiteral("--import-csv finds the encoding and delimiter itself."));
-    return CsvCommand::importCsv(files.at(0), files.at(1), parser.isSet(QStringLiteral("force")), err);
+    for (const char *name : {"quote-all", "protect-formulas"}) {
+        if (parser.isSet(QString::fromLatin1(name)))
+            return usageError(err, QStringLiteral("--%1 goes with --export-csv only.").arg(QLatin1String(name)));
+    }
+    CsvCommand::ImportOptions options;
+    options.force = parser.isSet(QStringLiteral("force"));
+    options.strict = parser.isSet(QStringLiteral("strict"));
+    if (parser.isSet(QStringLiteral("encoding")))
+        options.read.encoding = encoding;
+    if (parser.isSet(QStringLiteral("delimiter")))
+        options.read.delimiter = delimiter;
+    return CsvCommand::importCsv(files.at(0), files.at(1), options, err);
 }
 
 } // namespace CommandLine

@@ -1,6 +1,7 @@
 #include "cli/CsvCommand.h"
 
 #include "document/DocumentService.h"
+#include "table/CsvDamage.h"
 #include "table/CsvImport.h"
 #include "table/CsvReader.h"
 #include "table/FormFile.h"
@@ -10,6 +11,8 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QTextStream>
+
+#include <new>
 
 namespace CsvCommand {
 
@@ -122,22 +125,43 @@ int exportCsv(const QString &formPath, const QString &csvPath, const CsvWriter::
     return kSuccess;
 }
 
-int importCsv(const QString &csvPath, const QString &formPath, bool force, QTextStream &err)
+int importCsv(const QString &csvPath, const QString &formPath, const ImportOptions &options, QTextStream &err)
 {
     // The same file by any of its names (a hard link included) would be destroyed before it is read.
     if (DocumentService::isSameFile(csvPath, formPath))
         return fail(err, kBadData, formPath, tr("the form file would replace the CSV file it is made from."));
-    if (!force && QFileInfo::exists(formPath))
+    const bool replacing = QFileInfo::exists(formPath);
+    if (!options.force && replacing)
         return fail(err, kFileError, formPath, tr("the file exists; add --force to replace it."));
 
-    const CsvReader::Result read = CsvReader::readFile(csvPath);
+    QByteArray bytes;
+    const CsvReader::Result loaded = CsvReader::load(csvPath, &bytes);
+    if (!loaded.ok())
+        return fail(err, loaded.fileError() ? kFileError : kBadData, csvPath, loaded.error);
+    // The rows of the form file being replaced, to tell what a spreadsheet may have changed in them.
+    Table old;
+    if (!replacing || !FormFile::readTableFile(old, formPath).ok())
+        old.clear();
+    CsvReader::Result read;
+    const CsvImport::Plan plan = CsvImport::plan(old, bytes, options.read, &read);
+    bytes = QByteArray();
     if (!read.ok())
-        return fail(err, read.fileError() ? kFileError : kBadData, csvPath, read.error);
+        return fail(err, kBadData, csvPath, read.error);
+    if (read.data.invalidUtf8Line > 0 && !options.read.encoding) {
+        return fail(err, kBadData, csvPath,
+                    tr("line %1: the file is not valid UTF-8, yet it holds UTF-8 characters; use --encoding utf-8 "
+                       "(bytes that are not UTF-8 read as Windows-1252) or --encoding windows-1252.")
+                        .arg(read.data.invalidUtf8Line));
+    }
+    if (!read.data.tiedDelimiters.isEmpty()) {
+        QStringList names;
+        for (const QChar ch : read.data.tiedDelimiters)
+            names << QStringLiteral("\"%1\"").arg(Csv::delimiterName(ch));
+        return fail(err, kBadData, csvPath,
+                    tr("%1 split the lines equally well; use --delimiter to say which one.")
+                        .arg(names.join(QStringLiteral(" and "))));
+    }
 
-    CommandLinePrompts prompts(err);
-    DocumentService service(prompts);
-    service.newTable();
-    const CsvImport::Plan plan = CsvImport::plan(service.document().table(), read.data);
     if (!plan.storable()) {
         for (const CsvImport::Problem &problem : plan.problems)
             err << csvPath << ": " << problem.message() << '\n';
@@ -146,7 +170,22 @@ int importCsv(const QString &csvPath, const QString &formPath, bool force, QText
         err.flush();
         return kBadData;
     }
-    service.importRows(plan, CsvImport::Existing::Overwrite, true, QStringLiteral("Import CSV"));
+    if (plan.blankRecords > 0)
+        err << csvPath << ": " << tr("%1 blank line(s) passed over.").arg(plan.blankRecords) << '\n';
+    for (const QString &line : CsvDamage::summary(plan.changedCells))
+        err << csvPath << ": " << line << '\n';
+    if (options.strict && CsvDamage::anyDamage(plan.changedCells))
+        return fail(err, kBadData, csvPath, tr("cells look changed by a spreadsheet (--strict); nothing was written."));
+
+    // The new file holds the CSV's rows only, in file order, written as every save is: with its lock, its
+    // owner and links kept, and the folder synced.
+    CommandLinePrompts prompts(err);
+    DocumentService service(prompts);
+    try {
+        service.loadImport(plan);
+    } catch (const std::bad_alloc &) {
+        return fail(err, kBadData, csvPath, CsvReader::outOfMemory().error);
+    }
     const DocumentService::SaveResult saved = service.save(formPath);
     service.close();
     err.flush();

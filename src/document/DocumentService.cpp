@@ -485,11 +485,11 @@ bool DocumentService::importRows(const CsvImport::Plan &plan, CsvImport::Existin
 {
     std::vector<Document::RowWrite> overwrites;
     std::vector<Table::Row> additions;
-    for (const CsvImport::Row &row : plan.rows) {
-        if (row.existingRow < 0)
-            additions.push_back(row.cells);
+    for (size_t i = 0; i < plan.rows.size(); ++i) {
+        if (plan.rows[i].existingRow < 0)
+            additions.push_back(plan.cellsOf(i));
         else if (existing == CsvImport::Existing::Overwrite)
-            overwrites.emplace_back(row.existingRow, row.cells);
+            overwrites.emplace_back(plan.rows[i].existingRow, plan.cellsOf(i));
     }
     if (takeHeadings && plan.hasHeader) {
         Document::Headings headings;
@@ -499,4 +499,12 @@ bool DocumentService::importRows(const CsvImport::Plan &plan, CsvImport::Existin
     if (overwrites.empty() && additions.empty())
         return false;
     return m_document.writeRows(std::move(overwrites), std::move(additions), text);
+}
+
+bool DocumentService::loadImport(const CsvImport::Plan &plan)
+{
+    if (!plan.storable())
+        return false;
+    m_document.load(CsvImport::newTableRows(plan), QString());
+    return true;
 }

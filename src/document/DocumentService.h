@@ -116,6 +116,11 @@ public:
     // do or the plan holds cells that cannot be stored.
     bool importRows(const CsvImport::Plan &plan, CsvImport::Existing existing, bool takeHeadings, const QString &text);
 
+    // A new form file made from a CSV file: the Table becomes the plan's headings and rows alone, in file
+    // order, untitled and with no history (the command line then saves it). False, with the Table as it
+    // was, when the plan holds cells that cannot be stored. May throw std::bad_alloc.
+    bool loadImport(const CsvImport::Plan &plan);
+
     // Whether two paths lead to one file on the disk (the same device and inode: hard links included).
     static bool isSameFile(const QString &a, const QString &b);
 

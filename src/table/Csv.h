@@ -23,7 +23,8 @@ QString encodingName(Encoding encoding);
 bool delimiterFromName(const QString &name, QChar *delimiter);
 QString delimiterName(QChar delimiter);
 
-// The largest CSV file an import reads: the whole file is held in memory while it is checked.
-constexpr qint64 kMaxFileBytes = qint64(256) * 1024 * 1024;
+// The largest CSV file an import reads: the whole file is held in memory while it is read, and a byte
+// array holds less than 2 GB (Qt 5). Below that a file is refused only when memory runs out.
+constexpr qint64 kMaxFileBytes = (qint64(2) << 30) - (qint64(1) << 20);
 
 } // namespace Csv

@@ -26,13 +26,22 @@ QString tr(const char *source)
     return QCoreApplication::translate("CsvWriter", source);
 }
 
-bool needsQuotes(const QString &field, QChar delimiter)
+bool needsQuotes(const QString &field)
 {
     for (const QChar ch : field) {
-        if (ch == delimiter || ch == QLatin1Char('"') || ch.unicode() < 0x20 || ch.unicode() == 0x7F)
+        if (Csv::isDelimiter(ch) || ch == QLatin1Char('"') || ch.unicode() < 0x20 || ch.unicode() == 0x7F)
             return true;
     }
     return false;
+}
+
+bool looksLikeFormula(const QString &field)
+{
+    if (field.isEmpty())
+        return false;
+    const QChar first = field.at(0);
+    return first == QLatin1Char('=') || first == QLatin1Char('+') || first == QLatin1Char('-') ||
+           first == QLatin1Char('@');
 }
 
 bool writeAll(QIODevice &device, const QByteArray &bytes)
@@ -67,14 +76,21 @@ QString writeError(const QIODevice &device)
 
 } // namespace
 
-QString line(const Table::Row &fields, QChar delimiter)
+QString codeHeadingField(const QString &heading)
+{
+    return heading == Table::kCodeHeading ? heading : Table::kCodeHeading + QStringLiteral(": ") + heading;
+}
+
+QString line(const Table::Row &fields, const Options &options)
 {
     QString text;
     for (int c = 0; c < Table::kColumns; ++c) {
         if (c > 0)
-            text += delimiter;
-        const QString &field = fields[size_t(c)];
-        if (needsQuotes(field, delimiter)) {
+            text += options.delimiter;
+        QString field = fields[size_t(c)];
+        if (options.protectFormulas && looksLikeFormula(field))
+            field.prepend(QLatin1Char('\''));
+        if (options.quoteAll || needsQuotes(field)) {
             text += QLatin1Char('"');
             text += QString(field).replace(QLatin1Char('"'), QLatin1String("\"\""));
             text += QLatin1Char('"');
@@ -103,7 +119,17 @@ Result write(const Table &table, QIODevice &device, const Options &options)
     for (int r = 0; r <= lastRow; ++r) {
         Table::Row fields = table.rowAt(r);
         if (r == Table::kHeadingRow)
-            fields[0] = Table::kCodeHeading;
+            fields[0] = codeHeadingField(fields[0]);
+        for (int c = 0; c < Table::kColumns; ++c) {
+            // CSV is text: a NUL character would make the file one that no import (ours included) reads.
+            if (fields[size_t(c)].contains(QChar(0))) {
+                result.error = tr("Row %1, column %2 holds a NUL character, which a CSV file cannot carry; mend "
+                                  "the cell and export again.")
+                                   .arg(r)
+                                   .arg(c + 1);
+                return result;
+            }
+        }
         if (!utf8) {
             for (int c = 0; c < Table::kColumns; ++c) {
                 const int at = firstUnstorable(fields[size_t(c)]);
@@ -118,7 +144,7 @@ Result write(const Table &table, QIODevice &device, const Options &options)
                 }
             }
         }
-        const QString text = line(fields, options.delimiter);
+        const QString text = line(fields, options);
         buffer += utf8 ? text.toUtf8() : CodePage::encode(text);
         if (buffer.size() >= kFlushBytes || r == lastRow) {
             if (!writeAll(device, buffer)) {

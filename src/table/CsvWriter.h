@@ -8,14 +8,21 @@
 class QIODevice;
 
 // Writes the Table as CSV (RFC 4180): a header line with "Code" and the fifteen headings, then one line
-// per data row, sixteen fields on every line. A field holding the delimiter, a quote or any control
-// character (CR, LF, tab, NUL...) is quoted, quotes inside it doubled; lines end with CRLF. The Table
-// is only read: neither its cells nor its current cell move.
+// per data row, sixteen fields on every line. A field holding a comma, a semicolon, a quote or any
+// control character (CR, LF, tab, NUL...) is quoted whatever the delimiter, because a spreadsheet's import
+// may split on all three at once; quotes inside are doubled; lines end with CRLF. The code column's
+// heading goes out as "Code", or as "Code: <heading>" when the Table names it otherwise, so that an
+// import knows the line. The Table is only read: neither its cells nor its current cell move.
 namespace CsvWriter {
 
 struct Options {
     Csv::Encoding encoding = Csv::Encoding::Utf8;
     QChar delimiter = QLatin1Char(',');
+    // Every field in quotes: a spreadsheet told to take quoted fields as text then keeps each cell as it is.
+    bool quoteAll = false;
+    // A field starting with "=", "+", "-" or "@" goes out behind a "'", so that a spreadsheet shows it
+    // rather than running it as a formula. The file then no longer imports back exactly.
+    bool protectFormulas = false;
 };
 
 struct Result {
@@ -24,7 +31,10 @@ struct Result {
 };
 
 // One line of fields, CRLF included, as text.
-QString line(const Table::Row &fields, QChar delimiter);
+QString line(const Table::Row &fields, const Options &options = Options());
+
+// The first field of the header line for the code column's heading.
+QString codeHeadingField(const QString &heading);
 
 // The whole CSV to an open device. With Windows-1252 a cell holding a character that code page lacks
 // stops the write with an error naming the cell: nothing is replaced on the way out.

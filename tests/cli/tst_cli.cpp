@@ -45,6 +45,12 @@ QByteArray sampleFormFile()
            TestFiles::record({"B2", "tab\there", "", "\x80 5"}) + TestFiles::record({"C3"});
 }
 
+// A phone number a spreadsheet would strip of its leading zero.
+QByteArray phonesFormFile()
+{
+    return TestFiles::record({"Code", "Phone"}) + TestFiles::record({"P1", "07230530419"});
+}
+
 } // namespace
 
 class TstCli : public QObject
@@ -85,6 +91,11 @@ void TstCli::init()
 #endif
     QFile sparse(m_dir->filePath(QStringLiteral("sparse.fdb")));
     QVERIFY(sparse.open(QIODevice::WriteOnly) && sparse.resize(qint64(1) << 40));
+    TestFiles::writeBytes(m_dir->filePath(QStringLiteral("tie.csv")), "a,b;c\r\n");
+    TestFiles::writeBytes(m_dir->filePath(QStringLiteral("mixed.csv")), "Code,Name\r\nA,Zo\xEB Br\xC3\xBCnig\r\n");
+    TestFiles::writeBytes(m_dir->filePath(QStringLiteral("blank.csv")), "Code,Name\r\n,\r\nA,x\r\n,,\r\n");
+    TestFiles::writeBytes(m_dir->filePath(QStringLiteral("phones.fdb")), phonesFormFile());
+    TestFiles::writeBytes(m_dir->filePath(QStringLiteral("phones.csv")), "Code,Phone\r\nP1,7230530419\r\n");
 }
 
 void TstCli::exitStatus_data()
@@ -118,6 +129,26 @@ void TstCli::exitStatus_data()
     QTest::newRow("import") << QStringList{"--import-csv", "good.csv", "new.fdb"} << 0 << "";
     QTest::newRow("import over a file") << QStringList{"--import-csv", "good.csv", "existing.fdb"} << 1 << "--force";
     QTest::newRow("unclosed quote") << QStringList{"--import-csv", "open.csv", "new.fdb"} << 2 << "Line 2: ";
+    QTest::newRow("export, --strict") << QStringList{"--export-csv", "table.fdb", "o.csv", "--strict"} << 2
+                                      << "--strict goes with --import-csv only";
+    QTest::newRow("import, --quote-all") << QStringList{"--import-csv", "good.csv", "new.fdb", "--quote-all"} << 2
+                                         << "--quote-all goes with --export-csv only";
+    QTest::newRow("delimiters tie") << QStringList{"--import-csv", "tie.csv", "new.fdb"} << 2
+                                    << "tie.csv: \",\" and \";\" split the lines equally well; use --delimiter";
+    QTest::newRow("delimiter given") << QStringList{"--import-csv", "tie.csv", "new.fdb", "--delimiter", ";"} << 0
+                                     << "";
+    QTest::newRow("encoding in doubt") << QStringList{"--import-csv", "mixed.csv", "new.fdb"} << 2
+                                       << "mixed.csv: line 2: the file is not valid UTF-8, yet it holds UTF-8";
+    QTest::newRow("encoding given") << QStringList{"--import-csv", "mixed.csv", "new.fdb", "--encoding", "utf-8"}
+                                    << 0 << "";
+    QTest::newRow("blank lines") << QStringList{"--import-csv", "blank.csv", "new.fdb"} << 0
+                                 << "blank.csv: 2 blank line(s) passed over.";
+    QTest::newRow("spreadsheet damage")
+        << QStringList{"--import-csv", "phones.csv", "phones.fdb", "--force"} << 0
+        << "phones.csv: 1 number lost its leading zeros (e.g. line 2, column 2: \"07230530419\" became \"7230530419\").";
+    QTest::newRow("spreadsheet damage, --strict")
+        << QStringList{"--import-csv", "phones.csv", "phones.fdb", "--force", "--strict"} << 2
+        << "1 number lost its leading zeros";
     QTest::newRow("cells not storable")
         << QStringList{"--import-csv", "bad.csv", "new.fdb"} << 2
         << "bad.csv: line 2, column 2: \"\u03A9\" (U+03A9) cannot be stored in a form file (not in Windows-1252).\n"
@@ -141,6 +172,7 @@ void TstCli::exitStatus()
         QCOMPARE(TestFiles::readBytes(m_dir->filePath(QStringLiteral("held.fdb"))), QByteArray("keep"));
         QCOMPARE(TestFiles::readBytes(m_dir->filePath(QStringLiteral("good.csv"))),
                  QByteArray("Code,Name\r\nA,x\r\nB,y\r\n"));
+        QCOMPARE(TestFiles::readBytes(m_dir->filePath(QStringLiteral("phones.fdb"))), phonesFormFile());
     }
 }
 

@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableWidget>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -24,13 +25,26 @@ Q_DECLARE_METATYPE(Csv::Encoding)
 
 namespace {
 
-// The Table the imports are planned against: codes A1 and A2 under the headings Colour and Weight.
-CsvImport::Plan planFor(const QByteArray &csv, Table &table)
+// The Table the imports are planned against: codes A1 and A2 under the headings Colour and Weight, A1's
+// colour "007".
+void loadTable(Table &table)
 {
-    TestTables::load(table, {QStringLiteral("A1"), QStringLiteral("A2")}, {},
+    TestTables::load(table, {QStringLiteral("A1"), QStringLiteral("A2")},
+                     [](int r, int c) { return r == 1 && c == 1 ? QStringLiteral("007") : QString(); },
                      {QStringLiteral("Colour"), QStringLiteral("Weight")});
-    const CsvReader::Result read = CsvReader::parse(csv);
-    return CsvImport::plan(table, read.data);
+}
+
+// The rows of the preview grid, cells joined with "|".
+QStringList gridRows(const QTableWidget &grid)
+{
+    QStringList rows;
+    for (int r = 0; r < grid.rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < grid.columnCount(); ++c)
+            cells << (grid.item(r, c) ? grid.item(r, c)->text() : QString());
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows;
 }
 
 // Two new rows, one existing code, the third column's heading differs.
@@ -78,9 +92,10 @@ private slots:
     {
         QFETCH(Csv::Encoding, encoding);
         QFETCH(QChar, delimiter);
-        CsvExportDialog given({encoding, delimiter});
+        CsvExportDialog given({encoding, delimiter, true, true});
         QCOMPARE(given.encoding(), encoding);
         QCOMPARE(given.delimiter(), delimiter);
+        QVERIFY(given.options().quoteAll && given.options().protectFormulas);
 
         CsvExportDialog dialog; // UTF-8 with the byte-order mark and the comma unless told otherwise
         QCOMPARE(dialog.encoding(), Csv::Encoding::Utf8);
@@ -92,9 +107,13 @@ private slots:
             dialog.delimiterBox()->setFocus();
             for (int i = 0; i < dialog.delimiterBox()->findData(delimiter); ++i)
                 press(Qt::Key_Down);
+            press(Qt::Key_Q, Qt::AltModifier);
+            QTRY_VERIFY(dialog.quoteAllBox()->isChecked());
             press(Qt::Key_Return);
         });
         QCOMPARE(result, int(QDialog::Accepted));
+        QVERIFY(dialog.options().quoteAll && !dialog.options().protectFormulas);
+        QVERIFY(dialog.spreadsheetNote()->text().contains(QLatin1String("every column set to Text")));
         QCOMPARE(dialog.options().encoding, encoding);
         QCOMPARE(dialog.options().delimiter, delimiter);
     }
@@ -102,12 +121,12 @@ private slots:
     void importShowsPlan()
     {
         Table table;
-        const CsvImport::Plan plan = planFor(kGoodCsv, table);
-        CsvImportDialog dialog(plan, QStringLiteral("/tmp/stock.csv"), table.rowAt(Table::kHeadingRow));
+        loadTable(table);
+        CsvImportDialog dialog(kGoodCsv, QStringLiteral("/tmp/stock.csv"), table);
         QVERIFY(dialog.canImport());
         QCOMPARE(dialog.summaryLabel()->text(), QStringLiteral("\"stock.csv\" has 2 rows to add to the Table."));
-        const auto *existing = dialog.existingGroup()->findChild<QLabel *>(QStringLiteral("lblExisting"));
-        QCOMPARE(existing->text(), QStringLiteral("1 row of the file has a code the Table already has: A1."));
+        QCOMPARE(dialog.existingLabel()->text(),
+                 QStringLiteral("1 row of the file has a code the Table already has: A1."));
         QCOMPARE(dialog.headingsView()->topLevelItemCount(), 1);
         const QTreeWidgetItem *heading = dialog.headingsView()->topLevelItem(0);
         QCOMPARE(QStringList({heading->text(0), heading->text(1), heading->text(2)}),
@@ -135,9 +154,10 @@ private slots:
     void importRefusesProblems()
     {
         Table table;
-        const CsvImport::Plan plan = planFor(kBadCsv, table);
+        loadTable(table);
+        CsvImportDialog dialog(kBadCsv, QStringLiteral("stock.csv"), table);
+        const CsvImport::Plan &plan = dialog.plan();
         QCOMPARE(int(plan.problems.size()), 2);
-        CsvImportDialog dialog(plan, QStringLiteral("stock.csv"), table.rowAt(Table::kHeadingRow));
         QVERIFY(!dialog.canImport());
         QVERIFY(!dialog.okButton()->isEnabled());
         QCOMPARE(dialog.problemsList()->count(), 2);
@@ -158,6 +178,79 @@ private slots:
         QVERIFY(!dialog.accepted());
     }
 
+    // The preview shows what was found and the first records in their columns; choosing another delimiter
+    // or encoding reads the file again.
+    void importPreview()
+    {
+        Table table;
+        loadTable(table);
+        CsvImportDialog dialog("P1;12,50;3,75\r\n;;\r\nP2;M\xC3\xBCller, Hans;1,5\r\n", QStringLiteral("p.csv"), table);
+        QCOMPARE(dialog.foundLabel()->text(), QStringLiteral("Found in the file: UTF-8, semicolon."));
+        QVERIFY(dialog.doubtLabel()->isHidden());
+        QVERIFY2(dialog.summaryLabel()->text().endsWith(QLatin1String("2 rows to add to the Table. 1 blank line "
+                                                                      "passed over.")),
+                 qPrintable(dialog.summaryLabel()->text()));
+        QCOMPARE(gridRows(*dialog.previewGrid()),
+                 QStringList({"P1|12,50|3,75", QStringLiteral("P2|M\u00FCller, Hans|1,5")}));
+        dialog.delimiterBox()->setCurrentIndex(0);
+        QCOMPARE(gridRows(*dialog.previewGrid()).at(0), QStringLiteral("P1;12|50;3|75"));
+        dialog.delimiterBox()->setCurrentIndex(1);
+        dialog.encodingBox()->setCurrentIndex(1);
+        QCOMPARE(gridRows(*dialog.previewGrid()).at(1), QStringLiteral("P2|M\u00C3\u00BCller, Hans|1,5"));
+        QCOMPARE(dialog.plan().cellsOf(1)[1], QStringLiteral("M\u00C3\u00BCller, Hans"));
+    }
+
+    // A doubt about the delimiter or the encoding is asked, with the focus on the choice to make.
+    void importDoubts_data()
+    {
+        QTest::addColumn<QByteArray>("csv");
+        QTest::addColumn<QString>("doubt");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("delimiters tie") << QByteArray("a,b;c\r\n") << "The comma and semicolon split the lines"
+                                        << "cboDelimiter";
+        QTest::newRow("encoding") << QByteArray("Code,Name\r\nA,Zo\xEB Br\xC3\xBCnig\r\n")
+                                  << "not valid UTF-8 from line 2 on"
+                                  << "cboEncoding";
+    }
+
+    void importDoubts()
+    {
+        QFETCH(QByteArray, csv);
+        Table table;
+        loadTable(table);
+        CsvImportDialog dialog(csv, QStringLiteral("d.csv"), table);
+        QFETCH(QString, doubt);
+        QVERIFY2(dialog.doubtLabel()->text().contains(doubt), qPrintable(dialog.doubtLabel()->text()));
+        QFETCH(QString, focus);
+        execWith(dialog, [&] {
+            QVERIFY(dialog.doubtLabel()->isVisible());
+            QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+            dialog.reject();
+        });
+    }
+
+    // Overwriting lists the changed cells and counts the spreadsheet's typical damage at the top; a
+    // header line of two fields says which headings taking it clears; an empty untitled Table starts
+    // with the headings taken.
+    void importWarns()
+    {
+        Table table;
+        loadTable(table);
+        CsvImportDialog dialog("Code,Colour\r\nA1,7\r\n", QStringLiteral("w.csv"), table, true);
+        QVERIFY(dialog.changedGroup()->isVisibleTo(&dialog));
+        QVERIFY2(dialog.damageLabel()->text().contains(
+                     QLatin1String("1 number lost its leading zeros (e.g. line 2, column 2: \"007\" became \"7\").")),
+                 qPrintable(dialog.damageLabel()->text()));
+        QCOMPARE(dialog.changedView()->topLevelItemCount(), 1);
+        QCOMPARE(dialog.changedView()->topLevelItem(0)->text(4), QStringLiteral("lost its leading zeros"));
+        QVERIFY2(dialog.headingsLabel()->text().contains(QLatin1String(
+                     "The file names 1 of the 15 headings: taking its headings clears headings 2 to 15.")),
+                 qPrintable(dialog.headingsLabel()->text()));
+        QVERIFY(dialog.takeHeadings());
+        CsvImportDialog later("Code,Colour\r\nA1,7\r\n", QStringLiteral("w.csv"), table);
+        QVERIFY(!later.takeHeadings());
+    }
+
     // Esc and the title-bar close button cancel both dialogs; they open centred on the screen.
     void cancels_data()
     {
@@ -174,11 +267,10 @@ private slots:
         QFETCH(bool, import);
         QFETCH(bool, closeBox);
         Table table;
-        const CsvImport::Plan plan = planFor(kGoodCsv, table);
+        loadTable(table);
         std::unique_ptr<QDialog> dialog;
         if (import)
-            dialog =
-                std::make_unique<CsvImportDialog>(plan, QStringLiteral("stock.csv"), table.rowAt(Table::kHeadingRow));
+            dialog = std::make_unique<CsvImportDialog>(kGoodCsv, QStringLiteral("stock.csv"), table);
         else
             dialog = std::make_unique<CsvExportDialog>();
         const int result = execWith(*dialog, [&] {

@@ -6,6 +6,7 @@
 #include "ui/dialogs/SortDialog.h"
 
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
@@ -58,6 +59,15 @@ QList<QWidget *> readableControls(QWidget &window)
             controls << w;
     }
     return controls;
+}
+
+// Whether the control lies in a scroll area, whose contents may be larger than what shows: the user scrolls.
+bool insideScrollArea(const QWidget *w)
+{
+    for (const QWidget *p = w->parentWidget(); p; p = p->parentWidget())
+        if (qobject_cast<const QAbstractScrollArea *>(p))
+            return true;
+    return false;
 }
 
 // Why the control cuts its text, or an empty string when the whole text shows.
@@ -176,7 +186,7 @@ private slots:
                     const QString cut = cutText(w);
                     if (!cut.isEmpty())
                         faults << name + QStringLiteral(": ") + cut;
-                    if (!w->parentWidget()->rect().contains(w->geometry()))
+                    if (!insideScrollArea(w) && !w->parentWidget()->rect().contains(w->geometry()))
                         faults << QStringLiteral("%1: %2 sticks out of its container").arg(name, w->objectName());
                 }
             });

@@ -2,6 +2,7 @@
 
 #include "ui/dialogs/DialogHelpers.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -65,6 +66,21 @@ CsvExportDialog::CsvExportDialog(const CsvWriter::Options &options, QWidget *par
                                 this);
     m_delimiterNote->setObjectName(QStringLiteral("lblDelimiterNote"));
 
+    m_quoteAllBox = new QCheckBox(tr("&Quote every field"), this);
+    m_quoteAllBox->setObjectName(QStringLiteral("chkQuoteAll"));
+    m_quoteAllBox->setChecked(options.quoteAll);
+    m_protectFormulasBox =
+        new QCheckBox(tr("&Protect cells starting with =, +, - or @ (for a spreadsheet only)"), this);
+    m_protectFormulasBox->setObjectName(QStringLiteral("chkProtectFormulas"));
+    m_protectFormulasBox->setChecked(options.protectFormulas);
+    m_spreadsheetNote =
+        noteLabel(tr("To keep every cell exact in a spreadsheet, import the file with every column set to Text, or "
+                     "quote every field and import with \"quoted field as text\". Protected cells start with ' so "
+                     "that a spreadsheet shows them rather than running them as formulas; such a file no longer "
+                     "imports back exactly."),
+                  this);
+    m_spreadsheetNote->setObjectName(QStringLiteral("lblSpreadsheetNote"));
+
     m_okButton = new QPushButton(tr("&OK"), this);
     m_okButton->setObjectName(QStringLiteral("cmdOK"));
     m_okButton->setDefault(true);
@@ -80,6 +96,9 @@ CsvExportDialog::CsvExportDialog(const CsvWriter::Options &options, QWidget *par
     grid->addWidget(delimiterLabel, 2, 0);
     grid->addWidget(m_delimiterBox, 2, 1);
     grid->addWidget(m_delimiterNote, 3, 1);
+    grid->addWidget(m_quoteAllBox, 4, 1);
+    grid->addWidget(m_protectFormulasBox, 5, 1);
+    grid->addWidget(m_spreadsheetNote, 6, 1);
     grid->setColumnStretch(1, 1);
 
     auto *buttons = new QHBoxLayout;
@@ -94,6 +113,7 @@ CsvExportDialog::CsvExportDialog(const CsvWriter::Options &options, QWidget *par
     const int noteWidth = fontMetrics().averageCharWidth() * 48;
     m_encodingNote->setMinimumWidth(noteWidth);
     m_delimiterNote->setMinimumWidth(noteWidth);
+    m_spreadsheetNote->setMinimumWidth(noteWidth);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     m_encodingBox->setFocus();
@@ -104,6 +124,8 @@ CsvWriter::Options CsvExportDialog::options() const
     CsvWriter::Options chosen;
     chosen.encoding = encoding();
     chosen.delimiter = delimiter();
+    chosen.quoteAll = m_quoteAllBox->isChecked();
+    chosen.protectFormulas = m_protectFormulasBox->isChecked();
     return chosen;
 }
 

@@ -19,6 +19,7 @@
 #include <QMenu>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -100,22 +101,29 @@ void MainWindow::importCsv()
 void MainWindow::importCsv(const QString &path)
 {
     const std::optional<QString> chosen = path;
+    // An empty, untitled Table takes the file's headings unless the user says otherwise.
+    const bool fresh = table().trailingRow() <= 1 && m_document.fileName().trimmed().isEmpty();
+    std::unique_ptr<CsvImportDialog> dialog;
     CsvReader::Result read;
     {
         BusyPointer busy(m_platform);
-        read = CsvReader::readFile(*chosen);
+        QByteArray bytes;
+        read = CsvReader::load(*chosen, &bytes);
+        if (read.ok()) {
+            dialog = std::make_unique<CsvImportDialog>(bytes, *chosen, table(), fresh, this); // reads and plans
+            read = dialog->read();
+        }
     }
     if (!read.ok()) {
         m_platform.message(importFailed(*chosen, read.error), kImportFailedTitle, MessageIcon::Warning);
         return;
     }
-    const CsvImport::Plan plan = CsvImport::plan(table(), read.data);
-    CsvImportDialog dialog(plan, *chosen, table().rowAt(Table::kHeadingRow), this);
-    if (m_platform.execDialog(dialog) != QDialog::Accepted || !dialog.canImport())
+    if (m_platform.execDialog(*dialog) != QDialog::Accepted || !dialog->canImport())
         return;
+    const CsvImport::Plan &plan = dialog->plan();
 
     const QString text = QStringLiteral("Import CSV %1").arg(QFileInfo(*chosen).fileName());
-    m_service.importRows(plan, dialog.existing(), dialog.takeHeadings(), text);
+    m_service.importRows(plan, dialog->existing(), dialog->takeHeadings(), text);
 }
 
 // --- Recent files --------------------------------------------------------------------------------------------
