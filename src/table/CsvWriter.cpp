@@ -102,7 +102,7 @@ QString line(const Table::Row &fields, const Options &options)
     return text;
 }
 
-Result write(const Table &table, QIODevice &device, const Options &options)
+Result write(const Table &table, QIODevice &device, const Options &options, FormFile::Progress *progress)
 {
     Result result;
     if (!Csv::isDelimiter(options.delimiter)) {
@@ -116,7 +116,16 @@ Result write(const Table &table, QIODevice &device, const Options &options)
 
     // The heading row (its code cell always "Code", so that an import knows the line) and the data rows.
     const int lastRow = std::max(table.trailingRow() - 1, 0);
+    if (progress)
+        progress->total = lastRow + 1;
     for (int r = 0; r <= lastRow; ++r) {
+        if (progress && (r & 255) == 0) {
+            progress->done = r;
+            if (progress->cancelled) {
+                result.cancelled = true;
+                return result;
+            }
+        }
         Table::Row fields = table.rowAt(r);
         if (r == Table::kHeadingRow)
             fields[0] = codeHeadingField(fields[0]);
@@ -158,7 +167,7 @@ Result write(const Table &table, QIODevice &device, const Options &options)
     return result;
 }
 
-Result writeFile(const Table &table, const QString &path, const Options &options)
+Result writeFile(const Table &table, const QString &path, const Options &options, FormFile::Progress *progress)
 {
     Result result;
     const QFileInfo info(path);
@@ -171,7 +180,7 @@ Result writeFile(const Table &table, const QString &path, const Options &options
         result.error = file.errorString();
         return result;
     }
-    result = write(table, file, options);
+    result = write(table, file, options, progress);
     if (!result.ok) {
         file.cancelWriting();
         return result;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "table/Csv.h"
+#include "table/FormFile.h"
 #include "table/Table.h"
 
 #include <QString>
@@ -27,7 +28,8 @@ struct Options {
 
 struct Result {
     bool ok = false;
-    QString error; // why not, for the message the user sees
+    QString error;          // why not, for the message the user sees
+    bool cancelled = false; // the user stopped it: no file was replaced, and there is no error
 };
 
 // One line of fields, CRLF included, as text.
@@ -38,10 +40,14 @@ QString codeHeadingField(const QString &heading);
 
 // The whole CSV to an open device. With Windows-1252 a cell holding a character that code page lacks
 // stops the write with an error naming the cell: nothing is replaced on the way out.
-Result write(const Table &table, QIODevice &device, const Options &options = Options());
+// With `progress`, the rows written are counted there and a cancel stops the write between rows; it only
+// reads the Table, so another thread may run it while nothing changes the Table.
+Result write(const Table &table, QIODevice &device, const Options &options = Options(),
+             FormFile::Progress *progress = nullptr);
 
 // The same to a file, safely: a temporary file in the same folder replaces `path` only when complete,
 // so a failure leaves any old file as it was. A target that is not a regular file is refused.
-Result writeFile(const Table &table, const QString &path, const Options &options = Options());
+Result writeFile(const Table &table, const QString &path, const Options &options = Options(),
+                 FormFile::Progress *progress = nullptr);
 
 } // namespace CsvWriter

@@ -90,6 +90,27 @@ private slots:
         QCOMPARE(form.document().undoStack().count(), 1);
     }
 
+    // A long export shows its progress and takes a Cancel: an old file of that name stays as it was, and
+    // nothing is said.
+    void exportCancelledKeepsTheOldFile()
+    {
+        QTemporaryDir dir;
+        ScriptedPlatform platform;
+        MainWindow form(platform);
+        loadTable(form, {{"P1", "Ann"}});
+        const QString target = dir.filePath(QStringLiteral("out.csv"));
+        TestFiles::writeBytes(target, "old");
+        platform.expectDialog("CsvExportDialog", [](QDialog &dialog) { dialog.accept(); });
+        platform.expectCsvSaveFile(target);
+        platform.cancelProgressAt(1);
+
+        TestActions::trigger(form, "actionExportCsv");
+
+        QVERIFY2(platform.clean(), qPrintable(platform.problems()));
+        QCOMPARE(platform.progressSteps().front().text, QStringLiteral("Exporting out.csv..."));
+        QCOMPARE(TestFiles::readBytes(target), QByteArray("old"));
+    }
+
     void importFromMenu_data()
     {
         QTest::addColumn<bool>("overwrite");

@@ -83,11 +83,15 @@ void MainWindow::exportCsv()
     const std::optional<QString> chosen = m_platform.chooseCsvSaveFile(csvStartName());
     if (!chosen)
         return;
+    // A large Table takes seconds: the file is written on a worker while the progress window shows, and
+    // its Cancel leaves any old file as it was.
     CsvWriter::Result result;
-    {
-        BusyPointer busy(m_platform);
-        result = CsvWriter::writeFile(table(), *chosen, m_csvOptions);
-    }
+    FormFile::Progress progress;
+    const Table &exported = table();
+    runWithProgress(QStringLiteral("Exporting %1").arg(QFileInfo(*chosen).fileName()), progress,
+                    [&] { result = CsvWriter::writeFile(exported, *chosen, m_csvOptions, &progress); });
+    if (result.cancelled)
+        return;
     if (!result.ok)
         m_platform.message(exportFailed(*chosen, result.error), kExportFailedTitle, MessageIcon::Warning);
 }
