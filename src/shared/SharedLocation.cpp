@@ -61,11 +61,13 @@ bool SharedLocation::set(const QString &key, const QString &value, QString *erro
                                    .arg(value, QString::number(kMaxTableName)));
         m_table = value;
     } else if (key == QLatin1String("sslmode")) {
-        static const QStringList modes = {QStringLiteral("disable"), QStringLiteral("allow"),
-                                          QStringLiteral("prefer"),  QStringLiteral("require"),
+        static const QStringList modes = {QStringLiteral("disable"),   QStringLiteral("allow"),
+                                          QStringLiteral("prefer"),    QStringLiteral("require"),
                                           QStringLiteral("verify-ca"), QStringLiteral("verify-full")};
         if (!modes.contains(value))
-            return fail(error, QStringLiteral("The sslmode \"%1\" is not one of %2.").arg(value, modes.join(QStringLiteral(", "))));
+            return fail(
+                error,
+                QStringLiteral("The sslmode \"%1\" is not one of %2.").arg(value, modes.join(QStringLiteral(", "))));
         m_sslMode = value;
     } else {
         return fail(error, QStringLiteral("The location has a setting this program does not know: \"%1\".").arg(key));

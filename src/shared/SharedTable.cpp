@@ -3,9 +3,9 @@
 #include "table/CodePage.h"
 
 #include <QAtomicInt>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSet>
 #include <QStringList>
 #include <QVariant>
 
@@ -135,8 +135,9 @@ public:
             return;
         }
         m_begun = true;
-        if (exec(QStringLiteral("UPDATE %1 SET counter = counter + 1 WHERE id = 1 RETURNING counter").arg(headingsTable),
-                 {}) &&
+        if (exec(
+                QStringLiteral("UPDATE %1 SET counter = counter + 1 WHERE id = 1 RETURNING counter").arg(headingsTable),
+                {}) &&
             m_query.next())
             change = m_query.value(0).toLongLong();
         else if (m_error.isEmpty())
@@ -157,6 +158,9 @@ public:
     bool exec(const QString &sql, const QVariantList &values)
     {
         m_query.finish();
+        // The server prepares only queries and changes of rows, never a statement that defines a table.
+        if (values.isEmpty())
+            return m_query.exec(sql) || failed();
         if (!m_query.prepare(sql))
             return failed();
         for (const QVariant &value : values)
@@ -201,6 +205,7 @@ private:
 
 SharedTable::SharedTable(QObject *parent) : QObject(parent)
 {
+    qRegisterMetaType<SharedChanges>();
     static QAtomicInt connections;
     m_connectionName = QStringLiteral("quill_shared_%1").arg(connections.fetchAndAddRelaxed(1));
     m_heartbeat.setInterval(2000);
@@ -317,7 +322,8 @@ bool SharedTable::connectToServer(QString *error)
         return false;
     }
     QSqlDriver *driver = db.driver();
-    connect(driver, QOverload<const QString &, QSqlDriver::NotificationSource, const QVariant &>::of(&QSqlDriver::notification),
+    connect(driver,
+            QOverload<const QString &, QSqlDriver::NotificationSource, const QVariant &>::of(&QSqlDriver::notification),
             this, &SharedTable::onNotification, Qt::UniqueConnection);
     if (!driver->subscribeToNotification(QStringLiteral("quill_") + m_location.table())) {
         *error = driver->lastError().text();
@@ -342,6 +348,8 @@ bool SharedTable::prepareSchema(QString *error)
     QSqlQuery query(db);
     const auto run = [&](const QString &sql, const QVariantList &values = {}) {
         query.finish();
+        if (values.isEmpty())
+            return query.exec(sql);
         if (!query.prepare(sql))
             return false;
         for (const QVariant &value : values)
@@ -355,9 +363,12 @@ bool SharedTable::prepareSchema(QString *error)
         return false;
     };
     if (!run(QStringLiteral("SELECT pg_advisory_xact_lock(?)"), {kSchemaLock}) ||
-        !run(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (table_name text PRIMARY KEY, version integer NOT NULL)")
-                 .arg(schema)) ||
-        !run(QStringLiteral("SELECT version FROM %1 WHERE table_name = ?").arg(schema), {m_location.table()}))
+        !run(QStringLiteral("SELECT to_regclass(?) IS NULL"), {schema}) || !query.next())
+        return fail(QString());
+    if (query.value(0).toBool() &&
+        !run(QStringLiteral("CREATE TABLE %1 (table_name text PRIMARY KEY, version integer NOT NULL)").arg(schema)))
+        return fail(QString());
+    if (!run(QStringLiteral("SELECT version FROM %1 WHERE table_name = ?").arg(schema), {m_location.table()}))
         return fail(QString());
     if (query.next()) {
         const int version = query.value(0).toInt();
@@ -380,7 +391,9 @@ bool SharedTable::prepareSchema(QString *error)
     QStringList headings = {QStringLiteral("h0 text NOT NULL CHECK (char_length(h0) <= %1)").arg(kCodeLength)};
     QStringList headingValues = {QStringLiteral("?")};
     for (int col = 1; col <= Table::kLastColumn; ++col) {
-        details << QStringLiteral("d%1 text NOT NULL DEFAULT '' CHECK (char_length(d%1) <= %2)").arg(col).arg(kDetailLength);
+        details << QStringLiteral("d%1 text NOT NULL DEFAULT '' CHECK (char_length(d%1) <= %2)")
+                       .arg(col)
+                       .arg(kDetailLength);
         headings << QStringLiteral("h%1 text NOT NULL CHECK (char_length(h%1) <= %2)").arg(col).arg(kDetailLength);
         headingValues << QStringLiteral("''");
     }
@@ -421,7 +434,8 @@ bool SharedTable::load(qint64 since, SharedChanges *changes, QString *error)
     const auto fail = [&]() {
         *error = query.lastError().text();
         query.finish();
-        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+        if (db.isOpen())
+            QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
         return false;
     };
     if (!query.exec(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY")))
@@ -545,7 +559,7 @@ void SharedTable::applyChanges(const std::vector<SharedRow> &rows, const std::ve
     changes.moved = changes.moved || appended;
     const auto before = [this](int a, int b) {
         return m_positions[size_t(a)] != m_positions[size_t(b)] ? m_positions[size_t(a)] < m_positions[size_t(b)]
-                                                                  : m_ids[size_t(a)] < m_ids[size_t(b)];
+                                                                : m_ids[size_t(a)] < m_ids[size_t(b)];
     };
     std::vector<int> order(m_ids.size());
     std::iota(order.begin(), order.end(), 0);
@@ -585,7 +599,7 @@ int SharedTable::indexOfCode(const QString &code) const
 
 bool SharedTable::fetchChanges(SharedChanges *changes)
 {
-    if (!m_open || !m_connected)
+    if (!m_open || !alive())
         return false;
     SharedChanges found;
     QString reason;
@@ -615,7 +629,7 @@ SharedResult SharedTable::runCommand(const std::function<bool(Transaction &, Sha
         result.message = QStringLiteral("The shared table is not open.");
         return result;
     }
-    if (!m_connected) {
+    if (!alive()) {
         result.status = SharedResult::Status::Disconnected;
         result.message = QStringLiteral("The connection to the server is lost; it is being tried again.");
         return result;
@@ -665,17 +679,17 @@ bool SharedTable::writeRow(Transaction &t, const SharedRow *existing, const Tabl
     bound << t.change;
     if (existing) {
         bound << existing->id;
-        return t.exec(QStringLiteral("UPDATE %1 SET (code, code_key, %2) = (?, ?, %3), version = version + 1, "
-                                     "changed = ? WHERE id = ?")
-                          .arg(quoted(m_location.table()), details.join(QStringLiteral(", ")),
-                               placeholders(Table::kLastColumn)),
-                      bound);
+        return t.exec(
+            QStringLiteral("UPDATE %1 SET (code, code_key, %2) = (?, ?, %3), version = version + 1, "
+                           "changed = ? WHERE id = ?")
+                .arg(quoted(m_location.table()), details.join(QStringLiteral(", ")), placeholders(Table::kLastColumn)),
+            bound);
     }
-    return t.exec(QStringLiteral("INSERT INTO %1 (code, code_key, %2, changed, version, position) VALUES (?, ?, %3, "
-                                 "?, 1, (SELECT COALESCE(MAX(position), 0) + 1 FROM %1))")
-                      .arg(quoted(m_location.table()), details.join(QStringLiteral(", ")),
-                           placeholders(Table::kLastColumn)),
-                  bound);
+    return t.exec(
+        QStringLiteral("INSERT INTO %1 (code, code_key, %2, changed, version, position) VALUES (?, ?, %3, "
+                       "?, 1, (SELECT COALESCE(MAX(position), 0) + 1 FROM %1))")
+            .arg(quoted(m_location.table()), details.join(QStringLiteral(", ")), placeholders(Table::kLastColumn)),
+        bound);
 }
 
 SharedResult SharedTable::addRow(const Table::Row &values)
@@ -752,8 +766,7 @@ SharedResult SharedTable::setHeadings(const Table::Row &headings, int expectedVe
             bound << text(cell);
         bound << t.change;
         return t.exec(QStringLiteral("UPDATE %1 SET (%2) = (%3), version = version + 1, changed = ? WHERE id = 1")
-                          .arg(table, headingColumns(),
-                               placeholders(Table::kColumns)),
+                          .arg(table, headingColumns(), placeholders(Table::kColumns)),
                       bound);
     });
 }
@@ -837,12 +850,20 @@ SharedResult SharedTable::importRows(const std::vector<ImportRow> &rows)
     });
 }
 
+bool SharedTable::alive()
+{
+    if (m_connected && !QSqlDatabase::database(m_connectionName, false).isOpen()) // the driver closed it
+        lose(QStringLiteral("The server ended the connection."));
+    return m_connected;
+}
+
 void SharedTable::checkConnection(const QString &reason)
 {
     if (!m_connected)
         return;
-    QSqlQuery probe(QSqlDatabase::database(m_connectionName, false));
-    if (!probe.exec(QStringLiteral("SELECT 1")))
+    const QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    QSqlQuery probe(db);
+    if (!db.isOpen() || !probe.exec(QStringLiteral("SELECT 1")))
         lose(reason);
 }
 
@@ -866,13 +887,15 @@ void SharedTable::retry()
         return;
     m_retry.stop();
     m_heartbeat.start();
-    emit reconnected();
     fetchChanges();
+    emit reconnected();
 }
 
 void SharedTable::heartbeat()
 {
     if (!m_open || !m_connected)
+        return;
+    if (!alive())
         return;
     QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
     if (!query.exec(QStringLiteral("SELECT counter FROM %1 WHERE id = 1")

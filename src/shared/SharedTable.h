@@ -5,6 +5,7 @@
 #include "table/Table.h"
 
 #include <QHash>
+#include <QMetaType>
 #include <QObject>
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -24,12 +25,12 @@ struct SharedRow {
 
 // A command that found the row (or the heading row) other than the user last saw it.
 struct SharedConflict {
-    QString code;             // the code the command was about
-    bool stored = false;      // false: the row is no longer in the table
-    SharedRow inDatabase;     // the row as it is now (when stored)
-    bool hasWanted = false;   // false for Delete and Reorder
-    Table::Row wanted;        // the row as the user wanted it
-    int expectedVersion = 0;  // the version the user's change was made on (0: a new code)
+    QString code;            // the code the command was about
+    bool stored = false;     // false: the row is no longer in the table
+    SharedRow inDatabase;    // the row as it is now (when stored)
+    bool hasWanted = false;  // false for Delete and Reorder
+    Table::Row wanted;       // the row as the user wanted it
+    int expectedVersion = 0; // the version the user's change was made on (0: a new code)
 };
 
 struct SharedResult {
@@ -56,6 +57,7 @@ struct SharedChanges {
     std::vector<qint64> removed; // ids of rows deleted
     bool isEmpty() const { return !headings && !moved && changed.empty() && removed.empty(); }
 };
+Q_DECLARE_METATYPE(SharedChanges)
 
 // A table of codes and details kept on a PostgreSQL server, for several users at once. Each command is one
 // transaction that checks the versions the user's change was made on, so a change made meanwhile by
@@ -157,6 +159,8 @@ private:
     void rebuildIndex();
     // A statement failed: checks the connection, and tells and starts the retries when it is gone.
     void checkConnection(const QString &reason);
+    // Whether the connection is up; one the driver closed by itself is lost.
+    bool alive();
     void lose(const QString &reason);
     void retry();
     void heartbeat();
