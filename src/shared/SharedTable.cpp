@@ -20,6 +20,7 @@ const QString kSchemaTable = QStringLiteral("quill_schema");
 // Two programs creating one table's schema at the same moment wait for each other on this lock.
 constexpr qint64 kSchemaLock = 0x5155494c4c464f52LL;
 constexpr int kPasswordTries = 3;
+constexpr int kPageRows = 5000; // rows read in one statement
 
 // The columns of a row as every statement reads them: id, the sixteen cells, version, position.
 QString rowColumns()
@@ -450,31 +451,40 @@ bool SharedTable::load(qint64 since, SharedChanges *changes, QString *error)
     for (int col = 0; col < Table::kColumns; ++col)
         headings[size_t(col)] = query.value(2 + col).toString();
     query.finish();
-    std::vector<SharedRow> rows;
-    std::vector<qint64> removed;
-    if (counter != since) {
-        if (!query.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE changed > ? ORDER BY position, id")
-                               .arg(rowColumns(), quoted(m_location.table()))))
+    // Deletions first, then the rows in pages by id (a page at a time in memory, not the whole table), then
+    // the order by position once.
+    bool moved = false;
+    if (counter != since && since >= 0) {
+        std::vector<qint64> removed;
+        if (!query.prepare(QStringLiteral("SELECT id FROM %1 WHERE changed > ?")
+                               .arg(quoted(m_location.table() + QStringLiteral("_deleted")))))
             return fail();
         query.addBindValue(since);
         if (!query.exec())
             return fail();
-        if (query.size() > 0)
-            rows.reserve(size_t(query.size()));
         while (query.next())
-            rows.push_back(readRow(query));
+            removed.push_back(query.value(0).toLongLong());
         query.finish();
-        if (since >= 0) {
-            if (!query.prepare(QStringLiteral("SELECT id FROM %1 WHERE changed > ?")
-                                   .arg(quoted(m_location.table() + QStringLiteral("_deleted")))))
-                return fail();
-            query.addBindValue(since);
-            if (!query.exec())
-                return fail();
-            while (query.next())
-                removed.push_back(query.value(0).toLongLong());
-            query.finish();
+        applyRemovals(removed, *changes);
+    }
+    for (qint64 lastId = 0; counter != since;) {
+        if (!query.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE changed > ? AND id > ? ORDER BY id LIMIT %3")
+                               .arg(rowColumns(), quoted(m_location.table()), QString::number(kPageRows))))
+            return fail();
+        query.addBindValue(since);
+        query.addBindValue(lastId);
+        if (!query.exec())
+            return fail();
+        int count = 0;
+        while (query.next()) {
+            const SharedRow row = readRow(query);
+            moved = applyRow(row, *changes) || moved;
+            lastId = row.id;
+            ++count;
         }
+        query.finish();
+        if (count < kPageRows)
+            break;
     }
     if (!query.exec(QStringLiteral("COMMIT")))
         return fail();
@@ -484,28 +494,31 @@ bool SharedTable::load(qint64 since, SharedChanges *changes, QString *error)
         m_headingsVersion = headingsVersion;
         changes->headings = true;
     }
-    applyChanges(rows, removed, *changes);
+    if (moved) {
+        changes->moved = true;
+        sortRows();
+    }
     m_knownChange = counter;
     return true;
 }
 
-void SharedTable::applyChanges(const std::vector<SharedRow> &rows, const std::vector<qint64> &removed,
-                               SharedChanges &changes)
+void SharedTable::permute(const std::vector<int> &order)
 {
-    const auto permute = [this](const std::vector<int> &order) {
-        m_cells.reorder(0, order);
-        std::vector<qint64> ids(order.size()), positions(order.size());
-        std::vector<int> versions(order.size());
-        for (size_t i = 0; i < order.size(); ++i) {
-            ids[i] = m_ids[size_t(order[i])];
-            versions[i] = m_versions[size_t(order[i])];
-            positions[i] = m_positions[size_t(order[i])];
-        }
-        m_ids.swap(ids);
-        m_versions.swap(versions);
-        m_positions.swap(positions);
-    };
+    m_cells.reorder(0, order);
+    std::vector<qint64> ids(order.size()), positions(order.size());
+    std::vector<int> versions(order.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        ids[i] = m_ids[size_t(order[i])];
+        versions[i] = m_versions[size_t(order[i])];
+        positions[i] = m_positions[size_t(order[i])];
+    }
+    m_ids.swap(ids);
+    m_versions.swap(versions);
+    m_positions.swap(positions);
+}
 
+void SharedTable::applyRemovals(const std::vector<qint64> &removed, SharedChanges &changes)
+{
     // Deleted rows go to the end, and are cut off there.
     std::vector<char> gone(m_ids.size(), 0);
     size_t goneCount = 0;
@@ -517,57 +530,62 @@ void SharedTable::applyChanges(const std::vector<SharedRow> &rows, const std::ve
             changes.removed.push_back(id);
         }
     }
-    if (goneCount > 0) {
-        std::vector<int> order;
-        order.reserve(m_ids.size());
-        for (int pass = 0; pass < 2; ++pass)
-            for (size_t i = 0; i < m_ids.size(); ++i)
-                if (gone[i] == pass)
-                    order.push_back(int(i));
-        permute(order);
-        const size_t keep = m_ids.size() - goneCount;
-        m_cells.resize(keep);
-        m_ids.resize(keep);
-        m_versions.resize(keep);
-        m_positions.resize(keep);
-        rebuildIndex();
-        changes.moved = true;
-    }
+    if (goneCount == 0)
+        return;
+    std::vector<int> order;
+    order.reserve(m_ids.size());
+    for (char pass = 0; pass < 2; ++pass)
+        for (size_t i = 0; i < m_ids.size(); ++i)
+            if (gone[i] == pass)
+                order.push_back(int(i));
+    permute(order);
+    const size_t keep = m_ids.size() - goneCount;
+    m_cells.resize(keep);
+    m_ids.resize(keep);
+    m_versions.resize(keep);
+    m_positions.resize(keep);
+    rebuildIndex();
+    changes.moved = true;
+}
 
-    bool appended = false;
-    for (const SharedRow &row : rows) {
-        int index = indexOfId(row.id);
-        if (index < 0) {
-            index = int(m_ids.size());
-            m_cells.resize(m_ids.size() + 1);
-            m_ids.push_back(row.id);
-            m_versions.push_back(0);
-            m_positions.push_back(row.position);
-            m_index.insert(row.id, index);
-            appended = true;
-        }
-        if (m_versions[size_t(index)] != row.version) {
-            m_cells.setRow(size_t(index), row.cells);
-            m_versions[size_t(index)] = row.version;
-            changes.changed.push_back(row.id);
-        }
-        if (m_positions[size_t(index)] != row.position) {
-            m_positions[size_t(index)] = row.position;
-            changes.moved = true;
-        }
+bool SharedTable::applyRow(const SharedRow &row, SharedChanges &changes)
+{
+    bool moved = false;
+    int index = indexOfId(row.id);
+    if (index < 0) {
+        index = int(m_ids.size());
+        m_cells.resize(m_ids.size() + 1);
+        m_ids.push_back(row.id);
+        m_versions.push_back(0);
+        m_positions.push_back(row.position);
+        m_index.insert(row.id, index);
+        moved = true;
     }
-    changes.moved = changes.moved || appended;
+    if (m_versions[size_t(index)] != row.version) {
+        m_cells.setRow(size_t(index), row.cells);
+        m_versions[size_t(index)] = row.version;
+        changes.changed.push_back(row.id);
+    }
+    if (m_positions[size_t(index)] != row.position) {
+        m_positions[size_t(index)] = row.position;
+        moved = true;
+    }
+    return moved;
+}
+
+void SharedTable::sortRows()
+{
     const auto before = [this](int a, int b) {
         return m_positions[size_t(a)] != m_positions[size_t(b)] ? m_positions[size_t(a)] < m_positions[size_t(b)]
                                                                 : m_ids[size_t(a)] < m_ids[size_t(b)];
     };
     std::vector<int> order(m_ids.size());
     std::iota(order.begin(), order.end(), 0);
-    if (!std::is_sorted(order.begin(), order.end(), before)) {
-        std::stable_sort(order.begin(), order.end(), before);
-        permute(order);
-        rebuildIndex();
-    }
+    if (std::is_sorted(order.begin(), order.end(), before))
+        return;
+    std::stable_sort(order.begin(), order.end(), before);
+    permute(order);
+    rebuildIndex();
 }
 
 void SharedTable::rebuildIndex()

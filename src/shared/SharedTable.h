@@ -155,7 +155,11 @@ private:
     // Reads the row whose code folds to `key`; false when there is none (or the statement failed).
     bool storedRow(Transaction &t, const QString &key, SharedRow *row);
     bool writeRow(Transaction &t, const SharedRow *existing, const Table::Row &values);
-    void applyChanges(const std::vector<SharedRow> &rows, const std::vector<qint64> &removed, SharedChanges &changes);
+    void applyRemovals(const std::vector<qint64> &removed, SharedChanges &changes);
+    // Takes one row as the server holds it; true when the order of the rows may have changed.
+    bool applyRow(const SharedRow &row, SharedChanges &changes);
+    void sortRows();
+    void permute(const std::vector<int> &order);
     void rebuildIndex();
     // A statement failed: checks the connection, and tells and starts the retries when it is gone.
     void checkConnection(const QString &reason);
