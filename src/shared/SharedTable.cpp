@@ -10,6 +10,8 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <map>
+#include <memory>
 #include <numeric>
 #include <set>
 
@@ -144,48 +146,54 @@ public:
         else if (m_error.isEmpty())
             m_error = QStringLiteral("The table's heading row is missing.");
     }
-    ~Transaction()
-    {
-        if (m_begun)
-            m_db.rollback();
-    }
+    ~Transaction() { rollback(); }
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;
 
     bool ok() const { return m_error.isEmpty(); }
     const QString &error() const { return m_error; }
 
-    // Runs one statement with its values bound; the query holds its result.
+    // Runs one statement with its values bound; query() holds its result. A statement with values is prepared
+    // once per transaction and run again with new values (Import runs the same few statements per row).
     bool exec(const QString &sql, const QVariantList &values)
     {
+        m_current = &m_query;
         m_query.finish();
         // The server prepares only queries and changes of rows, never a statement that defines a table.
         if (values.isEmpty())
             return m_query.exec(sql) || failed();
-        if (!m_query.prepare(sql))
-            return failed();
-        for (const QVariant &value : values)
-            m_query.addBindValue(value);
-        return m_query.exec() || failed();
+        std::unique_ptr<QSqlQuery> &prepared = m_prepared[sql];
+        if (!prepared) {
+            prepared = std::make_unique<QSqlQuery>(m_db);
+            m_current = prepared.get();
+            if (!prepared->prepare(sql))
+                return failed();
+        }
+        m_current = prepared.get();
+        for (int i = 0; i < int(values.size()); ++i)
+            m_current->bindValue(i, values[i]);
+        return m_current->exec() || failed();
     }
-    QSqlQuery &query() { return m_query; }
+    QSqlQuery &query() { return *m_current; }
 
     bool commit()
     {
-        m_query.finish();
+        finishAll();
         if (!m_db.commit()) {
             m_error = m_db.lastError().text();
             return false;
         }
         m_begun = false;
+        m_prepared.clear(); // outside the transaction, where the server takes the release of a statement
         return true;
     }
     void rollback()
     {
-        m_query.finish();
+        finishAll();
         if (m_begun)
             m_db.rollback();
         m_begun = false;
+        m_prepared.clear();
     }
 
     qint64 change = 0;
@@ -194,12 +202,20 @@ private:
     bool failed()
     {
         if (m_error.isEmpty())
-            m_error = m_query.lastError().text();
+            m_error = m_current->lastError().text();
         return false;
+    }
+    void finishAll()
+    {
+        m_query.finish();
+        for (auto &prepared : m_prepared)
+            prepared.second->finish();
     }
 
     QSqlDatabase m_db;
     QSqlQuery m_query;
+    std::map<QString, std::unique_ptr<QSqlQuery>> m_prepared;
+    QSqlQuery *m_current = &m_query;
     QString m_error;
     bool m_begun = false;
 };
