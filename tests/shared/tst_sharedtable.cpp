@@ -64,6 +64,7 @@ private slots:
     void command();
     void refusedText_data();
     void refusedText();
+    void password();
     void liveChanges();
     void lostConnection();
     void fourClients();
@@ -367,6 +368,38 @@ void TestSharedTable::refusedText()
     QCOMPARE(table.knownChange(), changeBefore + (stored.isEmpty() ? 0 : 1)); // a refusal reached no one
     if (!stored.isEmpty())
         QCOMPARE(table.row(table.rowCount() - 1).cells[size_t(column)], stored);
+}
+
+void TestSharedTable::password()
+{
+    adminQuery(QStringLiteral("CREATE ROLE ann LOGIN PASSWORD 'open sesame'"));
+    adminQuery(QStringLiteral("GRANT CREATE ON SCHEMA public TO ann"));
+    adminQuery(QStringLiteral("GRANT ALL ON quill_schema TO ann"));
+    QVERIFY(m_server.requirePassword(QStringLiteral("ann")));
+    const SharedLocation location =
+        SharedLocation::parse(m_server.location(QStringLiteral("ann_table")).replace("quill@", "ann@"));
+
+    SharedTable table;
+    QString error;
+    QVERIFY(!table.open(location, &error)); // no one to ask
+    QVERIFY2(error.contains(QLatin1String("password")), qPrintable(error));
+
+    QStringList asked;
+    QStringList answers = {QStringLiteral("wrong"), QStringLiteral("open sesame")};
+    table.setPasswordProvider([&](const SharedLocation &where, const QString &) {
+        asked << where.toDisplayString();
+        return answers.takeFirst();
+    });
+    QVERIFY2(table.open(location, &error), qPrintable(error));
+    QCOMPARE(asked, QStringList(2, location.toDisplayString()));
+    QVERIFY(!location.toDisplayString().contains(QLatin1String("sesame")));
+    table.close();
+
+    qputenv("PGPASSWORD", "open sesame"); // libpq's own ways are tried before anyone is asked
+    SharedTable second;
+    const bool opened = second.open(location, &error);
+    qunsetenv("PGPASSWORD");
+    QVERIFY2(opened, qPrintable(error));
 }
 
 void TestSharedTable::liveChanges()

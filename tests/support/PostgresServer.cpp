@@ -123,6 +123,18 @@ bool PostgresServer::stop()
     return !m_running;
 }
 
+bool PostgresServer::requirePassword(const QString &role)
+{
+    QFile hba(m_dir->path() + QStringLiteral("/data/pg_hba.conf"));
+    if (!hba.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray rules = "local all " + role.toUtf8() + " scram-sha-256\n" + hba.readAll();
+    hba.close();
+    return hba.open(QIODevice::WriteOnly | QIODevice::Truncate) && hba.write(rules) == rules.size() && hba.flush() &&
+           run(m_bin + QStringLiteral("/pg_ctl"),
+               {QStringLiteral("-D"), m_dir->path() + QStringLiteral("/data"), QStringLiteral("reload")});
+}
+
 QString PostgresServer::location(const QString &table) const
 {
     return QStringLiteral("postgresql://%1@/%2?host=%3&table=%4").arg(user(), database(), socketFolder(), table);

@@ -23,6 +23,9 @@ public:
     bool stop();
     bool restart();
 
+    // From now on `role` is let in only with its password.
+    bool requirePassword(const QString &role);
+
     QString socketFolder() const { return m_dir ? m_dir->path() : QString(); }
     static QString user() { return QStringLiteral("quill"); }
     static QString database() { return QStringLiteral("postgres"); }
