@@ -255,6 +255,8 @@ bool SharedTable::open(const SharedLocation &location, QString *error)
     QString reason;
     if (!location.isValid())
         reason = QStringLiteral("The location is not complete.");
+    if (location != m_location)
+        m_password.clear(); // one server's password is never offered to another
     m_location = location;
     if (reason.isEmpty() && connectToServer(&reason) && prepareSchema(&reason)) {
         m_knownChange = -1;
