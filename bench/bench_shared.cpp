@@ -1,6 +1,7 @@
 // A shared table of 100,000 rows (or as many as the first argument says) on a private PostgreSQL server,
 // reached through its Unix socket: opening it (time and memory), a command's round trip, Import's rate, and
-// how long another connection takes to see a change. Prints the figures; never fails on a time.
+// how long another connection takes to see a change. The server waits for the disk at each commit, as a
+// real one does. Prints the figures; never fails on a time.
 // QUILL_BENCH_LOCATION=postgresql://... measures on a server of one's own instead.
 #include "shared/SharedTable.h"
 #include "support/PostgresServer.h"
@@ -92,7 +93,7 @@ int main(int argc, char **argv)
     QString text = qEnvironmentVariable("QUILL_BENCH_LOCATION");
     if (text.isEmpty()) {
         QString why;
-        if (!server.start(&why)) {
+        if (!server.start(&why, true)) {
             std::printf("No PostgreSQL server can start here: %s\n", qPrintable(why));
             return 0;
         }

@@ -55,7 +55,7 @@ bool PostgresServer::run(const QString &program, const QStringList &arguments, Q
     return finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
-bool PostgresServer::start(QString *why)
+bool PostgresServer::start(QString *why, bool durable)
 {
     m_bin = serverBinaries();
     if (m_bin.isEmpty()) {
@@ -88,9 +88,10 @@ bool PostgresServer::start(QString *why)
     }
     QFile conf(data + QStringLiteral("/postgresql.conf"));
     if (!conf.open(QIODevice::Append | QIODevice::Text) ||
-        conf.write(QStringLiteral("\nlisten_addresses = ''\nunix_socket_directories = '%1'\nfsync = off\n"
-                                  "synchronous_commit = off\nfull_page_writes = off\nmax_connections = 40\n")
-                       .arg(m_dir->path())
+        conf.write(QStringLiteral("\nlisten_addresses = ''\nunix_socket_directories = '%1'\nmax_connections = 40\n%2")
+                       .arg(m_dir->path(), durable ? QString()
+                                                   : QStringLiteral("fsync = off\nsynchronous_commit = off\n"
+                                                                    "full_page_writes = off\n"))
                        .toUtf8()) < 0) {
         *why = QStringLiteral("cannot write the server's settings");
         return false;

@@ -17,8 +17,9 @@ public:
     PostgresServer(const PostgresServer &) = delete;
     PostgresServer &operator=(const PostgresServer &) = delete;
 
-    // Creates and starts the cluster; false with the reason when no server can run here.
-    bool start(QString *why);
+    // Creates and starts the cluster; false with the reason when no server can run here. A server for tests
+    // does not wait for the disk at each commit; a durable one does, as a real server does (for figures).
+    bool start(QString *why, bool durable = false);
     // Stops and starts the server again (the cluster stays), as a server that goes away for a while.
     bool stop();
     bool restart();
