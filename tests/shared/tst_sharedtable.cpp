@@ -484,8 +484,10 @@ struct Client {
     void run()
     {
         SharedTable table;
-        if (!table.open(location, &error))
+        if (!table.open(location, &error)) {
+            finished->fetchAndAddOrdered(1);
             return;
+        }
         std::mt19937 generator{unsigned(seed)};
         const auto pick = [&generator](int n) { return int(generator() % unsigned(n)); };
         for (int step = 0; step < 250 && error.isEmpty(); ++step) {
