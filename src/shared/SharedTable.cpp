@@ -675,10 +675,10 @@ SharedResult SharedTable::runCommand(const std::function<bool(Transaction &, Sha
         Transaction t(QSqlDatabase::database(m_connectionName, false),
                       quoted(m_location.table() + QStringLiteral("_headings")));
         result.status = SharedResult::Status::Done;
-        if (t.ok() && body(t, result) &&
-            t.exec(QStringLiteral("SELECT pg_notify(?, ?)"),
-                   {QStringLiteral("quill_") + m_location.table(), QString::number(t.change)}) &&
-            t.commit()) {
+        const bool written = t.ok() && body(t, result) &&
+                             t.exec(QStringLiteral("SELECT pg_notify(?, ?)"),
+                                    {QStringLiteral("quill_") + m_location.table(), QString::number(t.change)});
+        if (written && t.commit()) {
             result.change = t.change;
             return result;
         }
@@ -686,6 +686,10 @@ SharedResult SharedTable::runCommand(const std::function<bool(Transaction &, Sha
         if (result.status == SharedResult::Status::Conflict)
             return result;
         failure = t.error();
+        if (written)
+            failure = QStringLiteral("The connection broke while the change was being committed; the table as read "
+                                     "again shows whether it was taken. (%1)")
+                          .arg(failure);
     }
     result.status = SharedResult::Status::Failed;
     result.message = failure;

@@ -25,7 +25,7 @@ struct SharedRow {
 
 // A command that found the row (or the heading row) other than the user last saw it.
 struct SharedConflict {
-    QString code;            // the code the command was about
+    QString code;            // the code the command was about (empty for the heading row)
     bool stored = false;     // false: the row is no longer in the table
     SharedRow inDatabase;    // the row as it is now (when stored)
     bool hasWanted = false;  // false for Delete and Reorder
@@ -39,7 +39,9 @@ struct SharedResult {
         Conflict,     // nothing changed: see conflicts
         Refused,      // nothing was sent: the text cannot be stored (see message)
         Disconnected, // nothing was sent: the connection is lost and not yet back
-        Failed,       // the server refused or the connection broke; nothing changed (see message)
+        // The server refused or the connection broke (see message): nothing changed, unless the connection
+        // broke at the commit itself, which the message says; fetching the changes then shows the outcome.
+        Failed,
     };
     Status status = Status::Failed;
     QString message;
