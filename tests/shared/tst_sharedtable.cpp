@@ -391,7 +391,7 @@ void TestSharedTable::password()
         return answers.takeFirst();
     });
     QVERIFY2(table.open(location, &error), qPrintable(error));
-    QCOMPARE(asked, QStringList(2, location.toDisplayString()));
+    QCOMPARE(asked, QStringList({location.toDisplayString(), location.toDisplayString()}));
     QVERIFY(!location.toDisplayString().contains(QLatin1String("sesame")));
     table.close();
 
