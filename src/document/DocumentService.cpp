@@ -11,6 +11,7 @@
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -38,6 +39,63 @@ QString doingText(const char *what, const QString &path)
 QString backupFolder()
 {
     return QFileInfo(RecoveryJournal::folder()).absolutePath() + QStringLiteral("/backups");
+}
+
+// The note of a save under way, beside its journal: the path of the file and the identity of its new
+// content (device, inode, size, modification time), synced before the new content takes the file's name.
+// A journal whose note matches the file on the disk holds only changes that file already has: the save
+// finished, and only the crash came before the journal could go.
+QString saveNotePath(const QString &journalPath)
+{
+    return journalPath + QStringLiteral(".saved");
+}
+
+#ifdef Q_OS_LINUX
+QByteArray identityOf(const struct stat &st)
+{
+    return QByteArray::number(quint64(st.st_dev)) + ' ' + QByteArray::number(quint64(st.st_ino)) + ' ' +
+           QByteArray::number(qint64(st.st_size)) + ' ' + QByteArray::number(qint64(st.st_mtim.tv_sec)) + ' ' +
+           QByteArray::number(qint64(st.st_mtim.tv_nsec));
+}
+#endif
+
+void writeSaveNote(const QString &journalPath, const QString &formPath, int handle)
+{
+#ifdef Q_OS_LINUX
+    struct stat st {};
+    if (journalPath.isEmpty() || ::fstat(handle, &st) != 0)
+        return;
+    QFile note(saveNotePath(journalPath));
+    if (!note.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    note.write(formPath.toUtf8() + '\n' + identityOf(st));
+    note.flush();
+    ::fsync(note.handle());
+#else
+    Q_UNUSED(journalPath);
+    Q_UNUSED(formPath);
+    Q_UNUSED(handle);
+#endif
+}
+
+// Whether the save noted beside `journalPath` finished: the file it names is the new content it noted.
+bool savedAsNoted(const QString &journalPath)
+{
+#ifdef Q_OS_LINUX
+    QFile note(saveNotePath(journalPath));
+    if (!note.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = note.readAll();
+    const int newline = bytes.indexOf('\n');
+    if (newline < 0)
+        return false;
+    struct stat st {};
+    const QString formPath = QString::fromUtf8(bytes.left(newline));
+    return ::stat(QFile::encodeName(formPath).constData(), &st) == 0 && identityOf(st) == bytes.mid(newline + 1);
+#else
+    Q_UNUSED(journalPath);
+    return false;
+#endif
 }
 
 } // namespace
@@ -127,6 +185,16 @@ void DocumentService::journalFailed(const QString &reason)
 
 void DocumentService::offerJournal(const QString &journalPath, const QString &formPath)
 {
+    if (!journalPath.isEmpty()) {
+        // A save that wrote the file and was stopped before its journal went: nothing is unsaved.
+        const bool saved = savedAsNoted(journalPath);
+        QFile::remove(saveNotePath(journalPath));
+        if (saved) {
+            QFile::remove(journalPath);
+            restartJournal();
+            return;
+        }
+    }
     const RecoveryJournal::Contents contents =
         journalPath.isEmpty() ? RecoveryJournal::Contents() : RecoveryJournal::read(journalPath);
     const bool offered = contents.ok && (!contents.entries.empty() || contents.lost > 0);
@@ -346,6 +414,8 @@ DocumentService::SaveResult DocumentService::save(const QString &pathGiven)
     const Table &table = m_document.table();
     FormFile::SaveOptions options;
     options.backupFolder = backupFolder();
+    const QString journalPath = m_journalling && m_journal->isActive() ? m_journal->path() : QString();
+    options.beforeReplace = [&journalPath, &path](int handle) { writeSaveNote(journalPath, path, handle); };
     result.write = m_document.save(
         path, &progress,
         [&](const std::function<void()> &work) {
@@ -357,6 +427,8 @@ DocumentService::SaveResult DocumentService::save(const QString &pathGiven)
         },
         options);
     if (!result.write.ok) {
+        if (!journalPath.isEmpty())
+            QFile::remove(saveNotePath(journalPath));
         result.status = result.write.cancelled ? SaveResult::Status::Cancelled : SaveResult::Status::Failed;
         return result;
     }
@@ -365,6 +437,9 @@ DocumentService::SaveResult DocumentService::save(const QString &pathGiven)
         m_lock = std::move(lock);
     tookFile(path, DiskState::of(path), std::move(base));
     restartJournal();
+    // The note goes after the journal it speaks for, never before.
+    if (!journalPath.isEmpty())
+        QFile::remove(saveNotePath(journalPath));
     return result;
 }
 

@@ -312,6 +312,8 @@ WriteResult writeThroughShortName(const Table &table, const QString &path, const
     }
     if (!syncToDisk(file, &result.error))
         return result;
+    if (options.beforeReplace)
+        options.beforeReplace(file.handle());
     const QString temporary = file.fileName();
     file.close();
     if (!replaceFile(temporary, finalPath, &result.error))
@@ -513,6 +515,8 @@ WriteResult writeInPlace(const Table &table, const QString &path, Progress *prog
         result.error = text("%1 The old content is kept in %2.").arg(reason, QDir::toNativeSeparators(backupPath));
         return result;
     }
+    if (options.beforeReplace)
+        options.beforeReplace(file.handle());
     file.close();
     QFile::remove(backupPath);
     syncFolder(backupPath, &reason); // the backup's name is gone; the file itself is already on the disk
@@ -785,6 +789,8 @@ WriteResult writeRecordsToFile(const Table &table, const QString &path, Progress
         file.cancelWriting();
         return result;
     }
+    if (options.beforeReplace)
+        options.beforeReplace(file.handle());
     if (!file.commit()) {
         result.error = reasonOf(file, "The file could not be written.");
         return result;

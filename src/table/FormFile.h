@@ -32,6 +32,10 @@ struct SaveOptions {
     // Where the backup copy of a save into the existing file goes when the file's own folder takes no new
     // file (see writeTableFile()); empty: nowhere else, and such a save is refused.
     QString backupFolder;
+    // Called with the open handle of the new content once it is complete and on the disk, just before it
+    // takes the file's place (a rename), or, for a save into the file itself, just before its backup goes:
+    // the caller notes what the file will be, so a crash right after is not mistaken for an unsaved Table.
+    std::function<void(int handle)> beforeReplace;
 };
 
 struct WriteResult {
