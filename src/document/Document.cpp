@@ -178,11 +178,19 @@ bool Document::writeRows(std::vector<RowWrite> overwrites, std::vector<Row> addi
 bool Document::writeRows(std::vector<RowWrite> overwrites, std::vector<Row> additions, const Headings &headings,
                          const QString &text)
 {
-    return writeRowsAndHeadings(std::move(overwrites), std::move(additions), &headings, text);
+    Row changed = m_table.rowAt(Table::kHeadingRow);
+    std::copy(headings.begin(), headings.end(), changed.begin() + 1);
+    return writeRowsAndHeadings(std::move(overwrites), std::move(additions), &changed, text);
 }
 
-bool Document::writeRowsAndHeadings(std::vector<RowWrite> overwrites, std::vector<Row> additions,
-                                    const Headings *headings, const QString &text)
+bool Document::writeRows(std::vector<RowWrite> overwrites, std::vector<Row> additions, const Row &headingRow,
+                         const QString &text)
+{
+    return writeRowsAndHeadings(std::move(overwrites), std::move(additions), &headingRow, text);
+}
+
+bool Document::writeRowsAndHeadings(std::vector<RowWrite> overwrites, std::vector<Row> additions, const Row *headings,
+                                    const QString &text)
 {
     if ((overwrites.empty() && additions.empty() && !headings) || m_table.rows() < 2)
         return false;
@@ -208,11 +216,8 @@ bool Document::writeRowsAndHeadings(std::vector<RowWrite> overwrites, std::vecto
     }
     if (addsRows)
         done.push_back(DocumentChange::insertRows(trailing, std::move(additions)));
-    if (headings) {
-        Row changed = m_table.rowAt(Table::kHeadingRow);
-        std::copy(headings->begin(), headings->end(), changed.begin() + 1);
-        done.push_back(DocumentChange::setHeadings(m_table, std::move(changed)));
-    }
+    if (headings)
+        done.push_back(DocumentChange::setHeadings(m_table, *headings));
     // The current cell goes to the first row written, or to the heading row when only the headings change.
     const int first = firstWritten >= 0 ? firstWritten : addsRows ? trailing : Table::kHeadingRow;
     push(text, std::move(done), {first, Table::kLastColumn}, {first, m_table.col()});

@@ -99,6 +99,10 @@ public:
     // headings), so one Undo takes back the rows and the headings together. Both lists may be empty.
     bool writeRows(std::vector<RowWrite> overwrites, std::vector<Row> additions, const Headings &headings,
                    const QString &text = QStringLiteral("Import CSV"));
+    // The same with the whole heading row, the code column's heading included (an import of a file that
+    // names that column otherwise, e.g. "Part No").
+    bool writeRows(std::vector<RowWrite> overwrites, std::vector<Row> additions, const Row &headingRow,
+                   const QString &text);
     // One command that puts the data rows in a new order: the i-th data row afterwards is the one that was
     // the order[i]-th (both counted from 0). `order` must be a permutation of every data row.
     bool reorderRows(std::vector<int> order, const QString &text = QStringLiteral("Sort Rows"));
@@ -137,8 +141,8 @@ private:
     };
     void push(const QString &text, std::vector<DocumentChange> done, Cell doneCell, Cell undoneCell);
     void setFileName(const QString &fileName);
-    // writeRows with or without new headings (`headings` null: the headings stay as they are).
-    bool writeRowsAndHeadings(std::vector<RowWrite> overwrites, std::vector<Row> additions, const Headings *headings,
+    // writeRows with or without a new heading row (`headings` null: the headings stay as they are).
+    bool writeRowsAndHeadings(std::vector<RowWrite> overwrites, std::vector<Row> additions, const Row *headings,
                               const QString &text);
 
     Table m_table;

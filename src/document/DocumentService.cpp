@@ -62,7 +62,8 @@ QByteArray identityOf(const struct stat &st)
 void writeSaveNote(const QString &journalPath, const QString &formPath, int handle)
 {
 #ifdef Q_OS_LINUX
-    struct stat st {};
+    struct stat st {
+    };
     if (journalPath.isEmpty() || ::fstat(handle, &st) != 0)
         return;
     QFile note(saveNotePath(journalPath));
@@ -89,7 +90,8 @@ bool savedAsNoted(const QString &journalPath)
     const int newline = bytes.indexOf('\n');
     if (newline < 0)
         return false;
-    struct stat st {};
+    struct stat st {
+    };
     const QString formPath = QString::fromUtf8(bytes.left(newline));
     return ::stat(QFile::encodeName(formPath).constData(), &st) == 0 && identityOf(st) == bytes.mid(newline + 1);
 #else
@@ -567,9 +569,11 @@ bool DocumentService::importRows(const CsvImport::Plan &plan, CsvImport::Existin
             overwrites.emplace_back(plan.rows[i].existingRow, plan.cellsOf(i));
     }
     if (takeHeadings && plan.hasHeader) {
-        Document::Headings headings;
-        std::copy(plan.headings.begin() + 1, plan.headings.end(), headings.begin());
-        return m_document.writeRows(std::move(overwrites), std::move(additions), headings, text);
+        // The file's heading row, the code column's own heading included ("Code", or e.g. "Part No").
+        Table::Row headingRow = plan.headings;
+        if (headingRow[0].isEmpty())
+            headingRow[0] = m_document.table().cell(Table::kHeadingRow, 0);
+        return m_document.writeRows(std::move(overwrites), std::move(additions), headingRow, text);
     }
     if (overwrites.empty() && additions.empty())
         return false;

@@ -60,7 +60,7 @@ std::vector<Table::Row> withCode(const Rows &rows, const QString &code)
     return found;
 }
 
-// Faults whose cause is known, kept apart so the run stays green until they are mended.
+// The kinds of fault the test tells apart, so a failure says what was lost and how.
 enum Cause {
     Unknown,
     // A save had written the file when the program was killed, before its journal began anew: the next run
@@ -411,24 +411,15 @@ void TestCrashSafety::killedAndRestored()
         return QStringLiteral("%1 sequences:\n").arg(seeds.size()) +
                QStringList(seeds.mid(0, 5)).join(QLatin1Char('\n'));
     };
-    // The known faults: the sequences that show them are listed, and the test stays green until they are
-    // mended (then these checks simply pass).
-    const char *known[kCauses] = {
-        nullptr,
-        "A kill after a save wrote the file but before its journal began anew: the old journal's changes are "
-        "taken again on the saved file (rows added twice, other rows deleted)",
-        "Restore takes each change by row number on a file another program changed since: rows the user left "
-        "alone are overwritten or deleted, and the trailing blank row can be removed or written",
-        "A save into a file with a second name, killed part-way, leaves the file half overwritten and no backup: "
-        "the backup copy is an unnamed temporary file that goes with the program",
+    // Every fault fails the test, with the seeds that show it and what each lost.
+    const char *what[kCauses] = {
+        "",
+        "changes a finished save already wrote were taken again: ",
+        "a change was taken on a row of a file another program changed: ",
+        "a save into a file with a second name, killed part-way, left no whole copy: ",
     };
-    for (const Cause cause : {SavedFileReplayed, ChangedFileReplayed, InPlaceBackupLost}) {
-        if (failures[cause].isEmpty())
-            continue;
-        qInfo("%s", qPrintable(report(failures[cause])));
-        QEXPECT_FAIL("", known[cause], Continue);
-        QVERIFY(failures[cause].isEmpty());
-    }
+    for (const Cause cause : {SavedFileReplayed, ChangedFileReplayed, InPlaceBackupLost})
+        QVERIFY2(failures[cause].isEmpty(), qPrintable(QString::fromLatin1(what[cause]) + report(failures[cause])));
     QVERIFY2(failures[Unknown].isEmpty(), qPrintable(report(failures[Unknown])));
 }
 

@@ -193,6 +193,23 @@ private slots:
         QVERIFY(DocumentService::isSameFile(link, path()));
     }
 
+    // An import that takes the file's headings takes the code column's too, in one Undo step.
+    void importTakesTheCodeHeading()
+    {
+        ScriptedPrompts prompts;
+        DocumentService service(prompts);
+        service.newTable();
+        CsvReader::Result read;
+        const CsvImport::Plan plan =
+            CsvImport::plan(service.document().table(), QByteArray("Code: Part No,Name\r\nA,x\r\n"), {}, &read);
+        QVERIFY(read.ok());
+        QVERIFY(service.importRows(plan, CsvImport::Existing::Overwrite, true, QStringLiteral("Import CSV")));
+        QCOMPARE(service.document().table().cell(Table::kHeadingRow, 0), QStringLiteral("Part No"));
+        QCOMPARE(service.document().table().cell(Table::kHeadingRow, 1), QStringLiteral("Name"));
+        service.document().undoStack().undo();
+        QCOMPARE(service.document().table().cell(Table::kHeadingRow, 0), Table::kCodeHeading);
+    }
+
 private:
     QString path() const { return m_dir.filePath(QStringLiteral("people.fdb")); }
     static QByteArray readAll(const QString &file)
