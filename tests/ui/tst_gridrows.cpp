@@ -309,6 +309,17 @@ private slots:
                 captions << action->text();
         QCOMPARE(captions, (QStringList{"&New", "&Edit", "&Delete", "&Copy", "Cu&t", "Pa&ste"}));
         menu->close();
+        // On a cell scrolled out of sight (a command's move to the last column keeps the view where it was)
+        // and on a code, the menu opens over the cells, not beyond the window.
+        const QRect cells(form.grid()->viewport()->mapToGlobal(QPoint(0, 0)), form.grid()->viewport()->size());
+        for (int col : {Table::kLastColumn, 0}) {
+            form.table().setCurrentCell(3, col);
+            gridOf(form)->showCurrentCell();
+            QTest::keyClick(form.grid(), Qt::Key_F10, Qt::ShiftModifier);
+            QTRY_VERIFY(QApplication::activePopupWidget());
+            QVERIFY2(cells.contains(QApplication::activePopupWidget()->pos()), qPrintable(QString::number(col)));
+            QApplication::activePopupWidget()->close();
+        }
 
         QHeaderView *headings = form.grid()->horizontalHeader();
         QContextMenuEvent click(QContextMenuEvent::Mouse, headingPoint(form, 1),

@@ -4,8 +4,12 @@
 #include "support/TestActions.h"
 #include "support/TestTables.h"
 #include "ui/dialogs/PrintDialog.h"
+#include "ui/main/FindBar.h"
+#include "ui/main/GridView.h"
 #include "ui/main/MainWindow.h"
 
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
@@ -68,6 +72,22 @@ void choose(ScriptedPlatform &platform, Choice choice)
     platform.expectPrinter(true);
 }
 
+// The lines printed, page by page: a page ends at each `pageEnd` (a new page when printing, the end of the
+// document when the preview draws its pages one at a time).
+QList<QStringList> pagesOf(const ScriptedPlatform &platform, Op::Type pageEnd)
+{
+    QList<QStringList> list{{}};
+    for (const Op &op : platform.printOps()) {
+        if (op.type == Op::Type::Line)
+            list.last() << op.text;
+        else if (op.type == pageEnd)
+            list << QStringList();
+    }
+    while (list.size() > 1 && list.last().isEmpty())
+        list.removeLast();
+    return list;
+}
+
 } // namespace
 
 class TestPrint : public QObject
@@ -90,6 +110,72 @@ private slots:
             expected.push_back({Op::Type::Line, line, 0});
         expected.push_back({Op::Type::EndDocument, {}, 0});
         QCOMPARE(platform.printOps(), expected);
+    }
+
+    // The selection is the rows picked in the grid (Shift+Down from row 2), in Table order, or else the
+    // current row; every row is every row the find bar's filter shows. Rows 2, 4 and 5 hold "keep" in
+    // column 1; print and preview list the same records on the same pages.
+    void printsThePickedRows_data()
+    {
+        QTest::addColumn<int>("shiftDowns");
+        QTest::addColumn<bool>("filtered");
+        QTest::addColumn<bool>("everyRow");
+        QTest::addColumn<QList<int>>("rows");
+
+        QTest::newRow("no pick: the current row") << 0 << false << false << QList<int>{2};
+        QTest::newRow("three picked rows") << 2 << false << false << QList<int>{2, 3, 4};
+        QTest::newRow("four picked rows: the fourth on page two") << 3 << false << false << QList<int>{2, 3, 4, 5};
+        QTest::newRow("picked rows, filtered") << 1 << true << false << QList<int>{2, 4};
+        QTest::newRow("every row, picked rows ignored") << 2 << false << true << QList<int>{1, 2, 3, 4, 5};
+        QTest::newRow("every row, filtered") << 0 << true << true << QList<int>{2, 4, 5};
+    }
+
+    void printsThePickedRows()
+    {
+        QFETCH(int, shiftDowns);
+        QFETCH(bool, filtered);
+        QFETCH(bool, everyRow);
+        QFETCH(QList<int>, rows);
+        ScriptedPlatform platform;
+        MainWindow form(platform);
+        Table &table = form.table();
+        fill(table, 5);
+        for (int r : {2, 4, 5}) {
+            table.setCurrentCell(r, 1);
+            table.setText(QStringLiteral("keep"));
+        }
+        if (filtered) {
+            TestActions::trigger(form, "actionFind");
+            form.findBar()->filterBox()->click();
+            QTest::keyClicks(form.findBar()->textBox(), QStringLiteral("keep"));
+        }
+        table.setCurrentCell(2, 3);
+        static_cast<GridView *>(form.grid())->showCurrentCell();
+        for (int i = 0; i < shiftDowns; ++i)
+            QTest::keyClick(form.grid(), Qt::Key_Down, Qt::ShiftModifier);
+        const auto pages = [&platform](Op::Type pageEnd) { return pagesOf(platform, pageEnd); };
+        const Choice choice = everyRow ? Choice::All : Choice::Selection;
+        answerPrintDialog(platform, choice);
+        platform.expectPreview(false);
+        TestActions::trigger(form, "actionPrintPreview");
+        const QList<QStringList> previewed = pages(Op::Type::EndDocument);
+        platform.clearPrinted();
+        choose(platform, choice);
+
+        TestActions::trigger(form, "actionPrint");
+
+        QVERIFY2(platform.clean(), qPrintable(platform.problems()));
+        QList<QStringList> expected{{}};
+        for (int r : rows) {
+            if (expected.last().size() == 3 * 17)
+                expected << QStringList();
+            expected.last() << (everyRow ? QString() : QStringLiteral(" "));
+            for (int c = 0; c < Table::kColumns; ++c)
+                expected.last() << kTen + table.cell(0, c) + kThree + table.cell(r, c);
+        }
+        QCOMPARE(pages(Op::Type::NewPage), expected);
+        QCOMPARE(previewed, expected);
+        QCOMPARE(table.row(), rows.last());
     }
 
     // Every data row, three records to a page: the page breaks come after every third record.
@@ -247,18 +333,7 @@ private slots:
             form.table().setCurrentCell(2, c);
             form.table().setText(QStringLiteral("word%1 ").arg(c).repeated(40));
         }
-        const auto pages = [&platform](Op::Type pageEnd) {
-            QList<QStringList> list{{}};
-            for (const Op &op : platform.printOps()) {
-                if (op.type == Op::Type::Line)
-                    list.last() << op.text;
-                else if (op.type == pageEnd)
-                    list << QStringList();
-            }
-            while (list.size() > 1 && list.last().isEmpty())
-                list.removeLast();
-            return list;
-        };
+        const auto pages = [&platform](Op::Type pageEnd) { return pagesOf(platform, pageEnd); };
         form.table().setCurrentCell(2, 0);
         choose(platform, everyRow ? Choice::All : Choice::Selection);
         TestActions::trigger(form, "actionPrint");

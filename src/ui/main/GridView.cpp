@@ -571,11 +571,21 @@ void GridView::mousePressEvent(QMouseEvent *event)
 
 void GridView::contextMenuEvent(QContextMenuEvent *event)
 {
-    // From the keyboard the menu opens at the current cell (or the current row's code).
+    // From the keyboard the menu opens at the current cell, or at the left edge of the cells beside the
+    // current row's code. A cell scrolled out of sight (commands leave the current cell in the last column
+    // and keep the view where it was) opens it at the nearest edge of the cells, never off the window.
     QPoint at = event->globalPos();
     if (event->reason() == QContextMenuEvent::Keyboard) {
-        const QRect cell = currentIndex().isValid() ? visualRect(currentIndex()) : QRect();
-        at = cell.isValid() ? viewport()->mapToGlobal(cell.center()) : viewport()->mapToGlobal(QPoint(0, 0));
+        const int shown = m_model->modelRowOf(m_table.row());
+        QPoint point;
+        if (currentIndex().isValid())
+            point = visualRect(currentIndex()).center();
+        else if (shown >= 0)
+            point = QPoint(0, rowViewportPosition(shown) + rowHeight(shown) / 2);
+        const QRect area = viewport()->rect();
+        point.setX(std::clamp(point.x(), area.left(), area.right()));
+        point.setY(std::clamp(point.y(), area.top(), area.bottom()));
+        at = viewport()->mapToGlobal(point);
     } else {
         // A right click on a row outside the pick makes it the current row, as a left click would.
         const QModelIndex index = indexAt(viewport()->mapFromGlobal(at));

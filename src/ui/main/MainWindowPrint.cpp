@@ -3,6 +3,7 @@
 
 #include "ui/dialogs/AboutDialog.h"
 #include "ui/dialogs/PrintDialog.h"
+#include "ui/main/TableModel.h"
 
 #include <QDialog>
 #include <QElapsedTimer>
@@ -14,6 +15,7 @@
 #include <array>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -229,7 +231,7 @@ private:
 // How a listing ended.
 struct Listed {
     bool failed = false;    // a printer step failed
-    int lastRow = 0;        // the last row printed
+    int lastRow = 0;        // the last row printed, 0 when none was
     bool cancelled = false; // the user stopped the listing of every row part-way
 };
 
@@ -241,21 +243,34 @@ Headings headingsOf(const Table &table)
     return headings;
 }
 
-// The rows a listing prints: the selected row, or every data row in grid order (never the heading row nor
-// the trailing blank row).
+// The rows a listing prints, in Table order: the selection (the rows picked in the grid, or else the current
+// row), or every data row the grid shows (all of them unless the find bar's filter hides some). Never the
+// heading row nor the trailing blank row.
 struct RowRange {
-    RowRange(const Table &table, PrintDialog::Choice choice, int selectedRow)
-        : selection(choice == PrintDialog::Choice::SelectedRow), first(selection ? selectedRow : 1),
-          last(selection ? selectedRow : table.rows() - 2)
+    RowRange(const Table &table, const TableModel &shown, PrintDialog::Choice choice, const std::vector<int> &picked)
+        : selection(choice == PrintDialog::Choice::SelectedRow)
     {
+        if (selection) {
+            rows = picked.size() > 1 ? picked : std::vector<int>{table.row()};
+        } else if (shown.isFiltered()) {
+            for (int m = 0, count = shown.rowCount(); m < count; ++m)
+                if (const int row = shown.tableRowAt(m); table.isDataRow(row))
+                    rows.push_back(row);
+        } else {
+            rows.resize(size_t(std::max(table.rows() - 2, 0)));
+            for (size_t i = 0; i < rows.size(); ++i)
+                rows[i] = int(i) + 1;
+        }
     }
+    int count() const { return int(rows.size()); }
+    int at(int i) const { return rows[size_t(i)]; }
+
     bool selection;
-    int first;
-    int last;
+    std::vector<int> rows;
 };
 
 // The lines of one record: a blank line before each record of every row, a line holding one space before
-// the selected row; then its column lines. The font size is set first, as the widths depend on it.
+// each selected row; then its column lines. The font size is set first, as the widths depend on it.
 void recordText(Listing &listing, RecordLines &recordLines, const Table &table, const RowRange &rows, int row,
                 QStringList &lines)
 {
@@ -265,34 +280,34 @@ void recordText(Listing &listing, RecordLines &recordLines, const Table &table, 
     recordLines.columns(table.rowAt(row), &lines);
 }
 
-// The listing of the selected row or of every data row, through the platform's printer operations. It
-// reads the Table and changes nothing. With `showProgress`, the listing of every row shows how far it got
+// The listing of the selected rows or of every data row, through the platform's printer operations. It
+// reads the Table and changes nothing. With `showProgress`, a listing of several rows shows how far it got
 // every few hundred rows (which also keeps the window painting) and stops when the user cancels. A stopped
 // listing still ends its document, with a last line saying where it stopped: not every printer can abort a
 // job (a PDF file cannot), and a printout cut short must not pass for a whole one.
-Listed listTable(quill::Platform &platform, const Table &table, PrintDialog::Choice choice, int selectedRow,
-                 bool showProgress)
+Listed listTable(quill::Platform &platform, const Table &table, const RowRange &rows, bool showProgress)
 {
     const Headings headings = headingsOf(table);
-    const RowRange rows(table, choice, selectedRow);
     Listing listing(platform);
     RecordLines recordLines(platform, headings);
     QStringList lines;
     Listed listed;
     quill::BusyPointer busy(platform);
-    const int total = rows.last - rows.first + 1;
+    const int total = rows.count();
     std::optional<quill::ProgressScope> shown;
-    if (showProgress && !rows.selection)
+    if (showProgress && (!rows.selection || total > 1))
         shown.emplace(platform, MainWindow::progressText(kPrintingProgress, 0, total), total);
     Pages pages;
-    for (int r = rows.first; r <= rows.last; ++r) {
-        if (shown && r % kRowsPerProgressStep == 0) {
-            platform.setProgress(r - 1, total, MainWindow::progressText(kPrintingProgress, r - 1, total));
+    int printed = 0;
+    for (int i = 0; i < total; ++i) {
+        if (shown && (i + 1) % kRowsPerProgressStep == 0) {
+            platform.setProgress(i, total, MainWindow::progressText(kPrintingProgress, i, total));
             if (platform.progressCancelled()) {
                 listed.cancelled = true;
                 break;
             }
         }
+        const int r = rows.at(i);
         recordText(listing, recordLines, table, rows, r, lines);
         if (pages.breakBefore(int(lines.size())))
             listing.newPage();
@@ -302,10 +317,11 @@ Listed listTable(quill::Platform &platform, const Table &table, PrintDialog::Cho
                 listing.newPage();
         }
         listed.lastRow = r;
+        printed = i + 1;
     }
     if (listed.cancelled) {
         listing.line(QString());
-        listing.line(cancelledText(listed.lastRow, total));
+        listing.line(cancelledText(printed, total));
     }
     // The job goes to the printer.
     listing.endDocument();
@@ -319,11 +335,11 @@ Listed listTable(quill::Platform &platform, const Table &table, PrintDialog::Cho
 class PreviewListing : public quill::PagedListing
 {
 public:
-    PreviewListing(quill::Platform &platform, const Table &table, PrintDialog::Choice choice, int selectedRow)
-        : m_platform(platform), m_table(table), m_headings(headingsOf(table)), m_rows(table, choice, selectedRow),
-          m_recordLines(platform, m_headings), m_next(m_rows.first)
+    PreviewListing(quill::Platform &platform, const Table &table, RowRange rows)
+        : m_platform(platform), m_table(table), m_headings(headingsOf(table)), m_rows(std::move(rows)),
+          m_recordLines(platform, m_headings)
     {
-        m_starts.push_back({m_rows.first, 0});
+        m_starts.push_back({0, 0});
     }
 
     bool layOut(int milliseconds) override
@@ -331,12 +347,12 @@ public:
         QElapsedTimer clock;
         clock.start();
         m_platform.setFontSize(kPrintFontPoints);
-        while (m_next <= m_rows.last) {
-            const int count = 1 + m_recordLines.columns(m_table.rowAt(m_next), nullptr);
+        while (m_next < m_rows.count()) {
+            const int count = 1 + m_recordLines.columns(m_table.rowAt(m_rows.at(m_next)), nullptr);
             place(m_next, count);
             ++m_next;
             if (clock.elapsed() >= milliseconds)
-                return m_next > m_rows.last && finish();
+                return m_next >= m_rows.count() && finish();
         }
         return finish();
     }
@@ -349,11 +365,11 @@ public:
         Listing listing(m_platform);
         Pages pages;
         QStringList lines;
-        for (int r = start.row; r <= m_rows.last; ++r) {
-            recordText(listing, m_recordLines, m_table, m_rows, r, lines);
+        for (int n = start.record; n < m_rows.count(); ++n) {
+            recordText(listing, m_recordLines, m_table, m_rows, m_rows.at(n), lines);
             if (pages.breakBefore(int(lines.size())))
                 break;
-            for (int i = r == start.row ? start.line : 0; i < lines.size(); ++i) {
+            for (int i = n == start.record ? start.line : 0; i < lines.size(); ++i) {
                 listing.line(lines.at(i));
                 if (pages.breakAfterLine()) {
                     listing.endDocument();
@@ -365,24 +381,25 @@ public:
     }
 
 private:
-    // Where a page starts: a row, and the line of its record (past 0 where a record runs on over pages).
+    // Where a page starts: a record (its place among the rows listed), and the line of the record (past 0
+    // where a record runs on over pages).
     struct Start {
-        int row;
+        int record;
         int line;
     };
 
-    // The record of `count` lines at `row`, laid out as listTable() prints it.
-    void place(int row, int count)
+    // The record of `count` lines at `record`, laid out as listTable() prints it.
+    void place(int record, int count)
     {
         if (m_used > 0 && m_used + count > Pages::kLines) {
-            m_starts.push_back({row, 0});
+            m_starts.push_back({record, 0});
             m_used = 0;
         }
         int line = 0;
         while (m_used + (count - line) >= Pages::kLines) {
             line += Pages::kLines - m_used;
             m_used = 0;
-            m_starts.push_back(line == count ? Start{row + 1, 0} : Start{row, line});
+            m_starts.push_back(line == count ? Start{record + 1, 0} : Start{record, line});
         }
         m_used += count - line;
     }
@@ -390,7 +407,7 @@ private:
     // A page break after the last record leaves no empty page.
     bool finish()
     {
-        if (m_starts.size() > 1 && m_starts.back().row > m_rows.last)
+        if (m_starts.size() > 1 && m_starts.back().record >= m_rows.count())
             m_starts.pop_back();
         return true;
     }
@@ -401,17 +418,18 @@ private:
     const RowRange m_rows;
     RecordLines m_recordLines;
     std::vector<Start> m_starts;
-    int m_next;     // the next row to lay out
+    int m_next = 0; // the next record to lay out
     int m_used = 0; // lines on the last page so far
 };
 
 // The rows to print, once there is something to print and the user chose in the Print dialog; no value when
-// there is nothing to print (the user is told) or the dialog was cancelled.
-std::optional<PrintDialog::Choice> choosePrintRows(quill::Platform &platform, const Table &table)
+// there is nothing to print (the user is told) or the dialog was cancelled. Several rows picked in the grid
+// are always something to print; else the current cell must be a non-blank cell of a data row (or of the
+// trailing row, which is always blank).
+std::optional<PrintDialog::Choice> choosePrintRows(quill::Platform &platform, const Table &table,
+                                                   const std::vector<int> &picked)
 {
-    // The current cell must be a non-blank cell of a data row (or of the trailing row, which
-    // is always blank).
-    if (table.row() <= 0 || isBlank(table.text())) {
+    if (picked.size() <= 1 && (table.row() <= 0 || isBlank(table.text()))) {
         platform.message(kNothingToPrintText, kPrintingTitle, quill::MessageIcon::None);
         return std::nullopt;
     }
@@ -427,7 +445,7 @@ std::optional<PrintDialog::Choice> choosePrintRows(quill::Platform &platform, co
 
 void MainWindow::printTable()
 {
-    const std::optional<PrintDialog::Choice> choice = choosePrintRows(m_platform, m_document.table());
+    const std::optional<PrintDialog::Choice> choice = choosePrintRows(m_platform, m_document.table(), pickedRows());
     if (choice)
         printRows(int(*choice));
 }
@@ -442,10 +460,12 @@ void MainWindow::printRows(int choice)
     {
         // The listing lets the event loop run between rows: nothing may change the Table meanwhile.
         const QScopedValueRollback<bool> working(m_working, true);
-        listed = listTable(m_platform, table, PrintDialog::Choice(choice), table.row(), true);
+        const RowRange rows(table, *m_model, PrintDialog::Choice(choice), pickedRows());
+        listed = listTable(m_platform, table, rows, true);
     }
     // After a printout the current cell is on the last column of the last row printed.
-    table.setCurrentCell(std::max(listed.lastRow, 1), Table::kLastColumn);
+    if (listed.lastRow > 0)
+        table.setCurrentCell(listed.lastRow, Table::kLastColumn);
     // A failed printer step never stops the listing, but the user must not take a spoilt printout for a
     // good one.
     if (listed.failed)
@@ -454,7 +474,7 @@ void MainWindow::printRows(int choice)
 
 void MainWindow::previewTable()
 {
-    const std::optional<PrintDialog::Choice> choice = choosePrintRows(m_platform, m_document.table());
+    const std::optional<PrintDialog::Choice> choice = choosePrintRows(m_platform, m_document.table(), pickedRows());
     if (!choice)
         return;
     bool print = false;
@@ -462,7 +482,8 @@ void MainWindow::previewTable()
         // The same pages as Print, for the rows chosen now. The preview runs the event loop while it lays
         // the pages out: nothing may change the Table meanwhile.
         const QScopedValueRollback<bool> working(m_working, true);
-        PreviewListing listing(m_platform, m_document.table(), *choice, m_document.table().row());
+        const Table &table = m_document.table();
+        PreviewListing listing(m_platform, table, RowRange(table, *m_model, *choice, pickedRows()));
         print = m_platform.previewPages(listing);
     }
     if (print)
