@@ -223,14 +223,30 @@ Plan plan(const Table &table, const CsvReader::Data &data)
     return planner.finish(data);
 }
 
+namespace {
+
+// Thrown from the reader's record sink when the user cancels: the read ends there.
+struct ReadCancelled {
+};
+
+} // namespace
+
 Plan plan(const Table &table, const QByteArray &bytes, const CsvReader::Options &options, CsvReader::Result *read,
-          int keep)
+          int keep, FormFile::Progress *progress)
 {
     // Running out of memory is told like a file too large, never thrown at the caller.
     try {
         Planner planner(table);
         std::vector<CsvReader::Record> kept;
+        qint64 records = 0;
+        if (progress && progress->cancelled)
+            throw ReadCancelled(); // cancelled before the read began
         *read = CsvReader::parse(bytes, options, [&](CsvReader::Record &record) {
+            if (progress && (++records & 1023) == 0) {
+                progress->done = records;
+                if (progress->cancelled)
+                    throw ReadCancelled();
+            }
             planner.add(record);
             if (int(kept.size()) < keep)
                 kept.push_back(std::move(record));
@@ -239,6 +255,10 @@ Plan plan(const Table &table, const QByteArray &bytes, const CsvReader::Options 
         return read->ok() ? planner.finish(read->data) : Plan();
     } catch (const std::bad_alloc &) {
         *read = CsvReader::outOfMemory();
+        return Plan();
+    } catch (const ReadCancelled &) {
+        *read = CsvReader::Result();
+        read->status = CsvReader::Result::Status::Cancelled;
         return Plan();
     }
 }

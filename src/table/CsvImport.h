@@ -2,6 +2,7 @@
 
 #include "table/CsvDamage.h"
 #include "table/CsvReader.h"
+#include "table/FormFile.h"
 #include "table/RowStore.h"
 #include "table/Table.h"
 
@@ -71,8 +72,10 @@ Plan plan(const Table &table, const CsvReader::Data &data);
 
 // The bytes of a CSV file read and planned in one pass, so that the records are never all held at once:
 // `read` gets what the reader found, with the first `keep` records only.
+// With `progress`, the records read are counted there and a cancel stops the read (`read` then says
+// Cancelled); it only reads the Table, so another thread may run it while nothing changes the Table.
 Plan plan(const Table &table, const QByteArray &bytes, const CsvReader::Options &options, CsvReader::Result *read,
-          int keep = 0);
+          int keep = 0, FormFile::Progress *progress = nullptr);
 
 enum class Existing { Overwrite, Skip };
 

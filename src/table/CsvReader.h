@@ -55,6 +55,7 @@ struct Result {
         ReadFailed,     // an I/O error part-way
         TooLarge,       // over Csv::kMaxFileBytes (not read), or more than memory holds
         Malformed,      // not CSV text: `line` says where
+        Cancelled,      // the user stopped the read: there is no error to tell
     };
     Status status = Status::OpenFailed;
     QString error; // the message for the user, with the line number where there is one
@@ -64,7 +65,8 @@ struct Result {
     // The file could not be read at all (rather than read and found wanting).
     bool fileError() const
     {
-        return status != Status::Read && status != Status::Malformed && status != Status::TooLarge;
+        return status != Status::Read && status != Status::Malformed && status != Status::TooLarge &&
+               status != Status::Cancelled;
     }
 };
 

@@ -111,6 +111,27 @@ private slots:
         QCOMPARE(TestFiles::readBytes(target), QByteArray("old"));
     }
 
+    // Reading a CSV file runs on a worker with the progress window; its Cancel imports nothing and says
+    // nothing.
+    void importCancelledChangesNothing()
+    {
+        QTemporaryDir dir;
+        ScriptedPlatform platform;
+        MainWindow form(platform);
+        loadTable(form, {{"P1", "Ann"}});
+        const std::vector<Table::Row> before = allRows(form.table());
+        const QString source = dir.filePath(QStringLiteral("in.csv"));
+        TestFiles::writeBytes(source, "Code,Name\r\nP2,Bea\r\n");
+        platform.expectCsvOpenFile(source);
+        platform.cancelProgressAt(1);
+
+        TestActions::trigger(form, "actionImportCsv");
+
+        QVERIFY2(platform.clean(), qPrintable(platform.problems()));
+        QCOMPARE(platform.progressSteps().front().text, QStringLiteral("Reading in.csv..."));
+        QVERIFY(allRows(form.table()) == before);
+    }
+
     void importFromMenu_data()
     {
         QTest::addColumn<bool>("overwrite");

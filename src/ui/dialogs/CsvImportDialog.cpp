@@ -115,12 +115,12 @@ QString doubtText(const CsvReader::Data &data)
 } // namespace
 
 CsvImportDialog::CsvImportDialog(const QByteArray &bytes, const QString &fileName, const Table &table,
-                                 bool takeHeadingsFirst, QWidget *parent)
+                                 bool takeHeadingsFirst, QWidget *parent, Runner runner)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
-      m_bytes(bytes), m_fileName(fileName), m_table(table)
+      m_bytes(bytes), m_fileName(fileName), m_table(table), m_runner(std::move(runner))
 {
-    m_plan = CsvImport::plan(m_table, m_bytes, CsvReader::Options(), &m_read, kPreviewRecords);
+    planWith(CsvReader::Options(), m_plan, m_read);
     setWindowTitle(tr("Import CSV"));
     setObjectName(QStringLiteral("frmImportCsv"));
     auto *layout = new QVBoxLayout(this);
@@ -310,8 +310,25 @@ void CsvImportDialog::readAgain()
     CsvReader::Options options;
     options.encoding = Csv::Encoding(m_encodingBox->currentData().toInt());
     options.delimiter = m_delimiterBox->currentData().toChar();
-    m_plan = CsvImport::plan(m_table, m_bytes, options, &m_read, kPreviewRecords);
+    CsvImport::Plan plan;
+    CsvReader::Result read;
+    planWith(options, plan, read);
+    // A read the user stopped leaves the file as it was read before.
+    if (read.status == CsvReader::Result::Status::Cancelled)
+        return;
+    m_plan = std::move(plan);
+    m_read = std::move(read);
     showRead();
+}
+
+void CsvImportDialog::planWith(const CsvReader::Options &options, CsvImport::Plan &plan, CsvReader::Result &read)
+{
+    FormFile::Progress progress;
+    const auto work = [&] { plan = CsvImport::plan(m_table, m_bytes, options, &read, kPreviewRecords, &progress); };
+    if (m_runner)
+        m_runner(progress, work);
+    else
+        work();
 }
 
 // The records as read, in the grid, and the plan for them.

@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QDialog>
 
+#include <functional>
+
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -34,8 +36,12 @@ class CsvImportDialog : public QDialog
     Q_OBJECT
 
 public:
+    // Runs the reading of the file (on a worker, with the progress window, for a large file) and returns
+    // when it is done; the user's Cancel sets progress.cancelled. By default the reading runs here.
+    using Runner = std::function<void(FormFile::Progress &progress, const std::function<void()> &work)>;
+
     CsvImportDialog(const QByteArray &bytes, const QString &fileName, const Table &table,
-                    bool takeHeadingsFirst = false, QWidget *parent = nullptr);
+                    bool takeHeadingsFirst = false, QWidget *parent = nullptr, Runner runner = {});
 
     // Whether the plan can be carried out: every cell stores as it is and there is something to do.
     bool canImport() const { return m_canImport; }
@@ -79,6 +85,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // Reads and plans the file with `options`, through the runner.
+    void planWith(const CsvReader::Options &options, CsvImport::Plan &plan, CsvReader::Result &read);
     void createReadAs(QWidget *parent);
     void createPlanGroups(QWidget *parent);
     void readAgain(); // with the encoding and delimiter chosen
@@ -89,6 +97,7 @@ private:
     const QString m_fileName;
     const Table &m_table;
     CsvReader::Result m_read;
+    Runner m_runner;
     CsvImport::Plan m_plan;
     bool m_canImport = false;
     QLabel *m_summaryLabel = nullptr;

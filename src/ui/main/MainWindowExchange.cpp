@@ -114,10 +114,18 @@ void MainWindow::importCsv(const QString &path)
         QByteArray bytes;
         read = CsvReader::load(*chosen, &bytes);
         if (read.ok()) {
-            dialog = std::make_unique<CsvImportDialog>(bytes, *chosen, table(), fresh, this); // reads and plans
+            // The dialog reads and plans the file: on a worker, with the progress window and its Cancel.
+            const QString doing = QStringLiteral("Reading %1").arg(QFileInfo(*chosen).fileName());
+            dialog = std::make_unique<CsvImportDialog>(
+                bytes, *chosen, table(), fresh, this,
+                [this, doing](FormFile::Progress &progress, const std::function<void()> &work) {
+                    runWithProgress(doing, progress, work);
+                });
             read = dialog->read();
         }
     }
+    if (read.status == CsvReader::Result::Status::Cancelled)
+        return; // the user stopped it and knows
     if (!read.ok()) {
         m_platform.message(importFailed(*chosen, read.error), kImportFailedTitle, MessageIcon::Warning);
         return;
