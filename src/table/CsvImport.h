@@ -17,7 +17,7 @@ namespace CsvImport {
 struct Problem {
     enum class Kind {
         NotInCodePage, // characters Windows-1252 has no byte for: `text` lists them
-        TooLong,       // a code over 20 or a detail or heading over 255 characters: `text` is the cell
+        TooLong,       // a code or a detail or heading longer than its record field: `text` is the cell
         TooManyFields, // a field past the sixteenth that holds text: `text` is the field
         EmptyCode,     // a data record without a code: the record is left out
         DuplicateCode, // a code an earlier record already has (`otherLine`): the record is left out

@@ -76,7 +76,7 @@ QString tooShort(qint64 size)
 {
     return QStringLiteral("It is not a form file: it holds %1 bytes, fewer than one record of %2 bytes.")
         .arg(size)
-        .arg(FormFile::kRecordLength);
+        .arg(RecordLayout::kRecordLength);
 }
 
 QString tooLarge(qint64 records)

@@ -1,7 +1,7 @@
 #include "ui/main/RowClipboard.h"
 
 #include "table/CodePage.h"
-#include "table/FormFile.h"
+#include "table/RecordLayout.h"
 #include "ui/dialogs/TextBox.h"
 
 #include <QHash>
@@ -152,7 +152,7 @@ Parsed parseUntilProblem(const QString &text, const Table::Row &headings)
         Table::Row row;
         for (int c = 0; c < Table::kColumns && c < fields.size(); ++c) {
             row[size_t(c)] = TextBox::trimSpaces(fields[c]);
-            const int width = c == 0 ? FormFile::kCodeWidth : FormFile::kDetailWidth;
+            const int width = c == 0 ? RecordLayout::kCodeWidth : RecordLayout::kDetailWidth;
             if (row[size_t(c)].size() > width) {
                 parsed.problem = lineProblem(line, QStringLiteral("has a %1 longer than %2 characters.")
                                                        .arg(c == 0 ? QStringLiteral("code") : QStringLiteral("detail"))
