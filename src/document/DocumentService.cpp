@@ -1,6 +1,7 @@
 #include "document/DocumentService.h"
 
 #include "table/TableFind.h"
+#include "table/Text.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -436,7 +437,7 @@ bool DocumentService::isSameFile(const QString &a, const QString &b)
 
 QString DocumentService::trimmed(const QString &text)
 {
-    return CsvImport::trimSpaces(text);
+    return Text::trimSpaces(text);
 }
 
 QString DocumentService::foldedCode(const QString &code)

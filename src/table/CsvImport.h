@@ -61,9 +61,6 @@ struct Plan {
     QString codeOf(size_t row) const { return cells.cell(row, 0); }
 };
 
-// A cell as the Table keeps it: trimmed of spaces at both ends (only the space character).
-QString trimSpaces(const QString &text);
-
 // The plan for the CSV `data` against `table`. The Table is only read. A cell with a problem is in
 // `rows` in the form a form file would hold it (cut to its field, '?' for a character Windows-1252
 // lacks), for a caller that lets the user go on after seeing the problems.
