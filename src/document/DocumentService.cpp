@@ -442,10 +442,7 @@ QString DocumentService::trimmed(const QString &text)
 
 QString DocumentService::foldedCode(const QString &code)
 {
-    QString folded = code;
-    for (QChar &ch : folded)
-        ch = ch.toUpper();
-    return folded;
+    return TableFind::foldCode(code);
 }
 
 DocumentService::RowTarget DocumentService::targetFor(const QString &code)
@@ -475,7 +472,7 @@ bool DocumentService::writeRow(int target, Table::Row values)
 
 int DocumentService::findCode(const QString &code, int fromRow) const
 {
-    const QString key = foldedCode(trimmed(code));
+    const QString key = trimmed(code);
     if (key.isEmpty())
         return -1;
     return TableFind::findCode(m_document.table(), key, fromRow);
