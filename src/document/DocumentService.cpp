@@ -1,6 +1,7 @@
 #include "document/DocumentService.h"
 
 #include "table/TableFind.h"
+#include "table/Text.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -513,15 +514,12 @@ bool DocumentService::isSameFile(const QString &a, const QString &b)
 
 QString DocumentService::trimmed(const QString &text)
 {
-    return CsvImport::trimSpaces(text);
+    return Text::trimSpaces(text);
 }
 
 QString DocumentService::foldedCode(const QString &code)
 {
-    QString folded = code;
-    for (QChar &ch : folded)
-        ch = ch.toUpper();
-    return folded;
+    return TableFind::foldCode(code);
 }
 
 DocumentService::RowTarget DocumentService::targetFor(const QString &code)
@@ -551,7 +549,7 @@ bool DocumentService::writeRow(int target, Table::Row values)
 
 int DocumentService::findCode(const QString &code, int fromRow) const
 {
-    const QString key = foldedCode(trimmed(code));
+    const QString key = trimmed(code);
     if (key.isEmpty())
         return -1;
     return TableFind::findCode(m_document.table(), key, fromRow);

@@ -1,6 +1,7 @@
 #include "shared/SharedTable.h"
 
 #include "table/CodePage.h"
+#include "table/TableFind.h"
 
 #include <QAtomicInt>
 #include <QSet>
@@ -238,10 +239,7 @@ SharedTable::~SharedTable()
 
 QString SharedTable::foldedCode(const QString &code)
 {
-    QString folded = code;
-    for (QChar &ch : folded)
-        ch = ch.toUpper();
-    return folded;
+    return TableFind::foldCode(code);
 }
 
 QString SharedTable::quoted(const QString &name) const

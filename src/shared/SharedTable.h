@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shared/SharedLocation.h"
+#include "table/RecordLayout.h"
 #include "table/RowStore.h"
 #include "table/Table.h"
 
@@ -79,8 +80,8 @@ class SharedTable : public QObject
 
 public:
     static constexpr int kSchemaVersion = 1;
-    static constexpr int kCodeLength = 20;
-    static constexpr int kDetailLength = 255;
+    static constexpr int kCodeLength = RecordLayout::kCodeWidth;
+    static constexpr int kDetailLength = RecordLayout::kDetailWidth;
 
     // Asked for the password when the server wants one that libpq's password file and PGPASSWORD did not
     // give: the location and the server's message in, the password out (empty: give up).

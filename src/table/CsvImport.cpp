@@ -2,6 +2,7 @@
 
 #include "table/CodePage.h"
 #include "table/DetailRecord.h"
+#include "table/Text.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -40,7 +41,7 @@ uint codePoint(const QString &character)
 // Checks one cell and gives the form it would be stored in; problems are added for what differs.
 QString storedCell(const QString &field, int column, int line, std::vector<Problem> &problems)
 {
-    const QString cell = trimSpaces(field);
+    const QString cell = Text::trimSpaces(field);
     QString lacking;
     bool storable = true;
     for (const QChar ch : cell)
@@ -100,17 +101,6 @@ void compareCells(const Table &table, const Row &row, const Table::Row &cells, s
 }
 
 } // namespace
-
-QString trimSpaces(const QString &text)
-{
-    int first = 0;
-    int last = int(text.size());
-    while (first < last && text.at(first) == QLatin1Char(' '))
-        ++first;
-    while (last > first && text.at(last - 1) == QLatin1Char(' '))
-        --last;
-    return (first == 0 && last == int(text.size())) ? text : text.mid(first, last - first);
-}
 
 QString Problem::message() const
 {

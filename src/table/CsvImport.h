@@ -18,7 +18,7 @@ namespace CsvImport {
 struct Problem {
     enum class Kind {
         NotInCodePage, // characters Windows-1252 has no byte for: `text` lists them
-        TooLong,       // a code over 20 or a detail or heading over 255 characters: `text` is the cell
+        TooLong,       // a code or a detail or heading longer than its record field: `text` is the cell
         TooManyFields, // a field past the sixteenth that holds text: `text` is the field
         EmptyCode,     // a data record without a code: the record is left out
         DuplicateCode, // a code an earlier record already has (`otherLine`): the record is left out
@@ -61,9 +61,6 @@ struct Plan {
     Table::Row cellsOf(size_t row) const { return cells.row(row); }
     QString codeOf(size_t row) const { return cells.cell(row, 0); }
 };
-
-// A cell as the Table keeps it: trimmed of spaces at both ends (only the space character).
-QString trimSpaces(const QString &text);
 
 // The plan for the CSV `data` against `table`. The Table is only read. A cell with a problem is in
 // `rows` in the form a form file would hold it (cut to its field, '?' for a character Windows-1252

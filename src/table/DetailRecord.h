@@ -1,5 +1,6 @@
 #pragma once
 
+#include "table/RecordLayout.h"
 #include "table/Table.h"
 
 #include <QChar>
@@ -7,23 +8,23 @@
 
 #include <array>
 
-// One row of the Table as a form-file record: `Code` (20 characters), `Detail1` to `Detail15` (255
-// each) and `RecordEnd` (one character), 3846 in all. The record keeps its characters as the bytes the
-// file holds, one byte per character in the form file's code page, so converting it to and from the
-// disk form is a copy.
+// One row of the Table as a form-file record (RecordLayout gives its fields and widths). The record keeps
+// its characters as the bytes the file holds, one byte per character in the form file's code page, so
+// converting it to and from the disk form is a copy.
 //
 // Storing text into a field follows the fill rule: shorter text is padded on the right with spaces, longer
 // text is cut to the field's width. Reading a field gives all its characters, padding included.
 class DetailRecord
 {
 public:
-    static constexpr int kLength = 3846;
+    static constexpr int kLength = RecordLayout::kRecordLength;
     static constexpr int kFields = Table::kColumns; // field c holds column c: 0 is Code, c is Detail<c>
-    static constexpr int kCodeWidth = 20;
-    static constexpr int kDetailWidth = 255;
-    static constexpr int kRecordEndOffset = kLength - 1;
-    static constexpr char kRecordEnd = 13;
+    static constexpr int kCodeWidth = RecordLayout::kCodeWidth;
+    static constexpr int kDetailWidth = RecordLayout::kDetailWidth;
+    static constexpr int kRecordEndOffset = RecordLayout::kRecordEndOffset;
+    static constexpr char kRecordEnd = RecordLayout::kRecordEnd;
     static constexpr char kPad = ' ';
+    static_assert(kFields == 1 + RecordLayout::kDetails, "one field per column");
 
     static constexpr int fieldOffset(int field) { return field == 0 ? 0 : kCodeWidth + (field - 1) * kDetailWidth; }
     static constexpr int fieldWidth(int field) { return field == 0 ? kCodeWidth : kDetailWidth; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "table/RecordLayout.h"
 #include "table/Table.h"
 
 #include <QString>
@@ -10,14 +11,15 @@
 
 class QIODevice;
 
-// The form file: a headerless sequence of fixed 3846-byte records, one for each row of the Table but
-// the trailing blank row, the heading row first. The number of records follows from the file's length.
+// The form file: a headerless sequence of fixed-length records (see RecordLayout), one for each row of the
+// Table but the trailing blank row, the heading row first. The number of records follows from the file's
+// length.
 namespace FormFile {
 
-constexpr int kRecordLength = 3846;
-constexpr int kCodeWidth = 20;
-constexpr int kDetailWidth = 255;
-constexpr char kRecordEnd = 13;
+using RecordLayout::kCodeWidth;
+using RecordLayout::kDetailWidth;
+using RecordLayout::kRecordEnd;
+using RecordLayout::kRecordLength;
 
 // How far a read or a write has got, shared between the thread doing it and the window showing it, and
 // the user's wish to stop it. Reads and writes look at `cancelled` between runs of records.

@@ -32,6 +32,8 @@ constexpr int kLongestField = 255; // a length byte holds it
 constexpr size_t kTextAlign = 4;   // keeps the tag bits free
 
 static_assert(kFields == DetailRecord::kFields, "one field per column");
+static_assert(RecordLayout::kCodeWidth <= kLongestField && RecordLayout::kDetailWidth <= kLongestField,
+              "every field of a record fits the in-block form");
 static_assert(alignof(std::max_align_t) >= kTextAlign, "malloc leaves the tag bits free");
 static_assert(alignof(RowStore::Row) >= kTextAlign, "a Row's address leaves the tag bits free");
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "table/RecordLayout.h"
+
 #include <QString>
 
 #include <array>
@@ -18,7 +20,7 @@
 class RowStore
 {
 public:
-    static constexpr int kColumns = 16;
+    static constexpr int kColumns = 1 + RecordLayout::kDetails; // the code and the details
     using Row = std::array<QString, kColumns>;
 
     RowStore();

@@ -232,9 +232,19 @@ FindResult TableFind::findNext(const Table &table, int fromRow, int fromCol, boo
     return {};
 }
 
-int TableFind::findCode(const Table &table, const QString &foldedKey, int fromRow, bool matchCase)
+QString TableFind::foldCode(const QString &code)
+{
+    const char16_t *upper = upperCaseTable();
+    QString folded = code;
+    for (QChar &ch : folded)
+        ch = QChar(upper[ch.unicode()]);
+    return folded;
+}
+
+int TableFind::findCode(const Table &table, const QString &code, int fromRow, bool matchCase)
 {
     const char16_t *upper = matchCase ? nullptr : upperCaseTable();
+    const QString foldedKey = matchCase ? code : foldCode(code);
     const std::array<char16_t, 256> fold = byteFoldTable(upper);
     const auto unitOf = [upper](QChar ch) { return upper ? upper[ch.unicode()] : char16_t(ch.unicode()); };
     const QChar *key = foldedKey.constData();

@@ -48,11 +48,16 @@ public:
     // found again, after wrapping, when it is the only match.
     FindResult findNext(const Table &table, int fromRow, int fromCol, bool forward = true) const;
 
-    // Search by code: the first row from `fromRow` to the last row (the trailing row included) whose code,
-    // each letter in its upper case as QChar::toUpper gives it, equals `foldedKey` (a key already in that
-    // form); -1 when none does. The whole cell is compared, spaces included. With `matchCase` the code must
-    // equal the key exactly (Add's check for a code already in the Table).
-    static int findCode(const Table &table, const QString &foldedKey, int fromRow, bool matchCase = false);
+    // A code as Search compares it: each letter in its upper case as QChar::toUpper gives it, one letter at
+    // a time (a letter with no single upper-case twin, such as "ß", stays as it is). The shared table keys
+    // its rows by this form too.
+    static QString foldCode(const QString &code);
+
+    // Search by code: the first row from `fromRow` to the last row (the trailing row included) whose code
+    // equals `code` as typed, both folded by foldCode(); -1 when none does. The whole cell is compared,
+    // spaces included. With `matchCase` the code must equal `code` exactly (Add's check for a code already
+    // in the Table).
+    static int findCode(const Table &table, const QString &code, int fromRow, bool matchCase = false);
 
 private:
     // The first (or, going back, the last) column from `first` to `last` of one row that matches; -1 when

@@ -143,6 +143,8 @@ void TestFind::findCode()
     QCOMPARE(TableFind::findCode(table, "ŠKODA Ω", 1), 2);
     QCOMPARE(TableFind::findCode(table, "Ÿ1", 1), 3);
     QCOMPARE(TableFind::findCode(table, "ŠKODA", 1), 4);
+    QCOMPARE(TableFind::findCode(table, "škoda ω", 1), 2); // the key is folded here, as typed
+    QCOMPARE(TableFind::foldCode("straße ÿ1"), QString("STRAßE Ÿ1"));
     QCOMPARE(TableFind::findCode(table, "STRAßE ", 1), 5);
     QCOMPARE(TableFind::findCode(table, "STRAßE", 1), -1); // the whole cell, spaces included
     QCOMPARE(TableFind::findCode(table, "ABC", 2), -1);    // rows before the first one asked are not looked at

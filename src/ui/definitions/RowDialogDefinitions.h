@@ -1,5 +1,7 @@
 #pragma once
 
+#include "table/RecordLayout.h"
+
 #include <QRect>
 
 // What the Details, Labels and Search dialogs hold when they are created. Places and sizes are in twips,
@@ -24,8 +26,8 @@ constexpr QRect detailBox(int i)
 // The Code label's design caption; newDetails and editDetails replace every caption with the heading row.
 constexpr const char *kCodeCaption = "Code";
 // The longest texts equal the field widths of the form file.
-constexpr int kCodeLength = 20;
-constexpr int kDetailLength = 255;
+constexpr int kCodeLength = RecordLayout::kCodeWidth;
+constexpr int kDetailLength = RecordLayout::kDetailWidth;
 
 constexpr QRect kAddButton{6240, 100, 1335, 495};
 constexpr const char *kAddButtonCaption = "&Add";
@@ -54,8 +56,8 @@ constexpr QRect detailBox(int i)
 // The number shown is the index plus one (the Code column counts as 1); the access key moves along
 // the word. Index 0 is unused.
 constexpr const char *kDetailLabelCaptions[16] = {
-    nullptr,      "Label &2",  "Label &3",  "Label &4",  "Label &5",  "Label &6",  "Label &7",  "Label &8",
-    "Label &9",   "&Label 10", "L&abel 11", "La&bel 12", "Lab&el 13", "Labe&l 14", "Label 15", "Label 16"};
+    nullptr,    "Label &2",  "Label &3",  "Label &4",  "Label &5",  "Label &6",  "Label &7", "Label &8",
+    "Label &9", "&Label 10", "L&abel 11", "La&bel 12", "Lab&el 13", "Labe&l 14", "Label 15", "Label 16"};
 constexpr int kHeadingLength = 25;
 
 constexpr QRect kOkButton{3480, 120, 1335, 495};
@@ -75,7 +77,7 @@ constexpr QRect kCodeLabel{120, 240, 615, 255};
 constexpr const char *kCodeLabelCaption = "&Code";
 constexpr QRect kCodeBox{840, 240, 5415, 285};
 // As long as the longest code the form file holds, so that every stored code can be typed and found.
-constexpr int kCodeLength = 20;
+constexpr int kCodeLength = RecordLayout::kCodeWidth;
 
 constexpr QRect kOkButton{6480, 120, 1335, 375};
 constexpr const char *kOkButtonCaption = "&OK";

@@ -53,8 +53,7 @@ ConflictDialog::ConflictDialog(const TableMerge::Conflict &conflict, const Table
     for (int c = 0; c < Table::kColumns; ++c) {
         const bool differs = std::find(conflict.columns.begin(), conflict.columns.end(), c) != conflict.columns.end() ||
                              (conflict.kind != TableMerge::Conflict::Kind::BothChanged);
-        const QString name =
-            headings[size_t(c)].isEmpty() ? (c == 0 ? tr("Code") : tr("Detail %1").arg(c)) : headings[size_t(c)];
+        const QString name = DialogHelpers::columnName(headings[size_t(c)], c);
         rowNames << (differs ? QStringLiteral("\u2260 ") + name : name);
         for (int side = 0; side < 2; ++side) {
             const Table::Row &row = side == 0 ? conflict.theirs : conflict.mine;

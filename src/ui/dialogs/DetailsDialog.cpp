@@ -2,6 +2,7 @@
 
 #include "ui/definitions/Bitmaps.h"
 #include "ui/definitions/RowDialogDefinitions.h"
+#include "ui/dialogs/DialogHelpers.h"
 #include "ui/dialogs/TextBox.h"
 
 #include <QLabel>
@@ -49,9 +50,7 @@ void DetailsDialog::nameBoxes()
 {
     // A box under an empty heading is still named, after its column: "Code", "Detail 1" ... "Detail 15".
     for (int i = 0; i < int(m_detailBoxes.size()); ++i) {
-        QString name = wholeText(m_detailLabels[size_t(i)]).trimmed();
-        if (name.isEmpty())
-            name = i == 0 ? QString::fromLatin1(DetailsDefinition::kCodeCaption) : QStringLiteral("Detail %1").arg(i);
+        const QString name = DialogHelpers::columnName(wholeText(m_detailLabels[size_t(i)]), i);
         m_detailBoxes[size_t(i)]->setAccessibleName(name);
         m_detailBoxes[size_t(i)]->setToolTip(name);
     }

@@ -12,12 +12,17 @@
 
 namespace DialogHelpers {
 
+QString columnName(const QString &heading, int column)
+{
+    const QString name = heading.trimmed();
+    if (!name.isEmpty())
+        return name;
+    return column == 0 ? Table::kCodeHeading : QStringLiteral("Detail %1").arg(column);
+}
+
 QString columnName(const QStringList &headings, int column)
 {
-    const QString heading = column < headings.size() ? headings.at(column).trimmed() : QString();
-    if (!heading.isEmpty())
-        return heading;
-    return column == 0 ? Table::kCodeHeading : QStringLiteral("Detail %1").arg(column);
+    return columnName(column < headings.size() ? headings.at(column) : QString(), column);
 }
 
 namespace {

@@ -8,7 +8,8 @@ class QWidget;
 // Small pieces shared by the dialogs and bars laid out with Qt layouts (the CSV dialogs, Sort, the find bar).
 namespace DialogHelpers {
 
-// How a column is listed: its heading, or for an empty heading what the column holds ("Code", "Detail 3").
+// How a column is named: its heading, or for an empty heading what the column holds ("Code", "Detail 3").
+QString columnName(const QString &heading, int column);
 QString columnName(const QStringList &headings, int column);
 
 // Fits the window to its layout at the present font and centres it on its screen.

@@ -141,16 +141,3 @@ void TextBox::followLength()
     setMaxLength(limit);
     setCursorPosition(cursor);
 }
-
-QString TextBox::trimSpaces(const QString &text)
-{
-    int first = 0;
-    int last = int(text.size());
-    while (first < last && text.at(first) == QLatin1Char(' '))
-        ++first;
-    while (last > first && text.at(last - 1) == QLatin1Char(' '))
-        --last;
-    if (first == 0 && last == int(text.size()))
-        return text;
-    return text.mid(first, last - first);
-}

@@ -27,9 +27,6 @@ public:
     // Hides QLineEdit::setText, which would cut the text to the longest text.
     void setText(const QString &text);
 
-    // The program's trimming: leading and trailing space characters only (not tabs or other blanks).
-    static QString trimSpaces(const QString &text);
-
     // The note that names the characters last refused; hidden until a character is refused.
     QLabel *refusalNote() const { return m_note; }
 

@@ -65,7 +65,10 @@ MainWindow::MainWindow(quill::Platform &platform, std::unique_ptr<RecentFiles> r
         runWithProgress(doing, progress, work);
     });
     m_prompts.setHeadings([this] { return table().rowAt(Table::kHeadingRow); });
-    setWindowTitle(kUntitledTitle);
+    // The title names the Table's file; only a save under a newly chosen name shows that name early (see
+    // writeTableFile()).
+    setTitleFor(m_document.fileName());
+    connect(&m_document, &Document::fileNameChanged, this, &MainWindow::setTitleFor);
     setWindowIcon(Bitmaps::folderIcon());
     setAcceptDrops(true);
     createControls();

@@ -18,6 +18,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QTimer>
 
@@ -76,7 +77,7 @@ QString tooShort(qint64 size)
 {
     return QStringLiteral("It is not a form file: it holds %1 bytes, fewer than one record of %2 bytes.")
         .arg(size)
-        .arg(FormFile::kRecordLength);
+        .arg(RecordLayout::kRecordLength);
 }
 
 QString tooLarge(qint64 records)
@@ -163,15 +164,8 @@ bool MainWindow::saveFirst()
         return true;
     // The user asked for the Table to be saved: a cancelled Save dialog, like a failed or cancelled write,
     // stops the command that asked, and the Table stays as it was, changed.
-    const QString named = m_document.fileName();
     const std::optional<QString> target = saveTarget();
-    if (!target)
-        return false;
-    if (writeTableFile(*target))
-        return true;
-    // A name just chosen in the Save dialog is the Table's only once the Table is written under it.
-    setTitleFor(named);
-    return false;
+    return target && writeTableFile(*target);
 }
 
 bool MainWindow::confirmClose()
@@ -183,10 +177,7 @@ std::optional<QString> MainWindow::saveTarget()
 {
     if (!isBlankName(m_document.fileName()))
         return m_document.fileName();
-    const std::optional<QString> chosen = m_platform.chooseSaveFile(m_document.fileName());
-    if (chosen)
-        setTitleFor(*chosen);
-    return chosen;
+    return m_platform.chooseSaveFile(m_document.fileName());
 }
 
 // --- Reading and writing ------------------------------------------------------------------------------------
@@ -218,7 +209,12 @@ void MainWindow::runWithProgress(const QString &doing, FormFile::Progress &progr
 
 bool MainWindow::writeTableFile(const QString &path)
 {
+    // While it is written the title shows the name the Table is saved under; a name just chosen in the
+    // Save dialog becomes the Table's only once the Table is written under it, and otherwise the title goes
+    // back to the Table's own name.
+    setTitleFor(path);
     const DocumentService::SaveResult result = m_service.save(path);
+    const auto titleBack = qScopeGuard([this] { setTitleFor(m_document.fileName()); });
     switch (result.status) {
     case DocumentService::SaveResult::Status::Saved:
         rememberFile(path);
@@ -278,7 +274,6 @@ bool MainWindow::openAcceptedFile(const QString &path)
         return false;
     if (!reportOpen(path, result.read))
         return false;
-    setTitleFor(m_document.fileName());
     rememberFile(m_document.fileName());
     return true;
 }
@@ -290,7 +285,6 @@ void MainWindow::newTable()
     if (!saveFirst())
         return;
     BusyPointer busy(m_platform);
-    setTitleFor(QString());
     m_service.newTable();
 }
 
@@ -335,12 +329,8 @@ void MainWindow::openAtStartup(const QString &path)
 
 void MainWindow::saveTable()
 {
-    const QString named = m_document.fileName();
-    const std::optional<QString> target = saveTarget();
-    if (!target || writeTableFile(*target))
-        return;
-    // As after Save As: a name chosen in the Save dialog is not kept when nothing could be written there.
-    setTitleFor(named);
+    if (const std::optional<QString> target = saveTarget())
+        writeTableFile(*target);
 }
 
 void MainWindow::saveTableAs()
@@ -351,13 +341,9 @@ void MainWindow::saveTableAs()
     // Refusing to replace the file keeps the Table's old name, so a later Save cannot replace it either.
     if (QFileInfo::exists(*chosen) && m_platform.question(kOverwriteText, kOverwriteTitle) != Answer::Yes)
         return;
-    const QString named = m_document.fileName();
-    setTitleFor(*chosen);
-    if (writeTableFile(*chosen))
-        return;
     // A failed write leaves the Table's name and title as they were, so the next Save does not aim at the
     // file that just failed.
-    setTitleFor(named);
+    writeTableFile(*chosen);
 }
 
 void MainWindow::exitProgram()

@@ -3,6 +3,7 @@
 #include "ui/main/MainWindow.h"
 
 #include "table/TableFind.h"
+#include "table/Text.h"
 #include "ui/dialogs/DetailsDialog.h"
 #include "ui/dialogs/LabelsDialog.h"
 #include "ui/dialogs/SearchDialog.h"
@@ -106,7 +107,7 @@ void MainWindow::editRow(const Table::Row &values)
     // stays significant.
     int target = -1;
     dialog.setCheck([this, &target](const Table::Row &typed) {
-        if (DocumentService::trimmed(typed[0]).isEmpty()) {
+        if (Text::trimSpaces(typed[0]).isEmpty()) {
             m_platform.message(DetailsDialog::kCodeRequired, DetailsDialog::kDetailsTitle, MessageIcon::Information);
             return false;
         }
@@ -176,7 +177,7 @@ void MainWindow::showSearch()
     Table &table = m_document.table();
     table.setCol(0);
     table.setRow(Table::kHeadingRow);
-    if (table.rows() > 2 && !DocumentService::trimmed(key).isEmpty() && !findAndEdit(key))
+    if (table.rows() > 2 && !Text::trimSpaces(key).isEmpty() && !findAndEdit(key))
         m_platform.message(SearchDialog::kNotFound, SearchDialog::kNotFoundTitle, MessageIcon::Question);
     // The hourglass is reset here however the search ended.
     m_platform.setBusy(false);

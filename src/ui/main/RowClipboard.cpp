@@ -1,8 +1,8 @@
 #include "ui/main/RowClipboard.h"
 
 #include "table/CodePage.h"
-#include "table/FormFile.h"
-#include "ui/dialogs/TextBox.h"
+#include "table/RecordLayout.h"
+#include "table/Text.h"
 
 #include <QHash>
 #include <QMimeData>
@@ -75,7 +75,7 @@ std::vector<QStringList> split(const QString &text, QChar delimiter)
 bool isBlank(const QStringList &fields)
 {
     for (const QString &field : fields)
-        if (!TextBox::trimSpaces(field).isEmpty())
+        if (!Text::trimSpaces(field).isEmpty())
             return false;
     return true;
 }
@@ -83,8 +83,8 @@ bool isBlank(const QStringList &fields)
 bool sameAsHeadings(const QStringList &fields, const Table::Row &headings)
 {
     for (int c = 0; c < Table::kColumns; ++c) {
-        const QString field = c < fields.size() ? TextBox::trimSpaces(fields[c]) : QString();
-        if (field != TextBox::trimSpaces(headings[size_t(c)]))
+        const QString field = c < fields.size() ? Text::trimSpaces(fields[c]) : QString();
+        if (field != Text::trimSpaces(headings[size_t(c)]))
             return false;
     }
     return true;
@@ -151,8 +151,8 @@ Parsed parseUntilProblem(const QString &text, const Table::Row &headings)
         }
         Table::Row row;
         for (int c = 0; c < Table::kColumns && c < fields.size(); ++c) {
-            row[size_t(c)] = TextBox::trimSpaces(fields[c]);
-            const int width = c == 0 ? FormFile::kCodeWidth : FormFile::kDetailWidth;
+            row[size_t(c)] = Text::trimSpaces(fields[c]);
+            const int width = c == 0 ? RecordLayout::kCodeWidth : RecordLayout::kDetailWidth;
             if (row[size_t(c)].size() > width) {
                 parsed.problem = lineProblem(line, QStringLiteral("has a %1 longer than %2 characters.")
                                                        .arg(c == 0 ? QStringLiteral("code") : QStringLiteral("detail"))
