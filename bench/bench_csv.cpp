@@ -15,8 +15,13 @@
 #include "table/Table.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <unistd.h>
 
 #include <cstdio>
 #include <vector>
@@ -90,5 +95,36 @@ int main(int argc, char *argv[])
     const double seconds = secondsSince(timer);
     std::printf("import of %d rows: %.3f s, peak %.1f MB above the %.1f MB before%s, the Table then %.1f MB\n", rows,
                 seconds, peakMB() - before, before, reset ? "" : " (peak of the whole run)", currentMB() - before);
+
+    // The whole of the command line's import (the read and plan above, then the form file written safely
+    // and synced) against the goal's reference: Python's csv module reading the file, plus a raw write and
+    // fsync of as many bytes as the form file holds.
+    timer.start();
+    if (!FormFile::writeTableFile(table, dir.filePath(QStringLiteral("imported.fdb"))).ok)
+        return 1;
+    const double importWhole = seconds + secondsSince(timer);
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    if (!python.isEmpty()) {
+        timer.start();
+        const int status = QProcess::execute(
+            python, {QStringLiteral("-c"),
+                     QStringLiteral("import csv, sys\nwith open(sys.argv[1], newline='', encoding='utf-8-sig') as f:\n"
+                                    "    for record in csv.reader(f): pass\n"),
+                     csv});
+        const double pythonRead = secondsSince(timer);
+        const QByteArray record(FormFile::kRecordLength, ' ');
+        QFile raw(dir.filePath(QStringLiteral("raw.fdb")));
+        timer.start();
+        if (status != 0 || !raw.open(QIODevice::WriteOnly))
+            return 1;
+        for (int r = 0; r <= rows; ++r)
+            raw.write(record);
+        raw.flush();
+        ::fsync(raw.handle());
+        const double rawWrite = secondsSince(timer);
+        std::printf("import with its safe write: %.3f s; Python's csv reading it %.3f s + raw write and fsync "
+                    "%.3f s = %.3f s; ratio %.2f (goal at most 1.5)\n",
+                    importWhole, pythonRead, rawWrite, pythonRead + rawWrite, importWhole / (pythonRead + rawWrite));
+    }
     return table.rows() == rows + 2 ? 0 : 1;
 }
