@@ -9,6 +9,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh
+# ccache (when installed) finds the objects of another clone of the project too: paths count from here.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 jobs="$(nproc)"
 export QT_QPA_PLATFORM=offscreen
 
