@@ -111,7 +111,7 @@ DocumentService::DocumentService(DocumentPrompts &prompts, QObject *parent)
     // A journal to be written anew is written once the history has taken the command that asked for it: while
     // a command is being done or undone, the history does not count it yet.
     connect(&m_document.undoStack(), &QUndoStack::indexChanged, this, [this] {
-        if (!m_rewritePending)
+        if (!m_rewritePending || !m_journalling)
             return;
         m_rewritePending = false;
         if (!rewriteJournal())
@@ -135,6 +135,7 @@ void DocumentService::restartJournal()
         return;
     m_journal->remove();
     m_journalBroken = false;
+    m_rewritePending = false; // a new journal holds nothing yet to write anew
     if (!m_journal->start(m_diskPath, m_diskState))
         journalFailed(m_journal->error());
     else
@@ -391,12 +392,23 @@ bool DocumentService::mergeFromDisk()
     std::vector<TableMerge::Choice> choices(merged.conflicts.size(), TableMerge::Choice::KeepMine);
     if (!merged.conflicts.empty() && !m_prompts.settleConflicts(merged.conflicts, choices))
         return false;
-    m_document.replaceRows(merged.resolve(choices),
-                           QCoreApplication::translate("DocumentService", "Merge Changes From Disk"));
+    std::vector<Table::Row> mergedRows = merged.resolve(choices);
+    // The journal begins again on the file as read: the merge, taken on that file, is its first entry, so a
+    // crash restores it onto the file it was made from.
+    std::vector<DocumentChange> onTheirs;
+    if (theirs.dataRowCount() > 0)
+        onTheirs.push_back(DocumentChange::removeRows(theirs, 1, theirs.dataRowCount()));
+    if (mergedRows.size() > 1)
+        onTheirs.push_back(DocumentChange::insertRows(1, std::vector<Table::Row>(mergedRows.begin() + 1, mergedRows.end())));
+    onTheirs.push_back(DocumentChange::setHeadings(theirs, mergedRows.front()));
+    m_document.replaceRows(std::move(mergedRows), QCoreApplication::translate("DocumentService", "Merge Changes From Disk"));
     // The file as read is the base of the next merge, and what a save now writes over without asking.
     m_diskState = before;
     m_reloadDeclined = DiskState();
     m_base = TableMerge::Base::of(theirs);
+    restartJournal();
+    if (m_journalling && m_journal->isActive() && !m_journal->append(onTheirs))
+        journalFailed(m_journal->error());
     return true;
 }
 
@@ -436,7 +448,7 @@ DocumentService::SaveResult DocumentService::save(const QString &pathGiven)
         return result;
     }
     result.status = SaveResult::Status::Saved;
-    if (!samePath(path, m_diskPath))
+    if (lock || !samePath(path, m_diskPath))
         m_lock = std::move(lock);
     tookFile(path, DiskState::of(path), std::move(base));
     restartJournal();
@@ -517,11 +529,6 @@ QString DocumentService::trimmed(const QString &text)
     return Text::trimSpaces(text);
 }
 
-QString DocumentService::foldedCode(const QString &code)
-{
-    return TableFind::foldCode(code);
-}
-
 DocumentService::RowTarget DocumentService::targetFor(const QString &code)
 {
     // The check runs as if stepping down the codes from row 1, ending on the row it stopped at, column 0;
@@ -558,6 +565,8 @@ int DocumentService::findCode(const QString &code, int fromRow) const
 bool DocumentService::importRows(const CsvImport::Plan &plan, CsvImport::Existing existing, bool takeHeadings,
                                  const QString &text)
 {
+    if (!plan.storable())
+        return false;
     std::vector<Document::RowWrite> overwrites;
     std::vector<Table::Row> additions;
     for (size_t i = 0; i < plan.rows.size(); ++i) {

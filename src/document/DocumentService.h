@@ -100,9 +100,6 @@ public:
     // --- The Table commands' rules --------------------------------------------------------------------
     // A cell as the Table keeps it: spaces (only spaces) trimmed at both ends.
     static QString trimmed(const QString &text);
-    // A key as Search compares it: each letter in its upper case (a letter with no single upper-case twin,
-    // such as "ß", stays as it is).
-    static QString foldedCode(const QString &code);
     // Where Add puts a row whose typed code is `code` (trimmed here; letter case counts); the current cell
     // ends on that row, column 0.
     RowTarget targetFor(const QString &code);

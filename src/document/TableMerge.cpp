@@ -147,7 +147,6 @@ Result merge(const Base &base, const Table &theirs, const Table &mine)
     QHash<QString, int> theirRow; // key to the row on the disk
     for (size_t i = 0; i < theirKeys.size(); ++i)
         theirRow.insert(theirKeys[i], int(i) + 1);
-    const QSet<QString> mineHas(myKeys.begin(), myKeys.end());
 
     // The headings first.
     {
@@ -230,8 +229,6 @@ Result merge(const Base &base, const Table &theirs, const Table &mine)
         const Table::Row t = theirs.rowAt(int(i) + 1);
         Result::Entry entry;
         entry.row = t;
-        if (mineHas.contains(key))
-            continue;
         if (base.contains(key)) {
             const auto inBase = [&base, &key](int c, const QString &text) { return base.holds(key, c, text); };
             if (unchangedFromBase(t, inBase))

@@ -210,6 +210,31 @@ private slots:
         QCOMPARE(service.document().table().cell(Table::kHeadingRow, 0), Table::kCodeHeading);
     }
 
+    // A merge of another program's changes, then a crash: the restore, onto the file as merged from, gives
+    // the merged Table back.
+    void mergeThenCrashRestoresTheMerge()
+    {
+        const QStringList merged{QStringLiteral("A1"), QStringLiteral("A2"), QStringLiteral("Z9"),
+                                 QStringLiteral("B1")};
+        {
+            ScriptedPrompts prompts;
+            DocumentService service(prompts);
+            service.startJournal();
+            QVERIFY(service.open(path()).ok());
+            QVERIFY(DocumentScript::run(service.document(), {QStringLiteral("add:B1")}));
+            writeForm(path(), {QStringLiteral("A1"), QStringLiteral("A2"), QStringLiteral("Z9")});
+            QVERIFY(service.mergeFromDisk());
+            QCOMPARE(TestTables::dataCodes(service.document().table()), merged);
+        } // a crash
+        ScriptedPrompts prompts;
+        DocumentService restarted(prompts);
+        restarted.startJournal();
+        QVERIFY(restarted.open(path()).ok());
+        QCOMPARE(prompts.asked, QStringList{QStringLiteral("restore")});
+        QCOMPARE(TestTables::dataCodes(restarted.document().table()), merged);
+        QVERIFY(prompts.lastReport.passedOver.isEmpty());
+    }
+
 private:
     QString path() const { return m_dir.filePath(QStringLiteral("people.fdb")); }
     static QByteArray readAll(const QString &file)

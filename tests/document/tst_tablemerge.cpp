@@ -6,12 +6,12 @@ namespace {
 
 // A Table written short: rows separated by "|", each "CODE=d1,d2,..." (details from column 1); a first
 // item "#h1,h2" gives headings 1, 2, ...
-void fill(Table &table, const QString &spec)
+void fill(Table &table, const QString &shortForm)
 {
     std::vector<Table::Row> rows;
     Table::Row headings;
     headings[0] = Table::kCodeHeading;
-    for (const QString &item : spec.split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
+    for (const QString &item : shortForm.split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
         if (item.startsWith(QLatin1Char('#'))) {
             const QStringList names = item.mid(1).split(QLatin1Char(','));
             for (int c = 0; c < names.size(); ++c)
@@ -31,7 +31,7 @@ void fill(Table &table, const QString &spec)
 }
 
 // The rows written the same short way (trailing empty details left out), headings first when any is set.
-QString spec(const std::vector<Table::Row> &rows)
+QString shortForm(const std::vector<Table::Row> &rows)
 {
     QStringList items;
     for (size_t r = 0; r < rows.size(); ++r) {
@@ -103,8 +103,8 @@ private slots:
         const TableMerge::Result result = TableMerge::merge(TableMerge::Base::of(b), t, m);
         QCOMPARE(int(result.conflicts.size()), conflicts);
         using C = TableMerge::Choice;
-        QCOMPARE(spec(result.resolve(std::vector<C>(result.conflicts.size(), C::KeepMine))), keepMine);
-        QCOMPARE(spec(result.resolve(std::vector<C>(result.conflicts.size(), C::TakeTheirs))), takeTheirs);
+        QCOMPARE(shortForm(result.resolve(std::vector<C>(result.conflicts.size(), C::KeepMine))), keepMine);
+        QCOMPARE(shortForm(result.resolve(std::vector<C>(result.conflicts.size(), C::TakeTheirs))), takeTheirs);
     }
 };
 

@@ -322,6 +322,27 @@ private slots:
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
     }
 
+    // A journal that cannot be written (a file stands where its folder would be) is told once, over the
+    // window rather than before it shows, and the Table goes on taking changes.
+    void unwritableJournalIsToldOverTheWindow()
+    {
+        ScriptedPlatform platform; // its test mode puts the journals in a folder of this test's own
+        const QString folder = RecoveryJournal::folder();
+        QDir(folder).removeRecursively();
+        QVERIFY(QDir().mkpath(QFileInfo(folder).absolutePath()));
+        TestFiles::writeBytes(folder, "not a folder");
+        MainWindow form(platform);
+        QVERIFY2(platform.clean(), qPrintable(platform.problems())); // nothing asked before the window shows
+        platform.expectMessageContaining({QStringLiteral("cannot be written to the recovery journal")},
+                                         QStringLiteral("Recovery Journal"), quill::MessageIcon::Warning);
+        form.show();
+        QTRY_COMPARE(platform.pendingAnswers(), 0);
+        QVERIFY(DocumentScript::run(form.document(), {QStringLiteral("add:B2"), QStringLiteral("add:C3")}));
+        QTest::qWait(0);
+        QVERIFY2(platform.clean(), qPrintable(platform.problems()));
+        QVERIFY(QFile::remove(folder));
+    }
+
 private:
     QTemporaryDir m_dir;
     QString m_path;

@@ -65,6 +65,7 @@ MainWindow::MainWindow(quill::Platform &platform, std::unique_ptr<RecentFiles> r
         runWithProgress(doing, progress, work);
     });
     m_prompts.setHeadings([this] { return table().rowAt(Table::kHeadingRow); });
+    m_prompts.setContext(this);
     // The title names the Table's file; only a save under a newly chosen name shows that name early (see
     // writeTableFile()).
     setTitleFor(m_document.fileName());

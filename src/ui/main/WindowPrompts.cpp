@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QLocale>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -185,12 +186,20 @@ bool WindowPrompts::reloadChangedFile(const QString &path)
 
 void WindowPrompts::journalUnavailable(const QString &folder, const QString &reason)
 {
-    m_platform.message(
+    QString why = reason;
+    while (why.endsWith(QLatin1Char('.')))
+        why.chop(1);
+    const QString text =
         QStringLiteral("Your changes cannot be written to the recovery journal in %1%2.\n\nYou can go on working, "
                        "but a crash or a power cut would now lose the changes you have not saved. Save your Table "
                        "soon.")
-            .arg(native(folder), reason.isEmpty() ? QString() : QStringLiteral(" (") + reason + QLatin1Char(')')),
-        kJournalTitle, MessageIcon::Warning);
+            .arg(native(folder), why.isEmpty() ? QString() : QStringLiteral(" (") + why + QLatin1Char(')'));
+    // Told once the event loop runs: at start-up that is over the window, not before it is on the screen.
+    if (m_context)
+        QTimer::singleShot(0, m_context,
+                           [this, text] { m_platform.message(text, kJournalTitle, MessageIcon::Warning); });
+    else
+        m_platform.message(text, kJournalTitle, MessageIcon::Warning);
 }
 
 void WindowPrompts::backupsLeftOver(const QString &path, const QStringList &backups)

@@ -3,6 +3,8 @@
 #include "document/DocumentPrompts.h"
 #include "ui/Platform.h"
 
+#include <QObject>
+
 #include <functional>
 
 // The window's answers to the document service's questions: message boxes through the platform, in the
@@ -15,6 +17,8 @@ public:
     explicit WindowPrompts(quill::Platform &platform) : m_platform(platform) {}
     // How long work runs: the window's progress window (set once the window is built).
     void setRunner(Runner runner) { m_runner = std::move(runner); }
+    // The window the notes that need no answer wait for: they show once its event loop runs.
+    void setContext(QObject *window) { m_context = window; }
 
     bool useFileInUse(const QString &path, const FileLock::Holder &holder, Purpose purpose) override;
     bool restoreChanges(const RestoreOffer &offer) override;
@@ -35,5 +39,6 @@ public:
 private:
     quill::Platform &m_platform;
     Runner m_runner;
+    QObject *m_context = nullptr;
     std::function<Table::Row()> m_headings;
 };
