@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QString>
+#include <QtGlobal>
 
 #include <cstdio>
 #include <cstring>
@@ -72,8 +73,8 @@ public:
     {
         Table::Row row;
         if (index == 0) {
-            const char *headings[] = {"Code", "Name", "Address", "Town", "Postcode", "Phone", "Email", "Born",
-                                      "Joined", "Group", "Notes", "Contact", "Mobile", "Fax", "Web", "Status"};
+            const char *headings[] = {"Code",   "Name",  "Address", "Town",    "Postcode", "Phone", "Email", "Born",
+                                      "Joined", "Group", "Notes",   "Contact", "Mobile",   "Fax",   "Web",   "Status"};
             for (int c = 0; c < Table::kColumns; ++c)
                 row[size_t(c)] = QString::fromLatin1(headings[c]);
         } else {
@@ -94,10 +95,14 @@ private:
         if (pick(0, 99) < 25) // a quarter of the details are empty
             return 0;
         switch (column) {
-        case 1: return pick(8, 30);    // name
-        case 2: return pick(12, 45);   // address
-        case 10: return pick(0, 99) < 5 ? pick(150, 255) : pick(0, 80); // notes
-        default: return pick(3, 24);
+        case 1:
+            return pick(8, 30); // name
+        case 2:
+            return pick(12, 45); // address
+        case 10:
+            return pick(0, 99) < 5 ? pick(150, 255) : pick(0, 80); // notes
+        default:
+            return pick(3, 24);
         }
     }
 
@@ -206,6 +211,15 @@ inline bool sameBytes(const QString &a, const QString &b)
             return false;
     }
     return true;
+}
+
+// A benchmark of the window runs without a display (as in CI) on Qt's offscreen platform, unless told
+// otherwise.
+inline void useOffscreenWithoutDisplay()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 //
 // Without a display it runs on Qt's offscreen platform.
 
+#include "BenchRecords.h"
 #include "table/Table.h"
 #include "ui/QtPlatform.h"
 #include "ui/main/FindBar.h"
@@ -85,9 +86,7 @@ void report(const char *what, Figures &figures)
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
-        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    useOffscreenWithoutDisplay();
     QApplication app(argc, argv);
     const int dataRows = argc > 1 ? std::max(1, atoi(argv[1])) : 100000;
     const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 5;

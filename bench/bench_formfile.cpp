@@ -40,8 +40,7 @@ namespace {
 constexpr int kRecord = DetailRecord::kLength;
 constexpr int kChunkRecords = 272;
 
-struct Figure
-{
+struct Figure {
     double seconds = 1e9;
     double peak = 0;
 };
@@ -174,8 +173,8 @@ int main(int argc, char **argv)
     const QString floorCopy = dir.filePath(QStringLiteral("floor.fdb"));
     const QString saved = dir.filePath(QStringLiteral("saved.fdb"));
 
-    std::printf("%d data records + heading = %.1f MB, best of %d runs, Qt %s, %d cores\n", dataRecords, megabytes,
-                runs, qVersion(), QThread::idealThreadCount());
+    std::printf("%d data records + heading = %.1f MB, best of %d runs, Qt %s, %d cores\n", dataRecords, megabytes, runs,
+                qVersion(), QThread::idealThreadCount());
     const double startMB = currentMB();
     std::printf("memory at start: %.1f MB resident\n", startMB);
 

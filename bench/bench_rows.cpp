@@ -108,8 +108,7 @@ void loadLargeTable(MainWindow &form)
         qFatal("cannot read %s", qPrintable(path));
 }
 
-struct Figure
-{
+struct Figure {
     const char *name;
     std::vector<double> handler; // the button's handler alone
     std::vector<double> command; // the whole command, dialog creation and the grid's repaint included
@@ -235,7 +234,9 @@ int main(int argc, char **argv)
     QTextStream out(stdout);
     out << "Row commands at " << dataRows << " data rows, median of " << kRuns << " runs (goal " << kGoalMs
         << " ms each)\n";
-    out << QStringLiteral("%1 %2 %3\n").arg(QStringLiteral("command"), -40).arg(QStringLiteral("handler ms"), 12)
+    out << QStringLiteral("%1 %2 %3\n")
+               .arg(QStringLiteral("command"), -40)
+               .arg(QStringLiteral("handler ms"), 12)
                .arg(QStringLiteral("whole ms"), 10);
     for (const Figure &f : figures) {
         const double h = median(f.handler);

@@ -14,19 +14,10 @@
 
 namespace {
 
-QLabel *plainLabel(const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
 // The line under a choice that says what it is for; it wraps, in the palette's own text colour.
 QLabel *noteLabel(const QString &text, QWidget *parent)
 {
-    QLabel *label = plainLabel(text, parent);
-    label->setWordWrap(true);
-    return label;
+    return DialogHelpers::plainLabel(text, parent, true);
 }
 
 } // namespace
@@ -44,7 +35,7 @@ CsvExportDialog::CsvExportDialog(const CsvWriter::Options &options, QWidget *par
     m_encodingBox->addItem(tr("Windows-1252"), int(Csv::Encoding::Windows1252));
     m_encodingBox->setAccessibleName(tr("Encoding"));
     m_encodingBox->setCurrentIndex(m_encodingBox->findData(int(options.encoding)));
-    QLabel *encodingLabel = plainLabel(tr("&Encoding:"), this);
+    QLabel *encodingLabel = DialogHelpers::plainLabel(tr("&Encoding:"), this);
     encodingLabel->setBuddy(m_encodingBox);
     m_encodingNote = noteLabel(tr("Spreadsheets on Windows need the byte-order mark to read UTF-8. Windows-1252 "
                                   "is the form file's own code page."),
@@ -59,7 +50,7 @@ CsvExportDialog::CsvExportDialog(const CsvWriter::Options &options, QWidget *par
     m_delimiterBox->setAccessibleName(tr("Delimiter"));
     // A delimiter this dialog does not offer falls back to the comma.
     m_delimiterBox->setCurrentIndex(std::max(0, m_delimiterBox->findData(options.delimiter)));
-    QLabel *delimiterLabel = plainLabel(tr("&Delimiter:"), this);
+    QLabel *delimiterLabel = DialogHelpers::plainLabel(tr("&Delimiter:"), this);
     delimiterLabel->setBuddy(m_delimiterBox);
     m_delimiterNote = noteLabel(tr("Many European spreadsheets expect semicolons, because there the comma is the "
                                    "decimal separator."),

@@ -31,12 +31,10 @@ constexpr int kPreviewRecords = 20;
 // The changed cells listed one by one; the count at the top covers them all.
 constexpr int kChangedListed = 1000;
 
+// The dialog's texts wrap: a long file name or problem never widens it past the screen.
 QLabel *plainLabel(const QString &text, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    return label;
+    return DialogHelpers::plainLabel(text, parent, true);
 }
 
 void makeBold(QWidget *widget)

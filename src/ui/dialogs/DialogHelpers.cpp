@@ -1,5 +1,7 @@
 #include "ui/dialogs/DialogHelpers.h"
 
+#include <QLabel>
+
 #include "table/Table.h"
 
 #include <QApplication>
@@ -73,6 +75,14 @@ void fitAndCentreOnScreen(QWidget &window)
     const int top = area.top() + (area.height() - outer.height()) / 2;
     window.move(std::max(available.left(), std::min(left, available.right() + 1 - outer.width())),
                 std::max(available.top(), std::min(top, available.bottom() + 1 - outer.height())));
+}
+
+QLabel *plainLabel(const QString &text, QWidget *parent, bool wrap)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(wrap);
+    return label;
 }
 
 } // namespace DialogHelpers
