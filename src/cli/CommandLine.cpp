@@ -61,7 +61,9 @@ void declare(QCommandLineParser &parser)
         "  quillform [file.fdb]                 open the window, and the form file if given\n"
         "  quillform --export-csv table.fdb table.csv [--encoding utf-8|windows-1252] [--delimiter ,|;|tab]\n"
         "                                       [--quote-all] [--protect-formulas]\n"
-        "  quillform --import-csv table.csv table.fdb [--encoding ...] [--delimiter ...] [--force] [--strict]\n\n"
+        "  quillform --import-csv table.csv table.fdb [--encoding ...] [--delimiter ...] [--force] [--strict]\n"
+        "A shared table's location, postgresql://[user@]host[:port]/database?table=NAME, stands wherever a form\n"
+        "file does (a new shared table for --import-csv).\n\n"
         "Exit status: 0 success, 1 a file error, 2 bad data or usage."));
     parser.addHelpOption();
     parser.addVersionOption();

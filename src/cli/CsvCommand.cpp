@@ -113,7 +113,8 @@ int exportCsv(const QString &formPath, const QString &csvPath, const CsvWriter::
     DocumentService service(prompts);
     const DocumentService::OpenResult opened = service.open(formPath);
     if (!opened.ok())
-        return fail(err, kFileError, formPath, readFailure(opened.read));
+        return fail(err, kFileError, formPath,
+                    opened.sharedError.isEmpty() ? readFailure(opened.read) : opened.sharedError);
     if (opened.read.bytesLeftOut > 0) {
         err << formPath << ": "
             << tr("the last record is incomplete; %1 bytes were left out.").arg(opened.read.bytesLeftOut) << '\n';

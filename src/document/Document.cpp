@@ -38,8 +38,15 @@ private:
     void take(const std::vector<DocumentChange> &steps, Document::Cell cell)
     {
         Table &table = m_document.m_table;
-        for (const DocumentChange &step : steps)
-            step.applyTo(table);
+        if (Document::Store *store = m_document.m_store) {
+            if (!store->commit(steps)) {
+                setObsolete(true);
+                return;
+            }
+        } else {
+            for (const DocumentChange &step : steps)
+                step.applyTo(table);
+        }
         table.setCurrentCell(std::clamp(cell.row, 0, table.rows() - 1), std::clamp(cell.col, 0, Table::kLastColumn));
         emit m_document.changesApplied(steps);
     }

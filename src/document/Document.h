@@ -122,6 +122,19 @@ public:
     // (a command was done after undoing past it).
     std::optional<std::vector<std::vector<DocumentChange>>> changesSinceClean() const;
 
+    // Where a command's steps go instead of the Table, when another store holds the data (a shared table on
+    // a server). commit() sends the steps (a command's, or their inverses for an undo) and brings the Table
+    // up to the store's state; false when the store did not take them: the command then leaves the history
+    // (and an undo or redo does nothing), and the current cell stays where it is.
+    class Store
+    {
+    public:
+        virtual ~Store() = default;
+        virtual bool commit(const std::vector<DocumentChange> &steps) = 0;
+    };
+    void setStore(Store *store) { m_store = store; }
+    Store *store() const { return m_store; }
+
     // The text of a command as the Edit menu names it, e.g. "Delete Row P4".
     static QString rowCommandText(const QString &verb, const QString &code);
 
@@ -148,6 +161,7 @@ private:
     Table m_table;
     QUndoStack m_undoStack;
     QString m_fileName;
+    Store *m_store = nullptr;
 
 public:
     // "Delete N Rows": the data rows `rows` (in any order, each once) are removed as one command; the rows

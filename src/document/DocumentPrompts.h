@@ -64,6 +64,16 @@ public:
     // The file kept changing while it was read: the Table holds one reading of it, and Save will ask before
     // writing over the file.
     virtual void fileChangedWhileReading(const QString &path) = 0;
+    // The server of the shared table at `location` wants a password (its message says why): the password,
+    // or empty to give up. Never kept anywhere.
+    virtual QString sharedPassword(const QString &location, const QString &message)
+    {
+        Q_UNUSED(location);
+        Q_UNUSED(message);
+        return QString();
+    }
+    // A change to a shared table was not made (the connection is lost, the server refused it, ...).
+    virtual void sharedCommandFailed(const QString &message) { Q_UNUSED(message); }
     // Runs `work` (a read or a write of a form file) and returns when it has finished. A window runs it on
     // a worker thread while it shows `progress` and may set progress.cancelled; by default it runs here.
     virtual void runLongWork(const QString &doing, FormFile::Progress &progress, const std::function<void()> &work)

@@ -111,7 +111,7 @@ DocumentService::DocumentService(DocumentPrompts &prompts, QObject *parent)
     // A journal to be written anew is written once the history has taken the command that asked for it: while
     // a command is being done or undone, the history does not count it yet.
     connect(&m_document.undoStack(), &QUndoStack::indexChanged, this, [this] {
-        if (!m_rewritePending || !m_journalling)
+        if (!m_rewritePending || !m_journalling || m_session)
             return;
         m_rewritePending = false;
         if (!rewriteJournal())
@@ -144,7 +144,7 @@ void DocumentService::restartJournal()
 
 void DocumentService::journalChanges(const std::vector<DocumentChange> &changes)
 {
-    if (!m_journalling)
+    if (!m_journalling || m_session)
         return;
     if (m_journalBroken || !m_journal->isActive() || m_journal->isBroken()) {
         // An entry is missing: the journal is written anew, whole, or not at all.
@@ -325,6 +325,8 @@ DocumentService::OpenResult DocumentService::readChecked(const QString &path, Di
 
 DocumentService::OpenResult DocumentService::open(const QString &pathGiven)
 {
+    if (SharedLocation::isLocation(pathGiven))
+        return openShared(pathGiven);
     const QString path = absolute(pathGiven);
     std::unique_ptr<FileLock> lock;
     if (!lockFor(path, DocumentPrompts::Purpose::Open, lock)) {
@@ -337,7 +339,8 @@ DocumentService::OpenResult DocumentService::open(const QString &pathGiven)
     const OpenResult result = readChecked(path, state, base);
     if (!result.ok())
         return result;
-    // The Table read belongs to this file now: the old Table's journal and lock go.
+    // The Table read belongs to this file now: the old Table's journal and lock (or its server) go.
+    m_session.reset();
     m_journal->remove();
     if (lock || !samePath(path, m_diskPath))
         m_lock = std::move(lock);
@@ -399,9 +402,11 @@ bool DocumentService::mergeFromDisk()
     if (theirs.dataRowCount() > 0)
         onTheirs.push_back(DocumentChange::removeRows(theirs, 1, theirs.dataRowCount()));
     if (mergedRows.size() > 1)
-        onTheirs.push_back(DocumentChange::insertRows(1, std::vector<Table::Row>(mergedRows.begin() + 1, mergedRows.end())));
+        onTheirs.push_back(
+            DocumentChange::insertRows(1, std::vector<Table::Row>(mergedRows.begin() + 1, mergedRows.end())));
     onTheirs.push_back(DocumentChange::setHeadings(theirs, mergedRows.front()));
-    m_document.replaceRows(std::move(mergedRows), QCoreApplication::translate("DocumentService", "Merge Changes From Disk"));
+    m_document.replaceRows(std::move(mergedRows),
+                           QCoreApplication::translate("DocumentService", "Merge Changes From Disk"));
     // The file as read is the base of the next merge, and what a save now writes over without asking.
     m_diskState = before;
     m_reloadDeclined = DiskState();
@@ -414,8 +419,15 @@ bool DocumentService::mergeFromDisk()
 
 DocumentService::SaveResult DocumentService::save(const QString &pathGiven)
 {
-    const QString path = absolute(pathGiven);
     SaveResult result;
+    if (SharedLocation::isLocation(pathGiven)) {
+        if (m_session && SharedLocation::parse(pathGiven) == m_session->location()) {
+            result.status = SaveResult::Status::Saved; // the server has every change already
+            return result;
+        }
+        return saveAsShared(pathGiven);
+    }
+    const QString path = absolute(pathGiven);
     std::unique_ptr<FileLock> lock;
     if (!lockFor(path, DocumentPrompts::Purpose::Save, lock) || !confirmOverwriteOnDisk(path)) {
         result.status = SaveResult::Status::Declined;
@@ -448,6 +460,7 @@ DocumentService::SaveResult DocumentService::save(const QString &pathGiven)
         return result;
     }
     result.status = SaveResult::Status::Saved;
+    m_session.reset(); // a shared table saved as a form file: the Table is the file's now
     if (lock || !samePath(path, m_diskPath))
         m_lock = std::move(lock);
     tookFile(path, DiskState::of(path), std::move(base));
@@ -458,8 +471,51 @@ DocumentService::SaveResult DocumentService::save(const QString &pathGiven)
     return result;
 }
 
+DocumentService::OpenResult DocumentService::openShared(const QString &text)
+{
+    OpenResult result;
+    const SharedLocation location = SharedLocation::parse(text, &result.sharedError);
+    if (!location.isValid())
+        return result;
+    auto session = std::make_unique<SharedSession>(m_document, m_prompts);
+    if (!session->open(location, &result.sharedError))
+        return result;
+    tookShared(std::move(session));
+    result.status = OpenResult::Status::Opened;
+    result.read.status = FormFile::ReadResult::Status::Loaded;
+    return result;
+}
+
+DocumentService::SaveResult DocumentService::saveAsShared(const QString &text)
+{
+    SaveResult result;
+    const SharedLocation location = SharedLocation::parse(text, &result.write.error);
+    if (!location.isValid())
+        return result;
+    auto session = std::make_unique<SharedSession>(m_document, m_prompts);
+    if (!session->create(location, &result.write.error))
+        return result;
+    tookShared(std::move(session));
+    result.status = SaveResult::Status::Saved;
+    result.write.ok = true;
+    return result;
+}
+
+void DocumentService::tookShared(std::unique_ptr<SharedSession> session)
+{
+    m_session = std::move(session);
+    connect(m_session.get(), &SharedSession::connectionChanged, this, &DocumentService::sharedConnectionChanged);
+    // The server keeps the data: the Table's journal and its file's lock go.
+    m_journal->remove();
+    m_journalBroken = false;
+    m_rewritePending = false;
+    m_lock.reset();
+    tookFile(QString(), DiskState(), TableMerge::Base());
+}
+
 void DocumentService::newTable()
 {
+    m_session.reset();
     m_document.clear();
     m_lock.reset();
     tookFile(QString(), DiskState(), TableMerge::Base());
@@ -501,6 +557,7 @@ bool DocumentService::reloadIfChangedOnDisk()
 
 void DocumentService::close()
 {
+    m_session.reset();
     m_journal->remove();
     m_journalling = false;
     m_lock.reset();
@@ -542,13 +599,34 @@ DocumentService::RowTarget DocumentService::targetFor(const QString &code)
     return target;
 }
 
-bool DocumentService::writeRow(int target, Table::Row values)
+bool DocumentService::writeRow(int target, Table::Row values, const Table::Row *shown)
 {
     for (QString &text : values)
         text = trimmed(text);
     if (values[0].isEmpty())
         return false;
     const Table &table = m_document.table();
+    if (shown && table.isDataRow(target) && trimmed((*shown)[0]) == table.cell(target, 0)) {
+        // The row the dialog showed changed under it (someone else changed a shared table's row).
+        Table::Row seen = *shown;
+        for (QString &text : seen)
+            text = trimmed(text);
+        const Table::Row now = table.rowAt(target);
+        if (now != seen && now != values) {
+            TableMerge::Conflict conflict;
+            conflict.code = now[0];
+            conflict.theirs = now;
+            conflict.mine = values;
+            conflict.merged = values;
+            for (int col = 0; col < Table::kColumns; ++col)
+                if (now[size_t(col)] != values[size_t(col)])
+                    conflict.columns.push_back(col);
+            std::vector<TableMerge::Choice> choices;
+            if (!m_prompts.settleConflicts({conflict}, choices) || choices.empty() ||
+                choices[0] == TableMerge::Choice::TakeTheirs)
+                return false;
+        }
+    }
     if (target == table.trailingRow())
         return m_document.addRow(values);
     return m_document.overwriteRow(target, values);

@@ -5,6 +5,7 @@
 #include "document/DocumentPrompts.h"
 #include "document/FileLock.h"
 #include "document/RecoveryJournal.h"
+#include "document/SharedSession.h"
 #include "document/TableMerge.h"
 #include "table/CsvImport.h"
 #include "table/FormFile.h"
@@ -39,6 +40,7 @@ public:
         };
         Status status = Status::Failed;
         FormFile::ReadResult read;
+        QString sharedError; // a shared table that could not be opened: why
         bool ok() const { return status == Status::Opened; }
     };
 
@@ -82,9 +84,20 @@ public:
     // failure the Table, its name and its history are as they were. The caller has dealt with unsaved
     // changes.
     OpenResult open(const QString &path);
+    // Opens the shared table at `location` (see SharedLocation): the Table shows it, with no history, no
+    // journal and no lock (the server keeps the data). Every command then goes to the server at once.
+    OpenResult openShared(const QString &location);
+    // Whether the Table is a shared table's, and that table's session.
+    bool isShared() const { return m_session != nullptr; }
+    SharedSession *sharedSession() { return m_session.get(); }
+
     // Writes the Table to `path`: asks before writing over a file another program changed or holds; on
-    // success the Table belongs to `path`, unchanged, with its lock and a fresh journal.
+    // success the Table belongs to `path`, unchanged, with its lock and a fresh journal. A shared table's
+    // own location needs no save; another location makes a new shared table of the Table (saveAsShared).
     SaveResult save(const QString &path);
+    // Copies the Table into a new shared table at `location`, which the Table then shows. Failed (with the
+    // reason in write.error) when the table holds rows already or cannot be made.
+    SaveResult saveAsShared(const QString &location);
     // The window came back to the front and another program changed the file: reads it again when the
     // Table has no unsaved changes, or merges their changes into it when it has, as the user agrees. A
     // change the user declined is not offered again.
@@ -104,8 +117,10 @@ public:
     // ends on that row, column 0.
     RowTarget targetFor(const QString &code);
     // Add or Overwrite: the typed values, each trimmed, go to `target` (a data row or the trailing blank row)
-    // as one command. False when the code is blank or the row is neither.
-    bool writeRow(int target, Table::Row values);
+    // as one command. False when the code is blank or the row is neither. `shown` is the row as the Details
+    // dialog showed it: when someone else changed that row meanwhile (a shared table), the user settles it
+    // in the conflict view first.
+    bool writeRow(int target, Table::Row values, const Table::Row *shown = nullptr);
     // The first row from `fromRow` whose code equals `code` (trimmed) apart from letter case; -1 when none.
     int findCode(const QString &code, int fromRow) const;
     // Import: the plan's rows as one command named `text`: new codes added, existing ones overwritten or
@@ -126,7 +141,13 @@ public:
     static constexpr qint64 kJournalCompactSize = 64LL * 1024 * 1024;
     void setJournalCompactSize(qint64 bytes) { m_journalCompactSize = bytes; }
 
+signals:
+    // The shared table's connection was lost (with the reason) or is back.
+    void sharedConnectionChanged(bool connected, const QString &reason);
+
 private:
+    // The Table is a shared table's now: no journal, no lock, no file.
+    void tookShared(std::unique_ptr<SharedSession> session);
     // Reads `path` into the document, with the disk state taken before and checked after, and the base of
     // the next merge made from what was read.
     OpenResult readChecked(const QString &path, DiskState &stateBefore, TableMerge::Base &base);
@@ -157,4 +178,5 @@ private:
     DiskState m_reloadDeclined;
     TableMerge::Base m_base; // the file as last read or written, for a merge
     qint64 m_journalCompactSize = kJournalCompactSize;
+    std::unique_ptr<SharedSession> m_session;
 };

@@ -263,6 +263,7 @@ bool SharedTable::open(const SharedLocation &location, QString *error)
         m_versions.clear();
         m_positions.clear();
         m_index.clear();
+        m_codeIndex.clear();
         SharedChanges changes;
         if (load(-1, &changes, &reason)) {
             m_open = true;
@@ -578,7 +579,11 @@ bool SharedTable::applyRow(const SharedRow &row, SharedChanges &changes)
         moved = true;
     }
     if (m_versions[size_t(index)] != row.version) {
+        const auto old = m_codeIndex.constFind(foldedCode(code(index)));
+        if (old != m_codeIndex.constEnd() && old.value() == index)
+            m_codeIndex.erase(old);
         m_cells.setRow(size_t(index), row.cells);
+        m_codeIndex.insert(foldedCode(row.cells[0]), index);
         m_versions[size_t(index)] = row.version;
         changes.changed.push_back(row.id);
     }
@@ -608,8 +613,12 @@ void SharedTable::rebuildIndex()
 {
     m_index.clear();
     m_index.reserve(int(m_ids.size()));
-    for (size_t i = 0; i < m_ids.size(); ++i)
+    m_codeIndex.clear();
+    m_codeIndex.reserve(int(m_ids.size()));
+    for (size_t i = 0; i < m_ids.size(); ++i) {
         m_index.insert(m_ids[i], int(i));
+        m_codeIndex.insert(foldedCode(code(int(i))), int(i));
+    }
 }
 
 SharedRow SharedTable::row(int index) const
@@ -624,11 +633,7 @@ SharedRow SharedTable::row(int index) const
 
 int SharedTable::indexOfCode(const QString &code) const
 {
-    const QString key = foldedCode(trimmedSpaces(code));
-    for (int i = 0; i < rowCount(); ++i)
-        if (foldedCode(this->code(i)) == key)
-            return i;
-    return -1;
+    return m_codeIndex.value(foldedCode(trimmedSpaces(code)), -1);
 }
 
 bool SharedTable::fetchChanges(SharedChanges *changes)
@@ -706,7 +711,16 @@ bool SharedTable::storedRow(Transaction &t, const QString &key, SharedRow *row)
     return true;
 }
 
-bool SharedTable::writeRow(Transaction &t, const SharedRow *existing, const Table::Row &values)
+bool SharedTable::storedRowById(Transaction &t, qint64 id, SharedRow *row)
+{
+    if (!t.exec(QStringLiteral("SELECT %1 FROM %2 WHERE id = ?").arg(rowColumns(), quoted(m_location.table())), {id}) ||
+        !t.query().next())
+        return false;
+    *row = readRow(t.query());
+    return true;
+}
+
+bool SharedTable::writeRow(Transaction &t, const SharedRow *existing, const Table::Row &values, qint64 before)
 {
     QVariantList bound = {text(values[0]), text(foldedCode(values[0]))};
     QStringList details;
@@ -715,19 +729,40 @@ bool SharedTable::writeRow(Transaction &t, const SharedRow *existing, const Tabl
         details << QStringLiteral("d%1").arg(col);
     }
     bound << t.change;
+    const QString table = quoted(m_location.table());
     if (existing) {
         bound << existing->id;
+        return t.exec(QStringLiteral("UPDATE %1 SET (code, code_key, %2) = (?, ?, %3), version = version + 1, "
+                                     "changed = ? WHERE id = ?")
+                          .arg(table, details.join(QStringLiteral(", ")), placeholders(Table::kLastColumn)),
+                      bound);
+    }
+    // A row placed before another takes that row's position, and the rows from there on move down one.
+    SharedRow next;
+    if (before > 0 && storedRowById(t, before, &next)) {
+        if (!t.exec(QStringLiteral("UPDATE %1 SET position = position + 1, changed = ? WHERE position >= ?").arg(table),
+                    {t.change, next.position}))
+            return false;
+        bound << next.position;
         return t.exec(
-            QStringLiteral("UPDATE %1 SET (code, code_key, %2) = (?, ?, %3), version = version + 1, "
-                           "changed = ? WHERE id = ?")
-                .arg(quoted(m_location.table()), details.join(QStringLiteral(", ")), placeholders(Table::kLastColumn)),
+            QStringLiteral("INSERT INTO %1 (code, code_key, %2, changed, version, position) VALUES (?, ?, %3, "
+                           "?, 1, ?)")
+                .arg(table, details.join(QStringLiteral(", ")), placeholders(Table::kLastColumn)),
             bound);
     }
-    return t.exec(
-        QStringLiteral("INSERT INTO %1 (code, code_key, %2, changed, version, position) VALUES (?, ?, %3, "
-                       "?, 1, (SELECT COALESCE(MAX(position), 0) + 1 FROM %1))")
-            .arg(quoted(m_location.table()), details.join(QStringLiteral(", ")), placeholders(Table::kLastColumn)),
-        bound);
+    return t.ok() &&
+           t.exec(QStringLiteral("INSERT INTO %1 (code, code_key, %2, changed, version, position) VALUES (?, ?, %3, "
+                                 "?, 1, (SELECT COALESCE(MAX(position), 0) + 1 FROM %1))")
+                      .arg(table, details.join(QStringLiteral(", ")), placeholders(Table::kLastColumn)),
+                  bound);
+}
+
+bool SharedTable::removeStored(Transaction &t, qint64 id)
+{
+    return t.exec(QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(quoted(m_location.table())), {id}) &&
+           t.exec(QStringLiteral("INSERT INTO %1 (id, changed) VALUES (?, ?)")
+                      .arg(quoted(m_location.table() + QStringLiteral("_deleted"))),
+                  {id, t.change});
 }
 
 SharedResult SharedTable::addRow(const Table::Row &values)
@@ -775,10 +810,7 @@ SharedResult SharedTable::deleteRow(const QString &code, int expectedVersion)
             return false;
         if (!found || stored.version != expectedVersion)
             return conflict(result, code, found ? &stored : nullptr, nullptr, expectedVersion);
-        return t.exec(QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(quoted(m_location.table())), {stored.id}) &&
-               t.exec(QStringLiteral("INSERT INTO %1 (id, changed) VALUES (?, ?)")
-                          .arg(quoted(m_location.table() + QStringLiteral("_deleted"))),
-                      {stored.id, t.change});
+        return removeStored(t, stored.id);
     });
 }
 
@@ -811,45 +843,142 @@ SharedResult SharedTable::setHeadings(const Table::Row &headings, int expectedVe
 
 SharedResult SharedTable::reorder(const std::vector<Placement> &order)
 {
+    SharedEdit edit;
+    edit.kind = SharedEdit::Kind::Order;
+    edit.order = order;
+    return applyEdits({edit});
+}
+
+bool SharedTable::placeRows(Transaction &t, const std::vector<Placement> &order, SharedResult &result)
+{
     std::set<qint64> ids;
     for (const Placement &placement : order)
-        if (!ids.insert(placement.id).second)
-            return refusal(QStringLiteral("A row appears twice in the new order."));
+        ids.insert(placement.id);
+    if (!t.exec(QStringLiteral("SELECT %1 FROM %2").arg(rowColumns(), quoted(m_location.table())), {}))
+        return false;
+    QHash<qint64, SharedRow> stored;
+    while (t.query().next()) {
+        const SharedRow row = readRow(t.query());
+        stored.insert(row.id, row);
+    }
+    QStringList newIds, newPositions;
+    for (size_t i = 0; i < order.size(); ++i) {
+        const auto found = stored.constFind(order[i].id);
+        if (found == stored.constEnd()) {
+            const int index = indexOfId(order[i].id);
+            conflict(result, index >= 0 ? code(index) : QString(), nullptr, nullptr, order[i].version);
+        } else if (found->version != order[i].version) {
+            conflict(result, found->cells[0], &*found, nullptr, order[i].version);
+        } else if (found->position != qint64(i) + 1) {
+            newIds << QString::number(order[i].id);
+            newPositions << QString::number(qint64(i) + 1);
+        }
+    }
+    for (const SharedRow &row : std::as_const(stored))
+        if (!ids.count(row.id))
+            conflict(result, row.cells[0], &row, nullptr, 0);
+    if (!result.conflicts.empty())
+        return false;
+    const auto array = [](const QStringList &values) {
+        return QVariant(QLatin1Char('{') + values.join(QLatin1Char(',')) + QLatin1Char('}'));
+    };
+    return newIds.isEmpty() ||
+           t.exec(QStringLiteral("UPDATE %1 AS r SET position = v.position, changed = ? FROM "
+                                 "unnest(CAST(? AS bigint[]), CAST(? AS bigint[])) AS v(id, position) "
+                                 "WHERE r.id = v.id")
+                      .arg(quoted(m_location.table())),
+                  {t.change, array(newIds), array(newPositions)});
+}
+
+bool SharedTable::applyEdit(Transaction &t, const SharedEdit &edit, SharedResult &result)
+{
+    using Kind = SharedEdit::Kind;
+    SharedRow stored;
+    switch (edit.kind) {
+    case Kind::Insert: {
+        const bool taken = storedRow(t, foldedCode(edit.values[0]), &stored);
+        if (!t.ok())
+            return false;
+        if (taken)
+            return conflict(result, edit.values[0], &stored, &edit.values, 0);
+        return writeRow(t, nullptr, edit.values, edit.id);
+    }
+    case Kind::Update:
+    case Kind::Remove: {
+        const bool found = storedRowById(t, edit.id, &stored);
+        if (!t.ok())
+            return false;
+        const int index = indexOfId(edit.id);
+        const QString known = found ? stored.cells[0] : index >= 0 ? code(index) : edit.values[0];
+        const Table::Row *wanted = edit.kind == Kind::Update ? &edit.values : nullptr;
+        if (!found || stored.version != edit.expectedVersion)
+            return conflict(result, known, found ? &stored : nullptr, wanted, edit.expectedVersion);
+        if (edit.kind == Kind::Remove)
+            return removeStored(t, edit.id);
+        SharedRow other;
+        if (foldedCode(edit.values[0]) != foldedCode(stored.cells[0]) &&
+            storedRow(t, foldedCode(edit.values[0]), &other))
+            return conflict(result, edit.values[0], &other, wanted, edit.expectedVersion);
+        return t.ok() && writeRow(t, &stored, edit.values);
+    }
+    case Kind::Headings: {
+        const QString table = quoted(m_location.table() + QStringLiteral("_headings"));
+        if (!t.exec(QStringLiteral("SELECT version, %1 FROM %2 WHERE id = 1").arg(headingColumns(), table), {}) ||
+            !t.query().next())
+            return false;
+        stored.version = t.query().value(0).toInt();
+        for (int col = 0; col < Table::kColumns; ++col)
+            stored.cells[size_t(col)] = t.query().value(1 + col).toString();
+        if (stored.version != edit.expectedVersion)
+            return conflict(result, QString(), &stored, &edit.values, edit.expectedVersion);
+        QVariantList bound;
+        for (const QString &cell : edit.values)
+            bound << text(cell);
+        bound << t.change;
+        return t.exec(QStringLiteral("UPDATE %1 SET (%2) = (%3), version = version + 1, changed = ? WHERE id = 1")
+                          .arg(table, headingColumns(), placeholders(Table::kColumns)),
+                      bound);
+    }
+    case Kind::Order:
+        return placeRows(t, edit.order, result);
+    }
+    return false;
+}
+
+SharedResult SharedTable::applyEdits(const std::vector<SharedEdit> &edits)
+{
+    std::vector<SharedEdit> cleaned = edits;
+    QSet<QString> inserted;
+    for (SharedEdit &edit : cleaned) {
+        if (edit.kind == SharedEdit::Kind::Order) {
+            std::set<qint64> ids;
+            for (const Placement &placement : edit.order)
+                if (!ids.insert(placement.id).second)
+                    return refusal(QStringLiteral("A row appears twice in the new order."));
+            continue;
+        }
+        if (edit.kind == SharedEdit::Kind::Remove)
+            continue;
+        edit.values = trimmedRow(edit.values);
+        const QString problem = problemWith(edit.values, edit.kind == SharedEdit::Kind::Headings);
+        if (!problem.isEmpty())
+            return refusal(problem);
+        if (edit.kind == SharedEdit::Kind::Insert) {
+            const QString key = foldedCode(edit.values[0]);
+            if (inserted.contains(key))
+                return refusal(QStringLiteral("The code \"%1\" appears twice.").arg(edit.values[0]));
+            inserted.insert(key);
+        }
+    }
     return runCommand([&](Transaction &t, SharedResult &result) {
-        if (!t.exec(QStringLiteral("SELECT %1 FROM %2").arg(rowColumns(), quoted(m_location.table())), {}))
-            return false;
-        QHash<qint64, SharedRow> stored;
-        while (t.query().next()) {
-            const SharedRow row = readRow(t.query());
-            stored.insert(row.id, row);
+        // Every step is checked, so all the rows found changed are told at once; nothing is kept unless all fit.
+        bool written = true;
+        for (const SharedEdit &edit : cleaned) {
+            if (!applyEdit(t, edit, result) && (!t.ok() || result.conflicts.empty()))
+                return false;
+            written = written && result.conflicts.empty();
         }
-        QStringList newIds, newPositions;
-        for (size_t i = 0; i < order.size(); ++i) {
-            const auto found = stored.constFind(order[i].id);
-            if (found == stored.constEnd()) {
-                const int index = indexOfId(order[i].id);
-                conflict(result, index >= 0 ? code(index) : QString(), nullptr, nullptr, order[i].version);
-            } else if (found->version != order[i].version) {
-                conflict(result, found->cells[0], &*found, nullptr, order[i].version);
-            } else if (found->position != qint64(i) + 1) {
-                newIds << QString::number(order[i].id);
-                newPositions << QString::number(qint64(i) + 1);
-            }
-        }
-        for (const SharedRow &row : std::as_const(stored))
-            if (!ids.count(row.id))
-                conflict(result, row.cells[0], &row, nullptr, 0);
-        if (!result.conflicts.empty())
-            return false;
-        const auto array = [](const QStringList &values) {
-            return QVariant(QLatin1Char('{') + values.join(QLatin1Char(',')) + QLatin1Char('}'));
-        };
-        return newIds.isEmpty() ||
-               t.exec(QStringLiteral("UPDATE %1 AS r SET position = v.position, changed = ? FROM "
-                                     "unnest(CAST(? AS bigint[]), CAST(? AS bigint[])) AS v(id, position) "
-                                     "WHERE r.id = v.id")
-                          .arg(quoted(m_location.table())),
-                      {t.change, array(newIds), array(newPositions)});
+        return written;
     });
 }
 

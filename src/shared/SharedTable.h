@@ -51,6 +51,27 @@ struct SharedResult {
     bool ok() const { return status == Status::Done; }
 };
 
+// One step of a command as applyEdits() sends it: a row put in, changed or taken out, the heading row, or
+// the order of the rows. Each names the version the user's change was made on.
+struct SharedEdit {
+    enum class Kind {
+        Insert,   // a new row `values`, placed before the row `id` (0: after the last row)
+        Update,   // row `id` becomes `values`
+        Remove,   // row `id` goes
+        Headings, // the heading row becomes `values`
+        Order,    // the rows in the order of `order`: every row of the table, each with its version
+    };
+    struct Placement {
+        qint64 id = 0;
+        int version = 0;
+    };
+    Kind kind = Kind::Update;
+    qint64 id = 0;
+    int expectedVersion = 0; // Update, Remove, Headings
+    Table::Row values;
+    std::vector<Placement> order;
+};
+
 // What fetchChanges() brought into the rows this connection knows.
 struct SharedChanges {
     qint64 change = 0;           // the table's change number now known
@@ -91,10 +112,7 @@ public:
         Table::Row values;
         int expectedVersion = 0; // 0: a new code; else the version of the row it overwrites
     };
-    struct Placement {
-        qint64 id = 0;
-        int version = 0; // as the user saw it
-    };
+    using Placement = SharedEdit::Placement;
 
     explicit SharedTable(QObject *parent = nullptr);
     ~SharedTable() override;
@@ -117,6 +135,10 @@ public:
     QString code(int index) const { return m_cells.cell(size_t(index), 0); }
     int indexOfId(qint64 id) const { return m_index.value(id, -1); }
     int indexOfCode(const QString &code) const; // without regard to letter case; -1 when none
+    qint64 id(int index) const { return m_ids[size_t(index)]; }
+    int version(int index) const { return m_versions[size_t(index)]; }
+    // The rows this connection knows, in their order, for a copy into a Table.
+    const RowStore &rows() const { return m_cells; }
     qint64 knownChange() const { return m_knownChange; }
 
     // The commands. Text is trimmed of spaces as the Table keeps it; a blank code, a field too long or a
@@ -129,6 +151,10 @@ public:
     SharedResult reorder(const std::vector<Placement> &order);
     // Adds and overwrites all of the rows, or none: one conflict anywhere and nothing is written.
     SharedResult importRows(const std::vector<ImportRow> &rows);
+
+    // The steps of one command, in order, as one transaction: all of them, or none when one finds its row
+    // other than the user saw it (every such row is told) or cannot be stored.
+    SharedResult applyEdits(const std::vector<SharedEdit> &edits);
 
     // Brings what this connection knows up to the table's present state; emits changesArrived when
     // something changed. False when the server could not be reached.
@@ -157,7 +183,11 @@ private:
     SharedResult runCommand(const std::function<bool(Transaction &, SharedResult &)> &body);
     // Reads the row whose code folds to `key`; false when there is none (or the statement failed).
     bool storedRow(Transaction &t, const QString &key, SharedRow *row);
-    bool writeRow(Transaction &t, const SharedRow *existing, const Table::Row &values);
+    bool writeRow(Transaction &t, const SharedRow *existing, const Table::Row &values, qint64 before = 0);
+    bool storedRowById(Transaction &t, qint64 id, SharedRow *row);
+    bool removeStored(Transaction &t, qint64 id);
+    bool applyEdit(Transaction &t, const SharedEdit &edit, SharedResult &result);
+    bool placeRows(Transaction &t, const std::vector<Placement> &order, SharedResult &result);
     void applyRemovals(const std::vector<qint64> &removed, SharedChanges &changes);
     // Takes one row as the server holds it; true when the order of the rows may have changed.
     bool applyRow(const SharedRow &row, SharedChanges &changes);
@@ -190,5 +220,6 @@ private:
     std::vector<int> m_versions;
     std::vector<qint64> m_positions;
     QHash<qint64, int> m_index;
+    QHash<QString, int> m_codeIndex; // folded code to index
     qint64 m_knownChange = -1;
 };

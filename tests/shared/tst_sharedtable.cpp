@@ -1,7 +1,13 @@
 // The shared table against a real PostgreSQL server started for the test: its location, schema, commands
 // and their conflicts, live changes between connections, a lost connection, and four clients at once.
+#include "cli/CsvCommand.h"
+#include "document/DocumentService.h"
 #include "shared/SharedTable.h"
 #include "support/PostgresServer.h"
+#include "support/ScriptedPrompts.h"
+#include "support/TableRows.h"
+#include "support/TestFiles.h"
+#include "table/TableFind.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -68,6 +74,12 @@ private slots:
     void liveChanges();
     void lostConnection();
     void fourClients();
+    // The same through the document service, as the window and the command line use it.
+    void documentsFollowEachOther();
+    void documentConflicts_data();
+    void documentConflicts();
+    void documentOffline();
+    void saveAsSharedAndBack();
 
 private:
     SharedLocation locationOf(const QString &table) const { return SharedLocation::parse(m_server.location(table)); }
@@ -90,6 +102,14 @@ private:
         QSqlQuery query(db);
         query.exec(sql);
         return query;
+    }
+
+    // A document service showing the shared table `name`, answering from `prompts`.
+    void openDocument(DocumentService &service, const QString &name)
+    {
+        const DocumentService::OpenResult opened = service.open(m_server.location(name));
+        QVERIFY2(opened.ok(), qPrintable(opened.sharedError));
+        QVERIFY(service.isShared());
     }
 
     PostgresServer m_server;
@@ -637,6 +657,238 @@ void TestSharedTable::fourClients()
     QCOMPARE(contents(fresh), replayed);
     for (const Client &client : clients)
         QCOMPARE(client.finalContents, contents(fresh));
+}
+
+namespace {
+
+// Every cell of the Table, for comparing two windows' Tables and the server's.
+QStringList cells(const Table &table)
+{
+    QStringList list;
+    for (const Table::Row &row : TableRows::of(table))
+        list << QStringList(row.begin(), row.end()).join(QLatin1Char('|'));
+    return list;
+}
+
+QStringList serverCells(const SharedTable &table)
+{
+    QStringList list = {QStringList(table.headings().begin(), table.headings().end()).join(QLatin1Char('|'))};
+    for (int i = 0; i < table.rowCount(); ++i) {
+        const Table::Row row = table.row(i).cells;
+        list << QStringList(row.begin(), row.end()).join(QLatin1Char('|'));
+    }
+    return list;
+}
+
+int rowOf(const DocumentService &service, const QString &code)
+{
+    return TableFind::findCode(service.document().table(), code, 1, true);
+}
+
+} // namespace
+
+void TestSharedTable::documentsFollowEachOther()
+{
+    ScriptedPrompts mineAsked, theirsAsked;
+    DocumentService mine(mineAsked), theirs(theirsAsked);
+    openDocument(mine, QStringLiteral("follow"));
+    openDocument(theirs, QStringLiteral("follow"));
+    Document &doc = mine.document();
+    const auto add = [&](const QString &code, const QString &detail) {
+        QVERIFY(mine.writeRow(mine.targetFor(code).row, makeRow(code, detail)));
+    };
+    // Each command as the window gives it; the other window and the server must show the same Table after it.
+    const std::vector<std::pair<QString, std::function<void()>>> commands = {
+        {"add", [&] { add("P1", "one"), add("P2", "two"), add("P3", "three"), add("P4", "four"); }},
+        {"overwrite", [&] { add("P2", "two again"); }},
+        {"headings",
+         [&] {
+             doc.setHeadings({"Name", "Town"});
+         }},
+        {"delete", [&] { QVERIFY(doc.deleteRow(rowOf(mine, "P1"))); }},
+        {"undo delete puts it back in its place", [&] { doc.undoStack().undo(); }},
+        {"sort",
+         [&] {
+             QVERIFY(doc.reorderRows({3, 2, 1, 0}));
+         }},
+        {"delete scattered rows",
+         [&] {
+             QVERIFY(doc.deleteRows({1, 3}));
+         }},
+        {"undo them", [&] { doc.undoStack().undo(); }},
+        {"redo", [&] { doc.undoStack().redo(); }},
+        {"undo", [&] { doc.undoStack().undo(); }},
+        {"paste",
+         [&] {
+             QVERIFY(doc.writeRows({{rowOf(mine, "P3"), makeRow("P3", "pasted")}}, {makeRow("P5", "new")}, "Paste"));
+         }},
+        {"undo sort and paste", [&] { doc.undoStack().undo(), doc.undoStack().undo(), doc.undoStack().undo(); }},
+    };
+    SharedTable server;
+    openTable(server, QStringLiteral("follow"));
+    for (const auto &command : commands) {
+        // The other window stands on P3: it stays on P3 whatever comes or goes around it.
+        Table &other = theirs.document().table();
+        const int p3 = rowOf(theirs, "P3");
+        if (p3 > 0)
+            other.setCurrentCell(p3, 4);
+        command.second();
+        QVERIFY2(!doc.isModified(), qPrintable(command.first)); // nothing to save: the server has it
+        QTRY_COMPARE_WITH_TIMEOUT(cells(other), cells(doc.table()), 2000);
+        QVERIFY(server.fetchChanges());
+        QCOMPARE(serverCells(server), cells(doc.table()));
+        if (p3 > 0)
+            QCOMPARE(other.cell(other.row(), 0), QStringLiteral("P3"));
+    }
+    QStringList expected;
+    for (const auto &[code, detail] : {std::pair("P1", "one"), {"P2", "two again"}, {"P3", "three"}, {"P4", "four"}}) {
+        const Table::Row row = makeRow(code, detail);
+        expected << QStringList(row.begin(), row.end()).join(QLatin1Char('|'));
+    }
+    QCOMPARE(cells(doc.table()).mid(1), expected);
+    QVERIFY2(mineAsked.asked.isEmpty(), qPrintable(mineAsked.asked.join(", ")));
+}
+
+void TestSharedTable::documentConflicts_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("takeTheirs");
+    for (const char *command : {"overwrite", "delete", "undo", "headings", "details shown"}) {
+        QTest::addRow("%s, keep mine", command) << command << false;
+        QTest::addRow("%s, take theirs", command) << command << true;
+    }
+}
+
+void TestSharedTable::documentConflicts()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, takeTheirs);
+    const QString name =
+        QStringLiteral("conflict_%1").arg(QTest::currentDataTag()).replace(QRegularExpression("\\W"), "_").left(40);
+    ScriptedPrompts mineAsked, theirsAsked;
+    mineAsked.takeTheirs = takeTheirs;
+    DocumentService mine(mineAsked), theirs(theirsAsked);
+    openDocument(mine, name);
+    openDocument(theirs, name);
+    Document &doc = mine.document();
+    QVERIFY(mine.writeRow(mine.targetFor("P1").row, makeRow("P1", "base")));
+    QVERIFY(mine.writeRow(mine.targetFor("P2").row, makeRow("P2", "base")));
+    const Table::Row shown = doc.table().rowAt(rowOf(mine, "P1"));
+    QTRY_COMPARE(theirs.document().table().dataRowCount(), 2);
+    const int steps = doc.undoStack().count();
+
+    // Someone else changes P1 (and the headings); this window has not heard of it yet when it acts.
+    theirs.document().setHeadings({"Theirs"});
+    QVERIFY(theirs.writeRow(rowOf(theirs, "P1"), makeRow("P1", "theirs")));
+    Table::Row wanted = makeRow("P1", "mine");
+    bool done = false;
+    if (command == "overwrite")
+        done = mine.writeRow(rowOf(mine, "P1"), wanted);
+    else if (command == "delete")
+        done = doc.deleteRow(rowOf(mine, "P1"));
+    else if (command == "headings")
+        done = (doc.setHeadings({"Mine"}), true), wanted = doc.table().rowAt(0);
+    else if (command == "details shown") {
+        QTRY_COMPARE(doc.table().cell(rowOf(mine, "P1"), 1), QStringLiteral("theirs")); // arrived while open
+        done = mine.writeRow(rowOf(mine, "P1"), wanted, &shown);
+    } else { // undo of this window's Add of P2 after someone changed P2
+        QVERIFY(theirs.writeRow(rowOf(theirs, "P2"), makeRow("P2", "theirs")));
+        doc.undoStack().undo();
+        wanted = Table::Row{};
+    }
+    Q_UNUSED(done);
+    QCOMPARE(mineAsked.asked, QStringList{"conflicts 1"});
+    SharedTable server;
+    openTable(server, name);
+    QTRY_COMPARE(cells(theirs.document().table()), serverCells(server));
+    QCOMPARE(cells(doc.table()), serverCells(server));
+    const QString code = command == "undo" ? QStringLiteral("P2") : QStringLiteral("P1");
+    const int stored = command == "headings" ? 0 : server.indexOfCode(code) + 1;
+    if (takeTheirs) {
+        // Nothing of this window's change reached the server, and the history did not take it.
+        QCOMPARE(command == "headings" ? server.headings()[1] : server.row(stored - 1).cells[1],
+                 command == "headings" ? QStringLiteral("Theirs") : QStringLiteral("theirs"));
+        QCOMPARE(doc.undoStack().count(), command == "undo" ? steps - 1 : steps);
+    } else if (command == "delete" || command == "undo") {
+        QCOMPARE(server.indexOfCode(code), -1);
+    } else {
+        QCOMPARE(cells(doc.table()).at(stored), QStringList(wanted.begin(), wanted.end()).join(QLatin1Char('|')));
+    }
+}
+
+void TestSharedTable::documentOffline()
+{
+    ScriptedPrompts asked;
+    DocumentService service(asked);
+    openDocument(service, QStringLiteral("offline"));
+    SharedTable &table = service.sharedSession()->sharedTable();
+    table.setHeartbeatInterval(100);
+    table.setRetryInterval(100);
+    QSignalSpy connection(&service, &DocumentService::sharedConnectionChanged);
+    QVERIFY(service.writeRow(service.targetFor("P1").row, makeRow("P1")));
+
+    QVERIFY(m_server.stop());
+    QTRY_COMPARE(connection.count(), 1);
+    QCOMPARE(connection.at(0).at(0).toBool(), false);
+    // Refused while away: the Table and its history stay as they were, and the user is told why.
+    const QStringList before = cells(service.document().table());
+    service.writeRow(service.targetFor("P2").row, makeRow("P2"));
+    QCOMPARE(cells(service.document().table()), before);
+    QCOMPARE(service.document().undoStack().count(), 1);
+    QCOMPARE(asked.asked.size(), 1);
+    QVERIFY(asked.asked.at(0).startsWith("refused: The connection to the server is lost"));
+
+    QVERIFY2(m_server.restart(), qPrintable(m_server.log()));
+    QTRY_COMPARE_WITH_TIMEOUT(connection.count(), 2, 10000);
+    QCOMPARE(connection.at(1).at(0).toBool(), true);
+    QVERIFY(service.writeRow(service.targetFor("P2").row, makeRow("P2")));
+    QCOMPARE(service.document().table().dataRowCount(), 2);
+}
+
+void TestSharedTable::saveAsSharedAndBack()
+{
+    QTemporaryDir folder;
+    ScriptedPrompts asked;
+    DocumentService service(asked);
+    Document &doc = service.document();
+    doc.setHeadings({"Name"});
+    QVERIFY(service.writeRow(service.targetFor("A1").row, makeRow("A1", "first")));
+    QVERIFY(service.writeRow(service.targetFor("a2").row, makeRow("a2", "second")));
+    const QStringList before = cells(doc.table());
+
+    const QString location = m_server.location(QStringLiteral("copied"));
+    QVERIFY(service.saveAsShared(location).ok());
+    QVERIFY(service.isShared());
+    QVERIFY(!doc.isModified());
+    QCOMPARE(doc.fileName(), SharedLocation::parse(location).toDisplayString());
+    QCOMPARE(cells(doc.table()), before);
+    QVERIFY(service.save(location).ok()); // the server has it all: nothing to do
+    // A table that holds rows is not written over.
+    ScriptedPrompts otherAsked;
+    DocumentService other(otherAsked);
+    const DocumentService::SaveResult again = other.saveAsShared(location);
+    QVERIFY(!again.ok());
+    QVERIFY2(again.write.error.contains("already holds rows"), qPrintable(again.write.error));
+
+    // The command line reads it as it reads a form file, and makes a new shared table from a CSV file.
+    QString errors;
+    QTextStream err(&errors);
+    const QString csv = folder.filePath("copied.csv");
+    QCOMPARE(CsvCommand::exportCsv(location, csv, {}, err), int(CsvCommand::kSuccess));
+    const QString imported = m_server.location(QStringLiteral("imported"));
+    QCOMPARE(CsvCommand::importCsv(csv, imported, {}, err), int(CsvCommand::kSuccess));
+    QCOMPARE(CsvCommand::importCsv(csv, imported, {}, err), int(CsvCommand::kFileError));
+    QVERIFY(errors.contains("already holds rows"));
+    openDocument(other, QStringLiteral("imported"));
+    QCOMPARE(cells(other.document().table()), before);
+
+    // Save As a form file: the Table is that file's again.
+    const QString file = folder.filePath("copied.fdb");
+    QVERIFY(service.save(file).ok());
+    QVERIFY(!service.isShared());
+    QCOMPARE(TableRows::fromFileBytes(TestFiles::readBytes(file)), TableRows::of(doc.table()));
+    QVERIFY(service.writeRow(service.targetFor("A3").row, makeRow("A3")));
+    QVERIFY(doc.isModified());
 }
 
 QTEST_GUILESS_MAIN(TestSharedTable)

@@ -73,6 +73,7 @@ public:
     void journalUnavailable(const QString &, const QString &) override { asked << QStringLiteral("journal"); }
     void backupsLeftOver(const QString &, const QStringList &) override { asked << QStringLiteral("backup"); }
     void fileChangedWhileReading(const QString &) override { asked << QStringLiteral("changed while read"); }
+    void sharedCommandFailed(const QString &message) override { asked << QStringLiteral("refused: ") + message; }
     void runLongWork(const QString &, FormFile::Progress &, const std::function<void()> &work) override
     {
         work();
