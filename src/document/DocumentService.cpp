@@ -618,6 +618,7 @@ bool DocumentService::writeRow(int target, Table::Row values, const Table::Row *
             conflict.theirs = now;
             conflict.mine = values;
             conflict.merged = values;
+            conflict.shared = isShared();
             for (int col = 0; col < Table::kColumns; ++col)
                 if (now[size_t(col)] != values[size_t(col)])
                     conflict.columns.push_back(col);

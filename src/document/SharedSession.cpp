@@ -203,6 +203,7 @@ void SharedSession::conflictWith(Plan &plan, const QString &code, bool headings,
     TableMerge::Conflict conflict;
     conflict.code = code;
     conflict.headings = headings;
+    conflict.shared = true;
     if (theirs)
         conflict.theirs = *theirs;
     if (mine)

@@ -57,6 +57,7 @@ struct Conflict {
     Table::Row mine;          // the row here (empty for DeletedHere)
     std::vector<int> columns; // BothChanged: the columns that differ
     Table::Row merged;        // the row with every other detail merged; conflicting columns hold mine
+    bool shared = false;      // theirs is a shared table's row on its server, changed by someone else
 };
 
 enum class Choice { KeepMine, TakeTheirs };

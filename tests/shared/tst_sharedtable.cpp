@@ -4,10 +4,23 @@
 #include "document/DocumentService.h"
 #include "shared/SharedTable.h"
 #include "support/PostgresServer.h"
+#include "support/ScriptedPlatform.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TableRows.h"
+#include "support/TestActions.h"
 #include "support/TestFiles.h"
 #include "table/TableFind.h"
+#include "ui/dialogs/ConflictDialog.h"
+#include "ui/dialogs/DetailsDialog.h"
+#include "ui/dialogs/SharedTableDialog.h"
+#include "ui/dialogs/TextBox.h"
+#include "ui/main/MainWindow.h"
+#include "ui/main/StatusBar.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -80,6 +93,8 @@ private slots:
     void documentConflicts();
     void documentOffline();
     void saveAsSharedAndBack();
+    // Two windows on one shared table, driven through their menus and dialogs.
+    void windows();
 
 private:
     SharedLocation locationOf(const QString &table) const { return SharedLocation::parse(m_server.location(table)); }
@@ -891,5 +906,77 @@ void TestSharedTable::saveAsSharedAndBack()
     QVERIFY(doc.isModified());
 }
 
-QTEST_GUILESS_MAIN(TestSharedTable)
+void TestSharedTable::windows()
+{
+    ScriptedPlatform minePlatform, theirsPlatform;
+    MainWindow mine(minePlatform), theirs(theirsPlatform);
+    // The location as typed into the dialog: the server's socket folder, its database, user and a table.
+    const auto where = [this](ScriptedPlatform &platform) {
+        platform.expectDialog("SharedTableDialog", [this](QDialog &dialog) {
+            auto &d = static_cast<SharedTableDialog &>(dialog);
+            d.hostEdit()->setText(m_server.socketFolder());
+            d.databaseEdit()->setText(PostgresServer::database());
+            d.userEdit()->setText(PostgresServer::user());
+            d.tableEdit()->setText(QStringLiteral("windows"));
+            QVERIFY(d.buttons()->button(QDialogButtonBox::Ok)->isEnabled());
+            d.accept();
+        });
+    };
+    const auto details = [](ScriptedPlatform &platform, const Table::Row &typed,
+                            const std::function<void()> &meanwhile) {
+        platform.expectDialog("DetailsDialog", [=](QDialog &dialog) {
+            auto &d = static_cast<DetailsDialog &>(dialog);
+            if (meanwhile)
+                meanwhile();
+            for (int col = 0; col < Table::kColumns; ++col)
+                d.detailBoxes()[size_t(col)]->setText(typed[size_t(col)]);
+            d.addClicked();
+        });
+    };
+    details(minePlatform, makeRow("P1", "first"), {});
+    mine.newDetails();
+    where(minePlatform);
+    TestActions::trigger(mine, "actionSaveAsShared");
+    where(theirsPlatform);
+    TestActions::trigger(theirs, "actionOpenShared");
+    QVERIFY2(minePlatform.clean() && theirsPlatform.clean(),
+             qPrintable(minePlatform.problems() + theirsPlatform.problems()));
+    QCOMPARE(cells(theirs.table()), cells(mine.table()));
+    QVERIFY(theirs.windowTitle().contains("table=windows"));
+    QCOMPARE(theirs.statusLine()->connectionLabel()->text(), QStringLiteral("Shared table"));
+
+    // A change in one window shows in the other within a second, on the row it stands on.
+    details(theirsPlatform, makeRow("P2", "second"), {});
+    theirs.newDetails();
+    QTRY_COMPARE_WITH_TIMEOUT(mine.table().dataRowCount(), 2, 1000);
+    QCOMPARE(mine.table().cell(2, 1), QStringLiteral("second"));
+
+    // Someone else changes P1 while this window's Details shows it: Add shows both, and Keep mine wins.
+    mine.table().setCurrentCell(1, 0);
+    details(minePlatform, makeRow("P1", "mine"), [&] {
+        SharedTable other;
+        openTable(other, QStringLiteral("windows"));
+        QVERIFY(other.overwriteRow("P1", other.row(0).version, makeRow("P1", "someone else")).ok());
+        QTRY_COMPARE(mine.table().cell(1, 1), QStringLiteral("someone else"));
+    });
+    minePlatform.expectQuestion(DetailsDialog::kOverwriteQuestion, QStringLiteral("Over Write?"), quill::Answer::Yes);
+    minePlatform.expectDialog("ConflictDialog", [](QDialog &dialog) {
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Changed by Someone Else"));
+        static_cast<ConflictDialog &>(dialog).keepMineButton()->click();
+    });
+    mine.editDetails();
+    QVERIFY2(minePlatform.clean(), qPrintable(minePlatform.problems()));
+    QTRY_COMPARE_WITH_TIMEOUT(theirs.table().cell(1, 1), QStringLiteral("mine"), 1000);
+
+    // A lost connection: said in the status bar and once in a message; changes wait until it is back.
+    theirsPlatform.expectMessageContaining({"The connection to the server of the shared table is lost"},
+                                           QStringLiteral("Connection Lost"), quill::MessageIcon::Warning);
+    QVERIFY(m_server.stop());
+    QTRY_VERIFY_WITH_TIMEOUT(theirs.statusLine()->connectionLabel()->text().startsWith("Connection lost"), 10000);
+    QTRY_VERIFY(theirsPlatform.clean());
+    QVERIFY2(m_server.restart(), qPrintable(m_server.log()));
+    QTRY_COMPARE_WITH_TIMEOUT(theirs.statusLine()->connectionLabel()->text(), QStringLiteral("Shared table"), 10000);
+}
+
+QTEST_MAIN(TestSharedTable)
 #include "tst_sharedtable.moc"

@@ -26,7 +26,7 @@ using namespace TestFiles;
 
 namespace {
 
-enum FileItem { ItemNew = 0, ItemOpen = 1, ItemSave = 3, ItemSaveAs = 4, ItemExit = 21 };
+enum FileItem { ItemNew = 0, ItemOpen = 1, ItemSave = 4, ItemSaveAs = 5, ItemExit = 23 };
 
 // Clicks the File menu's item at that place: a command through its action's name, a separator as it is.
 void clickFileItem(MainWindow &form, int item)
@@ -250,7 +250,7 @@ void TestFileCommands::stateTable_data()
     QTest::newRow("Exit, changed untitled, Save dialog cancelled")
                                                << "untitled*" << int(ItemExit) << QStringList{"yes", "save:cancel"} << "" << true << "before" << "" << "same" << false;
 
-    for (int separator : {2, 5, 8, 11})
+    for (int separator : {3, 7, 10, 13})
         QTest::addRow("separator %d", separator) << "A*" << separator << none << "A.fdb" << true << "before" << "" << "same" << false;
     // clang-format on
 }

@@ -83,6 +83,9 @@ constexpr MenuItem kNewItem{"actionNew", "&New", nullptr};
 constexpr MenuItem kOpenItem{"actionOpen", "&Open", "Ctrl+O"};
 constexpr MenuItem kSaveItem{"actionSave", "&Save", "Ctrl+S"};
 constexpr MenuItem kSaveAsItem{"actionSaveAs", "Save &As", "Ctrl+A"};
+// After Open and after Save As: a table kept on a PostgreSQL server for several people at once.
+constexpr MenuItem kOpenSharedItem{"actionOpenShared", "Open S&hared Table...", nullptr};
+constexpr MenuItem kSaveAsSharedItem{"actionSaveAsShared", "Save As Shared &Table...", nullptr};
 constexpr MenuItem kPrintItem{"actionPrint", "&Print", "Ctrl+P"};
 constexpr MenuItem kExitItem{"actionExit", "E&xit", nullptr};
 // After Print: Export CSV, Import CSV | the recent files | Exit.

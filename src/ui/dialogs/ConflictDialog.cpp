@@ -18,6 +18,19 @@ QString whatHappened(const TableMerge::Conflict &conflict)
 {
     const QString what =
         conflict.headings ? ConflictDialog::tr("The headings") : ConflictDialog::tr("The row %1").arg(conflict.code);
+    if (conflict.shared) {
+        switch (conflict.kind) {
+        case TableMerge::Conflict::Kind::BothChanged:
+            return ConflictDialog::tr("%1 was changed by someone else while you changed it. The details marked "
+                                      "differ.")
+                .arg(what);
+        case TableMerge::Conflict::Kind::DeletedOnDisk:
+            return ConflictDialog::tr("%1 was deleted by someone else while you changed it. Keep mine adds it again.")
+                .arg(what);
+        case TableMerge::Conflict::Kind::DeletedHere:
+            return ConflictDialog::tr("%1 was changed by someone else; you are deleting it.").arg(what);
+        }
+    }
     switch (conflict.kind) {
     case TableMerge::Conflict::Kind::BothChanged:
         return ConflictDialog::tr("%1 was changed both by another program and here. The details marked differ.")
@@ -36,7 +49,7 @@ ConflictDialog::ConflictDialog(const TableMerge::Conflict &conflict, const Table
                                QWidget *parent)
     : QDialog(parent)
 {
-    setWindowTitle(tr("Merge Changes From Disk"));
+    setWindowTitle(conflict.shared ? tr("Changed by Someone Else") : tr("Merge Changes From Disk"));
     setObjectName(QStringLiteral("conflictDialog"));
 
     auto *explanation = new QLabel(whatHappened(conflict), this);
@@ -46,7 +59,7 @@ ConflictDialog::ConflictDialog(const TableMerge::Conflict &conflict, const Table
     // A table widget is fine here: sixteen rows of one conflict, not the Table.
     m_grid = new QTableWidget(Table::kColumns, 2, this);
     m_grid->setObjectName(QStringLiteral("conflictDetails"));
-    m_grid->setHorizontalHeaderLabels({tr("On the disk"), tr("Here")});
+    m_grid->setHorizontalHeaderLabels({conflict.shared ? tr("In the shared table") : tr("On the disk"), tr("Here")});
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setAccessibleName(tr("Details on the disk and here"));
     QStringList rowNames;

@@ -1,5 +1,7 @@
 #include "ui/main/MainWindow.h"
 
+#include "shared/SharedLocation.h"
+
 #include "ui/definitions/Bitmaps.h"
 #include "ui/definitions/LayoutRule.h"
 #include "ui/definitions/MainWindowDefinition.h"
@@ -8,6 +10,7 @@
 #include "ui/main/HelpWindow.h"
 #include "ui/main/PictureBox.h"
 #include "ui/main/RecentFiles.h"
+#include "ui/main/StatusBar.h"
 #include "ui/main/TableModel.h"
 
 #include <QAction>
@@ -70,6 +73,12 @@ MainWindow::MainWindow(quill::Platform &platform, std::unique_ptr<RecentFiles> r
     // writeTableFile()).
     setTitleFor(m_document.fileName());
     connect(&m_document, &Document::fileNameChanged, this, &MainWindow::setTitleFor);
+    connect(&m_service, &DocumentService::sharedConnectionChanged, this, &MainWindow::sharedConnectionChanged);
+    // The status bar says whether the Table is a shared table's (one just opened is connected).
+    connect(&m_document, &Document::fileNameChanged, this, [this](const QString &name) {
+        if (m_statusLine)
+            m_statusLine->setShared(SharedLocation::isLocation(name), true);
+    });
     setWindowIcon(Bitmaps::folderIcon());
     setAcceptDrops(true);
     createControls();
@@ -255,9 +264,11 @@ void MainWindow::createFileMenu()
     };
     add(Def::kNewItem, &MainWindow::newTable);
     add(Def::kOpenItem, &MainWindow::openTable);
+    add(Def::kOpenSharedItem, &MainWindow::openSharedTable);
     m_fileMenu->addSeparator();
     add(Def::kSaveItem, &MainWindow::saveTable);
     add(Def::kSaveAsItem, &MainWindow::saveTableAs);
+    add(Def::kSaveAsSharedItem, &MainWindow::saveTableAsShared);
     m_fileMenu->addSeparator();
     add(Def::kPrintItem, &MainWindow::printTable);
     add(Def::kPrintPreviewItem, &MainWindow::previewTable);

@@ -38,8 +38,8 @@ struct MenuItem;
 // is a command pushed on the document's history, and the Table is changed exactly when that history is
 // not at its clean state. Each menu command is a named QAction with its own slot. The operations are
 // split by command family over MainWindow.cpp (start-up, layout, menus, closing), MainWindowFile.cpp
-// (File commands, through the document service), MainWindowTable.cpp (Table commands and picture buttons) and MainWindowPrint.cpp
-// (printing and the About box).
+// (File commands, through the document service), MainWindowTable.cpp (Table commands and picture buttons) and
+// MainWindowPrint.cpp (printing and the About box).
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -170,6 +170,12 @@ private:
     void saveTable();
     void saveTableAs();
     void exitProgram();
+    // Shared tables (MainWindowShared.cpp): the location asked in a dialog, then opened as a file is, or
+    // the Table copied into a new shared table there.
+    void openSharedTable();
+    void saveTableAsShared();
+    // The server's connection was lost or is back: the status bar says so, and a loss is told once.
+    void sharedConnectionChanged(bool connected, const QString &reason);
     // The name Save writes to: the Table's file name, or one chosen in the Save dialog while it has none
     // (the title shows it from then on); no value when the dialog was cancelled.
     std::optional<QString> saveTarget();

@@ -6,6 +6,8 @@
 // read, or is not CSV, is told with its reason (and line) and changes nothing.
 #include "ui/main/MainWindow.h"
 
+#include "shared/SharedLocation.h"
+
 #include "table/CsvImport.h"
 #include "table/CsvReader.h"
 #include "ui/definitions/MainWindowDefinition.h"
@@ -184,7 +186,7 @@ void MainWindow::openRecentFile(int index)
     const QString path = m_recentFileItems[size_t(index)]->data().toString();
     if (path.isEmpty())
         return;
-    if (!QFileInfo::exists(path)) {
+    if (!SharedLocation::isLocation(path) && !QFileInfo::exists(path)) {
         m_recentFiles->remove(path);
         updateRecentFileItems();
         m_platform.message(fileGone(path), kFileGoneTitle, MessageIcon::Information);

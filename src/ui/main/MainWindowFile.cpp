@@ -272,6 +272,12 @@ bool MainWindow::openAcceptedFile(const QString &path)
     const DocumentService::OpenResult result = m_service.open(path);
     if (result.status == DocumentService::OpenResult::Status::Declined)
         return false;
+    if (!result.sharedError.isEmpty()) {
+        m_platform.message(tr("The shared table\n%1\ncould not be opened.\n\n%2\n\nThe Table has not been changed.")
+                               .arg(SharedLocation::parse(path).toDisplayString(), result.sharedError),
+                           FileMessage::kOpenFailedTitle, MessageIcon::Warning);
+        return false;
+    }
     if (!reportOpen(path, result.read))
         return false;
     rememberFile(m_document.fileName());
@@ -311,6 +317,11 @@ void MainWindow::openTable()
 
 void MainWindow::openAtStartup(const QString &path)
 {
+    if (SharedLocation::isLocation(path)) {
+        openAcceptedFile(path);
+        m_platform.setBusy(false);
+        return;
+    }
     const QString fullPath = QFileInfo(path).absoluteFilePath();
     if (!hasFormEnding(fullPath)) {
         m_platform.message(FileMessage::openFailed(fullPath, FileMessage::wrongEnding()), FileMessage::kOpenFailedTitle,

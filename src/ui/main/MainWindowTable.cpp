@@ -118,7 +118,8 @@ void MainWindow::editRow(const Table::Row &values)
         return;
     // The command starts from the cell the user was on, so Undo goes back to it.
     table.setCurrentCell(startRow, startCol);
-    m_service.writeRow(target, dialog.values());
+    // A row someone else changed while the dialog showed it is settled in the conflict view first.
+    m_service.writeRow(target, dialog.values(), &values);
 }
 
 void MainWindow::deleteDetails()

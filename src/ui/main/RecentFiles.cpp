@@ -1,5 +1,7 @@
 #include "ui/main/RecentFiles.h"
 
+#include "shared/SharedLocation.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
@@ -47,6 +49,11 @@ QString RecentFiles::normalised(const QString &path)
 {
     if (path.isEmpty())
         return QString();
+    // A shared table is listed by its location as shown (never with a password: a location has none).
+    if (SharedLocation::isLocation(path)) {
+        const SharedLocation location = SharedLocation::parse(path);
+        return location.isValid() ? location.toDisplayString() : QString();
+    }
     const QFileInfo info(path);
     const QString canonical = info.canonicalFilePath();
     return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;

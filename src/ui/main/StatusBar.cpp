@@ -17,6 +17,11 @@ StatusBar::StatusBar(QWidget *parent) : QStatusBar(parent)
     m_rows = new QLabel(this);
     m_rows->setObjectName(QStringLiteral("rowsLabel"));
     m_rows->setTextFormat(Qt::PlainText);
+    m_connection = new QLabel(this);
+    m_connection->setObjectName(QStringLiteral("connectionLabel"));
+    m_connection->setTextFormat(Qt::PlainText);
+    m_connection->hide();
+    addPermanentWidget(m_connection);
     addPermanentWidget(m_modified);
     addPermanentWidget(m_rows);
     setRowCounts(0, 0);
@@ -38,6 +43,16 @@ void StatusBar::setRowCounts(int shown, int total)
 void StatusBar::setModified(bool modified)
 {
     m_modified->setText(modified ? kUnsaved : QString());
+}
+
+void StatusBar::setShared(bool shared, bool connected, const QString &problem)
+{
+    m_connection->setVisible(shared);
+    m_connection->setText(connected ? tr("Shared table") : tr("Connection lost: changes wait until it is back"));
+    m_connection->setToolTip(connected ? QString() : problem);
+    m_connection->setForegroundRole(connected ? QPalette::WindowText : QPalette::BrightText);
+    m_connection->setBackgroundRole(connected ? QPalette::Window : QPalette::Highlight);
+    m_connection->setAutoFillBackground(!connected);
 }
 
 void StatusBar::showNote(const QString &note)

@@ -24,6 +24,9 @@ public:
 
     void setRowCounts(int shown, int total);
     void setModified(bool modified);
+    // What the bar says of a shared table's server: "Shared table", or that the connection is lost (with
+    // `problem`); nothing for a form file.
+    void setShared(bool shared, bool connected, const QString &problem = QString());
     // A note that goes by itself after kNoteMs.
     void showNote(const QString &note);
     // Notes each command done, undone or redone on `history`.
@@ -31,9 +34,11 @@ public:
 
     QLabel *rowsLabel() const { return m_rows; }
     QLabel *modifiedLabel() const { return m_modified; }
+    QLabel *connectionLabel() const { return m_connection; }
 
 private:
     QLabel *m_rows = nullptr;
     QLabel *m_modified = nullptr;
+    QLabel *m_connection = nullptr;
     int m_historyIndex = 0;
 };

@@ -5,7 +5,10 @@
 
 #include "ui/dialogs/ConflictDialog.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QLocale>
 #include <QTimer>
 
@@ -229,4 +232,22 @@ void WindowPrompts::runLongWork(const QString &doing, FormFile::Progress &progre
         m_runner(doing, progress, work);
     else
         work();
+}
+
+QString WindowPrompts::sharedPassword(const QString &location, const QString &message)
+{
+    QInputDialog dialog;
+    dialog.setObjectName(QStringLiteral("passwordDialog"));
+    dialog.setWindowTitle(QCoreApplication::translate("WindowPrompts", "Password"));
+    dialog.setLabelText(QCoreApplication::translate("WindowPrompts", "The server of\n%1\nasks for your password.\n\n%2")
+                            .arg(location, message.trimmed()));
+    dialog.setTextEchoMode(QLineEdit::Password);
+    if (m_platform.execDialog(dialog) != QDialog::Accepted)
+        return QString();
+    return dialog.textValue();
+}
+
+void WindowPrompts::sharedCommandFailed(const QString &message)
+{
+    m_platform.message(message, QCoreApplication::translate("WindowPrompts", "Shared Table"), MessageIcon::Warning);
 }

@@ -34,6 +34,8 @@ public:
     void journalUnavailable(const QString &folder, const QString &reason) override;
     void backupsLeftOver(const QString &path, const QStringList &backups) override;
     void fileChangedWhileReading(const QString &path) override;
+    QString sharedPassword(const QString &location, const QString &message) override;
+    void sharedCommandFailed(const QString &message) override;
     void runLongWork(const QString &doing, FormFile::Progress &progress, const std::function<void()> &work) override;
 
 private:
