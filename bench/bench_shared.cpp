@@ -3,8 +3,10 @@
 // how long another connection takes to see a change. The server waits for the disk at each commit, as a
 // real one does. Prints the figures; never fails on a time.
 // QUILL_BENCH_LOCATION=postgresql://... measures on a server of one's own instead.
+#include "document/DocumentService.h"
 #include "shared/SharedTable.h"
 #include "support/PostgresServer.h"
+#include "support/ScriptedPrompts.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -107,6 +109,37 @@ int main(int argc, char **argv)
             std::printf("The table could not be made: %s\n", qPrintable(error));
             return 0;
         }
+    }
+
+    // The same table as a window shows it: a document service on it, each command through the document, the
+    // Table following the server.
+    {
+        ScriptedPrompts prompts;
+        const double documentBefore = memoryMb("VmRSS:");
+        QElapsedTimer clock;
+        clock.start();
+        DocumentService service(prompts);
+        const DocumentService::OpenResult opened = service.open(text);
+        const double documentMs = double(clock.nsecsElapsed()) / 1e6;
+        if (!opened.ok()) {
+            std::printf("document open failed: %s\n", qPrintable(opened.sharedError));
+            return 0;
+        }
+        std::printf("open %d rows as a window's Table: %.0f ms (goal under 2000 ms), memory %.1f MB more, "
+                    "peak %.1f MB (goal under 100 MB)\n",
+                    service.document().table().dataRowCount(), documentMs, memoryMb("VmRSS:") - documentBefore,
+                    memoryMb("VmHWM:"));
+        std::vector<double> commands;
+        for (int run = 0; run < kRuns; ++run) {
+            const int row = service.document().table().dataRowCount() / 3 + run;
+            Table::Row changed = benchRow(run, QStringLiteral("window"));
+            changed[0] = service.document().table().cell(row, 0);
+            clock.restart();
+            service.writeRow(row, changed);
+            commands.push_back(double(clock.nsecsElapsed()) / 1e6);
+        }
+        std::printf("a window's Over Write, sent and shown (median of %d, goal under 20 ms): %.2f ms\n", kRuns,
+                    median(commands));
     }
 
     const double before = memoryMb("VmRSS:");

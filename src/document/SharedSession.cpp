@@ -97,15 +97,17 @@ void SharedSession::showLoaded()
     const RowStore &rows = m_shared.rows();
     const size_t count = rows.size();
     RowStore store;
-    store.resize(count + 2);
+    store.reserve(count + 2);
+    store.resize(1);
     store.setRow(0, m_shared.headings());
     m_ids.resize(count);
     m_versions.resize(count);
     for (size_t i = 0; i < count; ++i) {
-        store.setRow(i + 1, rows.row(i));
+        store.appendRowOf(rows, i);
         m_ids[i] = m_shared.id(int(i));
         m_versions[i] = m_shared.version(int(i));
     }
+    store.appendBlank();
     m_headingsVersion = m_shared.headingsVersion();
     m_document.load(std::move(store), m_shared.location().toDisplayString());
     m_document.setStore(this);

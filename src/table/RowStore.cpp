@@ -37,9 +37,18 @@ static_assert(RecordLayout::kCodeWidth <= kLongestField && RecordLayout::kDetail
 static_assert(alignof(std::max_align_t) >= kTextAlign, "malloc leaves the tag bits free");
 static_assert(alignof(RowStore::Row) >= kTextAlign, "a Row's address leaves the tag bits free");
 
-Ref tagOf(Ref ref) { return ref & kTagMask; }
-const unsigned char *textOf(Ref ref) { return reinterpret_cast<const unsigned char *>(ref & ~kTagMask); }
-const RowStore::Row *rowOf(Ref ref) { return reinterpret_cast<const RowStore::Row *>(ref & ~kTagMask); }
+Ref tagOf(Ref ref)
+{
+    return ref & kTagMask;
+}
+const unsigned char *textOf(Ref ref)
+{
+    return reinterpret_cast<const unsigned char *>(ref & ~kTagMask);
+}
+const RowStore::Row *rowOf(Ref ref)
+{
+    return reinterpret_cast<const RowStore::Row *>(ref & ~kTagMask);
+}
 
 // Where field `col` of a row's text starts, behind the length bytes.
 size_t fieldStart(const unsigned char *text, int col)
@@ -148,10 +157,7 @@ private:
         return block;
     }
 
-    static void freeBlock(const Block &block)
-    {
-        std::free(block.data);
-    }
+    static void freeBlock(const Block &block) { std::free(block.data); }
 
     std::vector<Block> m_blocks;
     size_t m_used = 0;
@@ -164,8 +170,7 @@ RowStore::~RowStore()
     releaseAll();
 }
 
-RowStore::RowStore(RowStore &&other) noexcept
-    : m_refs(std::move(other.m_refs)), m_arena(std::move(other.m_arena))
+RowStore::RowStore(RowStore &&other) noexcept : m_refs(std::move(other.m_refs)), m_arena(std::move(other.m_arena))
 {
     other.m_refs.clear();
 }
@@ -366,6 +371,23 @@ void RowStore::appendRecord(const char *disk)
         std::memcpy(text + at, disk + DetailRecord::fieldOffset(c) + first[c], size_t(length[c]));
         at += size_t(length[c]);
     }
+    m_refs.push_back(reinterpret_cast<Ref>(text) | kInBlock);
+}
+
+void RowStore::appendRowOf(const RowStore &other, size_t row)
+{
+    const unsigned char *bytes = other.rowBytes(row);
+    if (!bytes || other.isBlank(row)) {
+        m_refs.push_back(bytes ? 0 : makeRef(other.row(row)));
+        return;
+    }
+    size_t total = kFields;
+    for (int c = 0; c < kFields; ++c)
+        total += bytes[c];
+    if (!m_arena)
+        m_arena = std::make_unique<Arena>();
+    unsigned char *text = m_arena->allocate(total);
+    std::memcpy(text, bytes, total);
     m_refs.push_back(reinterpret_cast<Ref>(text) | kInBlock);
 }
 

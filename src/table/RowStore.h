@@ -57,6 +57,8 @@ public:
     // spaces at both ends; encodeRecord writes row `row` as one record (fill rule and RecordEnd).
     void appendRecord(const char *disk);
     void appendBlank() { m_refs.push_back(0); }
+    // Appends a copy of row `row` of `other`: its bytes go into this store's blocks, with no QString made.
+    void appendRowOf(const RowStore &other, size_t row);
     void encodeRecord(size_t row, char *disk) const;
 
     // The memory the text takes (blocks reserved, whether touched or not), for the figures.
