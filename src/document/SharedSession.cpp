@@ -313,8 +313,12 @@ SharedSession::Plan SharedSession::plan(const std::vector<DocumentChange> &steps
             break;
         }
         case Kind::ReorderRows: {
-            if (step.rows.size() != ids.size())
-                break; // rows came or went since: the server reports the order as out of date
+            if (step.rows.size() != ids.size()) {
+                // Rows came or went since the order was made (an undo of an old sort).
+                plan.problem = text("Someone else added or deleted rows since; the order was not changed. Sort "
+                                    "again.");
+                break;
+            }
             std::vector<qint64> reordered(ids.size());
             for (size_t i = 0; i < ids.size(); ++i)
                 reordered[i] = ids[size_t(step.rows[i])];
@@ -380,6 +384,10 @@ bool SharedSession::commit(const std::vector<DocumentChange> &steps)
             planned = plan(steps, forced);
             if (!settled(planned))
                 continue;
+        }
+        if (!planned.problem.isEmpty()) {
+            m_prompts.sharedCommandFailed(planned.problem);
+            return false;
         }
         if (planned.edits.empty())
             return false; // nothing left to write: every row stays as the others made it

@@ -49,6 +49,7 @@ private:
     struct Plan {
         std::vector<SharedEdit> edits;
         std::vector<TableMerge::Conflict> conflicts;
+        QString problem; // why a step cannot be sent at all
     };
     // The command's steps as edits on the rows this connection knows; `forced` are the codes (folded)
     // the user chose to keep as theirs to write, whatever the row holds now.

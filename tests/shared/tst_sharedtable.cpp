@@ -762,6 +762,16 @@ void TestSharedTable::documentsFollowEachOther()
     }
     QCOMPARE(cells(doc.table()).mid(1), expected);
     QVERIFY2(mineAsked.asked.isEmpty(), qPrintable(mineAsked.asked.join(", ")));
+
+    // An old sort undone after someone else added a row is told, and changes nothing.
+    QVERIFY(doc.reorderRows({1, 0, 2, 3}));
+    QVERIFY(theirs.writeRow(theirs.targetFor("P9").row, makeRow("P9")));
+    QTRY_COMPARE(doc.table().dataRowCount(), 5);
+    const QStringList before = cells(doc.table());
+    doc.undoStack().undo();
+    QCOMPARE(cells(doc.table()), before);
+    QCOMPARE(mineAsked.asked, QStringList{"refused: Someone else added or deleted rows since; the order was not "
+                                          "changed. Sort again."});
 }
 
 void TestSharedTable::documentConflicts_data()
