@@ -140,6 +140,12 @@ int main(int argc, char **argv)
         }
         std::printf("a window's Over Write, sent and shown (median of %d, goal under 20 ms): %.2f ms\n", kRuns,
                     median(commands));
+        // The whole Table copied into a new shared table (Save As Shared Table).
+        clock.restart();
+        const QString copy = QString(text).replace(QStringLiteral("table=bench"), QStringLiteral("table=bench_copy"));
+        const DocumentService::SaveResult saved = service.saveAsShared(copy);
+        std::printf("Save As Shared Table of %d rows: %.0f ms (%s)\n", service.document().table().dataRowCount(),
+                    double(clock.nsecsElapsed()) / 1e6, saved.ok() ? "done" : qPrintable(saved.write.error));
     }
 
     const double before = memoryMb("VmRSS:");

@@ -78,7 +78,7 @@ bool SharedSession::create(const SharedLocation &location, QString *error)
         insert.values = table.rowAt(row);
         edits.push_back(std::move(insert));
     }
-    const SharedResult result = m_shared.applyEdits(edits);
+    const SharedResult result = m_shared.applyEdits(std::move(edits));
     if (!result.ok()) {
         *error = result.status == SharedResult::Status::Conflict
                      ? text("Someone else wrote to the shared table \"%1\" meanwhile. Choose the name of a new table.")
@@ -391,7 +391,7 @@ bool SharedSession::commit(const std::vector<DocumentChange> &steps)
         }
         if (planned.edits.empty())
             return false; // nothing left to write: every row stays as the others made it
-        const SharedResult result = m_shared.applyEdits(planned.edits);
+        const SharedResult result = m_shared.applyEdits(std::move(planned.edits));
         if (result.ok()) {
             refresh();
             return true;

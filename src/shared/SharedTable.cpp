@@ -945,9 +945,68 @@ bool SharedTable::applyEdit(Transaction &t, const SharedEdit &edit, SharedResult
     return false;
 }
 
-SharedResult SharedTable::applyEdits(const std::vector<SharedEdit> &edits)
+namespace {
+
+// A PostgreSQL array literal of texts, each element quoted, for one bound value.
+QVariant textArray(const QStringList &values)
 {
-    std::vector<SharedEdit> cleaned = edits;
+    QString literal = QStringLiteral("{");
+    for (int i = 0; i < values.size(); ++i) {
+        QString element = values.at(i);
+        element.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('"'), QLatin1String("\\\""));
+        if (i > 0)
+            literal += QLatin1Char(',');
+        literal += QLatin1Char('"') + element + QLatin1Char('"');
+    }
+    return QVariant(literal + QLatin1Char('}'));
+}
+
+} // namespace
+
+bool SharedTable::appendRows(Transaction &t, const std::vector<SharedEdit> &edits, size_t first, size_t end,
+                             SharedResult &result)
+{
+    QStringList keys;
+    for (size_t i = first; i < end; ++i)
+        keys << foldedCode(edits[i].values[0]);
+    const QString table = quoted(m_location.table());
+    if (!t.exec(QStringLiteral("SELECT %1 FROM %2 WHERE code_key = ANY(CAST(? AS text[]))").arg(rowColumns(), table),
+                {textArray(keys)}))
+        return false;
+    QHash<QString, SharedRow> taken;
+    while (t.query().next()) {
+        const SharedRow row = readRow(t.query());
+        taken.insert(foldedCode(row.cells[0]), row);
+    }
+    for (size_t i = first; i < end; ++i) {
+        const auto found = taken.constFind(keys.at(int(i - first)));
+        if (found != taken.constEnd())
+            conflict(result, edits[i].values[0], &*found, &edits[i].values, 0);
+    }
+    if (!result.conflicts.empty())
+        return false;
+    QVariantList bound = {t.change, textArray(keys)};
+    QStringList columns, arrays, picked;
+    for (int col = 0; col < Table::kColumns; ++col) {
+        QStringList cells;
+        for (size_t i = first; i < end; ++i)
+            cells << edits[i].values[size_t(col)];
+        bound << textArray(cells);
+        columns << (col == 0 ? QStringLiteral("code") : QStringLiteral("d%1").arg(col));
+        arrays << QStringLiteral("CAST(? AS text[])");
+        picked << QStringLiteral("v.") + columns.back();
+    }
+    return t.exec(QStringLiteral("INSERT INTO %1 (changed, version, position, code_key, %2) "
+                                 "SELECT ?, 1, (SELECT COALESCE(MAX(position), 0) FROM %1) + v.n, v.code_key, %4 "
+                                 "FROM unnest(CAST(? AS text[]), %3) WITH ORDINALITY AS v(code_key, %2, n)")
+                      .arg(table, columns.join(QStringLiteral(", ")), arrays.join(QStringLiteral(", ")),
+                           picked.join(QStringLiteral(", "))),
+                  bound);
+}
+
+SharedResult SharedTable::applyEdits(std::vector<SharedEdit> edits)
+{
+    std::vector<SharedEdit> &cleaned = edits;
     QSet<QString> inserted;
     for (SharedEdit &edit : cleaned) {
         if (edit.kind == SharedEdit::Kind::Order) {
@@ -972,11 +1031,18 @@ SharedResult SharedTable::applyEdits(const std::vector<SharedEdit> &edits)
     }
     return runCommand([&](Transaction &t, SharedResult &result) {
         // Every step is checked, so all the rows found changed are told at once; nothing is kept unless all fit.
+        // New rows that go after the last one are sent together, a few statements for any number of rows.
         bool written = true;
-        for (const SharedEdit &edit : cleaned) {
-            if (!applyEdit(t, edit, result) && (!t.ok() || result.conflicts.empty()))
+        for (size_t i = 0; i < cleaned.size();) {
+            size_t end = i;
+            while (end < cleaned.size() && end - i < size_t(kPageRows) &&
+                   cleaned[end].kind == SharedEdit::Kind::Insert && cleaned[end].id == 0)
+                ++end;
+            const bool done = end - i > 1 ? appendRows(t, cleaned, i, end, result) : applyEdit(t, cleaned[i], result);
+            if (!done && (!t.ok() || result.conflicts.empty()))
                 return false;
             written = written && result.conflicts.empty();
+            i = std::max(end, i + 1);
         }
         return written;
     });

@@ -154,7 +154,7 @@ public:
 
     // The steps of one command, in order, as one transaction: all of them, or none when one finds its row
     // other than the user saw it (every such row is told) or cannot be stored.
-    SharedResult applyEdits(const std::vector<SharedEdit> &edits);
+    SharedResult applyEdits(std::vector<SharedEdit> edits);
 
     // Brings what this connection knows up to the table's present state; emits changesArrived when
     // something changed. False when the server could not be reached.
@@ -188,6 +188,9 @@ private:
     bool removeStored(Transaction &t, qint64 id);
     bool applyEdit(Transaction &t, const SharedEdit &edit, SharedResult &result);
     bool placeRows(Transaction &t, const std::vector<Placement> &order, SharedResult &result);
+    // New rows edits[first..end) after the last row, in a few statements.
+    bool appendRows(Transaction &t, const std::vector<SharedEdit> &edits, size_t first, size_t end,
+                    SharedResult &result);
     void applyRemovals(const std::vector<qint64> &removed, SharedChanges &changes);
     // Takes one row as the server holds it; true when the order of the rows may have changed.
     bool applyRow(const SharedRow &row, SharedChanges &changes);

@@ -879,6 +879,10 @@ void TestSharedTable::saveAsSharedAndBack()
     doc.setHeadings({"Name"});
     QVERIFY(service.writeRow(service.targetFor("A1").row, makeRow("A1", "first")));
     QVERIFY(service.writeRow(service.targetFor("a2").row, makeRow("a2", "second")));
+    // Text that an array literal or a statement would take apart, sent with the others in one go.
+    Table::Row awkward = makeRow("Q\"{1}", "a\\b, \"c\" {d} NULL");
+    awkward[2] = QStringLiteral("caf\u00e9 \u20ac5 'x'");
+    QVERIFY(service.writeRow(service.targetFor(awkward[0]).row, awkward));
     const QStringList before = cells(doc.table());
 
     const QString location = m_server.location(QStringLiteral("copied"));
