@@ -28,18 +28,18 @@ struct Control {
 // In definition order. Where two controls share a rectangle, the one listed first lies over the one
 // listed later: each up picture lies over its down picture.
 constexpr std::array<Control, 12> kControls{{
-    {"PicSearchUp", 6960, 20, 990, 975, 1},
-    {"PicLabelUp", 8040, 20, 990, 975, 10},
-    {"PicDeleteUp", 5880, 20, 990, 975, 2},
-    {"PicEditUp", 4800, 20, 990, 975, 3},
-    {"PicNewUp", 3720, 20, 990, 975, 4},
-    {"PicLogo", 0, 0, 3675, 1035, 5},
-    {"Grid", 240, 1200, 8775, 4935, 0},
-    {"PicNewDown", 3720, 20, 990, 975, 6},
-    {"PicEditDown", 4800, 20, 990, 975, 7},
-    {"PicDeleteDown", 5880, 20, 990, 975, 8},
-    {"PicLabelDown", 8040, 20, 990, 975, 11},
-    {"PicSearchDown", 6960, 20, 990, 975, 9},
+    {"searchButtonUp", 6960, 20, 990, 975, 1},
+    {"labelButtonUp", 8040, 20, 990, 975, 10},
+    {"deleteButtonUp", 5880, 20, 990, 975, 2},
+    {"editButtonUp", 4800, 20, 990, 975, 3},
+    {"newButtonUp", 3720, 20, 990, 975, 4},
+    {"banner", 0, 0, 3675, 1035, 5},
+    {"grid", 240, 1200, 8775, 4935, 0},
+    {"newButtonDown", 3720, 20, 990, 975, 6},
+    {"editButtonDown", 4800, 20, 990, 975, 7},
+    {"deleteButtonDown", 5880, 20, 990, 975, 8},
+    {"labelButtonDown", 8040, 20, 990, 975, 11},
+    {"searchButtonDown", 6960, 20, 990, 975, 9},
 }};
 
 // The control of that name; the names are those above (a wrong name is a programming error).

@@ -65,26 +65,26 @@ AboutDialog::AboutDialog(QWidget *parent)
     using namespace AboutDefinition;
 
     // Created in tab order: OK first, so it has the focus when the dialog opens.
-    m_okButton = addButton(kOkButtonCaption, "cmdOK", kOkButton);
+    m_okButton = addButton(kOkButtonCaption, "okButton", kOkButton);
     m_okButton->setDefault(true);
     setCancelButton(m_okButton);
 
-    m_descriptionLabel = makeLabel(kDescription, kDescriptionLabel, this, "lblDescription");
+    m_descriptionLabel = makeLabel(kDescription, kDescriptionLabel, this, "descriptionLabel");
     m_descriptionLabel->setWordWrap(true);
     setLargeFont(m_descriptionLabel);
 
-    m_titleLabel = makeLabel(kTitle, kTitleLabel, this, "lblTitle");
+    m_titleLabel = makeLabel(kTitle, kTitleLabel, this, "titleLabel");
     setLargeFont(m_titleLabel);
 
-    m_versionLabel = makeLabel(kVersion, kVersionLabel, this, "lblVersion");
+    m_versionLabel = makeLabel(kVersion, kVersionLabel, this, "versionLabel");
     setLargeFont(m_versionLabel);
 
-    m_disclaimerLabel = makeLabel(kDisclaimer, kDisclaimerLabel, this, "lblDisclaimer");
+    m_disclaimerLabel = makeLabel(kDisclaimer, kDisclaimerLabel, this, "disclaimerLabel");
     m_disclaimerLabel->setWordWrap(true);
 
     // The banner can take the focus, last in the tab order; Enter and Esc still press OK from there.
     m_banner = new QLabel(this);
-    m_banner->setObjectName(QStringLiteral("PicQuillmarsh"));
+    m_banner->setObjectName(QStringLiteral("banner"));
     m_banner->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
     m_banner->setLineWidth(2);
     m_banner->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -99,7 +99,7 @@ AboutDialog::AboutDialog(QWidget *parent)
         m_separatorLines[size_t(i)] = new LineShape(QPoint(Twips::toPixels(line.x1), Twips::toPixels(line.y1)),
                                          QPoint(Twips::toPixels(line.x2), Twips::toPixels(line.y2)), line.widthPixels,
                                          QColor(line.red, line.green, line.blue), line.role, this);
-        m_separatorLines[size_t(i)]->setObjectName(QStringLiteral("Line1_%1").arg(i));
+        m_separatorLines[size_t(i)]->setObjectName(QStringLiteral("separatorLine%1").arg(i));
     }
 
     connect(m_okButton, &QPushButton::clicked, this, &AboutDialog::okClicked);

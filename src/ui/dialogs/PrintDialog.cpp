@@ -15,8 +15,8 @@ PrintDialog::PrintDialog(QWidget *parent)
     using namespace PrintDefinition;
 
     // Created in tab order: OK, Cancel, then the frame with its two option buttons.
-    m_okButton = addButton(kOkButtonCaption, "cmdOK", kOkButton);
-    m_cancelButton = addButton(kCancelButtonCaption, "cmdCancel", kCancelButton);
+    m_okButton = addButton(kOkButtonCaption, "okButton", kOkButton);
+    m_cancelButton = addButton(kCancelButtonCaption, "cancelButton", kCancelButton);
     // Neither button is the default: Enter presses only the button that has the focus (keyPressEvent).
     for (QPushButton *button : {m_okButton, m_cancelButton}) {
         button->setAutoDefault(false);
@@ -24,11 +24,11 @@ PrintDialog::PrintDialog(QWidget *parent)
     }
 
     m_printGroup = new QGroupBox(QString::fromLatin1(kPrintGroupCaption), this);
-    m_printGroup->setObjectName(QStringLiteral("Frame1"));
+    m_printGroup->setObjectName(QStringLiteral("printGroup"));
     place(m_printGroup, kPrintGroup);
     for (int i = 0; i < int(m_printChoices.size()); ++i) {
         auto *option = new QRadioButton(QString::fromLatin1(kPrintChoiceCaptions[i]), m_printGroup);
-        option->setObjectName(QStringLiteral("OptPrint%1").arg(i));
+        option->setObjectName(QStringLiteral("printChoice%1").arg(i));
         place(option, kPrintChoices[i]);
         m_printChoices[size_t(i)] = option;
     }

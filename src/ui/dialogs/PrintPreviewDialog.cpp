@@ -71,7 +71,7 @@ private:
 PrintPreviewDialog::PrintPreviewDialog(const QSizeF &paper, const QRectF &printable, Pages pages, QWidget *parent)
     : QDialog(parent), m_paper(paper), m_printable(printable), m_pages(std::move(pages))
 {
-    setObjectName(QStringLiteral("PrintPreviewDialog"));
+    setObjectName(QStringLiteral("printPreviewDialog"));
     setWindowTitle(QStringLiteral("Print Preview"));
 
     m_printButton = new QPushButton(QStringLiteral("&Print..."), this);

@@ -17,17 +17,17 @@ SearchDialog::SearchDialog(QWidget *parent)
     using namespace SearchDefinition;
 
     auto *label = new QLabel(QString::fromLatin1(kCodeLabelCaption), this);
-    label->setObjectName(QStringLiteral("lblDetails0"));
+    label->setObjectName(QStringLiteral("codeLabel"));
     place(label, kCodeLabel);
     m_codeLabel = label;
     m_codeBox = new TextBox(kCodeLength, this);
-    m_codeBox->setObjectName(QStringLiteral("txtPeopleCode"));
+    m_codeBox->setObjectName(QStringLiteral("codeEdit"));
     place(m_codeBox, kCodeBox);
     label->setBuddy(m_codeBox);
 
-    m_okButton = addButton(kOkButtonCaption, "cmdOK", kOkButton);
+    m_okButton = addButton(kOkButtonCaption, "okButton", kOkButton);
     m_okButton->setDefault(true);
-    m_cancelButton = addButton(kCancelButtonCaption, "cmdCancel", kCancelButton);
+    m_cancelButton = addButton(kCancelButtonCaption, "cancelButton", kCancelButton);
     connect(m_okButton, &QPushButton::clicked, this, &SearchDialog::okClicked);
     connect(m_cancelButton, &QPushButton::clicked, this, &SearchDialog::cancelClicked);
 

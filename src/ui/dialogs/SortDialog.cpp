@@ -47,7 +47,7 @@ QComboBox *orderBox(const QString &accessibleName, QWidget *parent)
 
 SortDialog::SortDialog(const QStringList &headings, QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("SortDialog"));
+    setObjectName(QStringLiteral("sortDialog"));
     setWindowTitle(QStringLiteral("Sort Rows"));
 
     // Created in tab order. The combo boxes show the headings as plain text, "&" and all.

@@ -157,7 +157,7 @@ void MainWindow::createControls()
     // However small the user makes the window, the banner and the picture buttons stay whole.
     QRect pictures;
     for (const Def::Control &c : Def::kControls)
-        if (QLatin1String(c.name) != QLatin1String("Grid"))
+        if (QLatin1String(c.name) != QLatin1String("grid"))
             pictures |= Twips::rect(c.left, c.top, c.width, c.height);
     client->setMinimumSize(pictures.right() + 1, pictures.bottom() + 1);
 }
@@ -165,21 +165,21 @@ void MainWindow::createControls()
 void MainWindow::createControl(QWidget *client, const char *name)
 {
     static constexpr PictureButtonDefinition kPictureButtons[] = {
-        {"PicNewUp", &MainWindow::m_newButtonUp, Bitmaps::Button::New, false, "New", kNewTip},
-        {"PicNewDown", &MainWindow::m_newButtonDown, Bitmaps::Button::New, true, "New", kNewTip},
-        {"PicEditUp", &MainWindow::m_editButtonUp, Bitmaps::Button::Edit, false, "Edit", kEditTip},
-        {"PicEditDown", &MainWindow::m_editButtonDown, Bitmaps::Button::Edit, true, "Edit", kEditTip},
-        {"PicDeleteUp", &MainWindow::m_deleteButtonUp, Bitmaps::Button::Delete, false, "Delete", kDeleteTip},
-        {"PicDeleteDown", &MainWindow::m_deleteButtonDown, Bitmaps::Button::Delete, true, "Delete", kDeleteTip},
-        {"PicSearchUp", &MainWindow::m_searchButtonUp, Bitmaps::Button::Search, false, "Search", kSearchTip},
-        {"PicSearchDown", &MainWindow::m_searchButtonDown, Bitmaps::Button::Search, true, "Search", kSearchTip},
-        {"PicLabelUp", &MainWindow::m_labelButtonUp, Bitmaps::Button::Label, false, "Labels", kLabelsTip},
-        {"PicLabelDown", &MainWindow::m_labelButtonDown, Bitmaps::Button::Label, true, "Labels", kLabelsTip},
+        {"newButtonUp", &MainWindow::m_newButtonUp, Bitmaps::Button::New, false, "New", kNewTip},
+        {"newButtonDown", &MainWindow::m_newButtonDown, Bitmaps::Button::New, true, "New", kNewTip},
+        {"editButtonUp", &MainWindow::m_editButtonUp, Bitmaps::Button::Edit, false, "Edit", kEditTip},
+        {"editButtonDown", &MainWindow::m_editButtonDown, Bitmaps::Button::Edit, true, "Edit", kEditTip},
+        {"deleteButtonUp", &MainWindow::m_deleteButtonUp, Bitmaps::Button::Delete, false, "Delete", kDeleteTip},
+        {"deleteButtonDown", &MainWindow::m_deleteButtonDown, Bitmaps::Button::Delete, true, "Delete", kDeleteTip},
+        {"searchButtonUp", &MainWindow::m_searchButtonUp, Bitmaps::Button::Search, false, "Search", kSearchTip},
+        {"searchButtonDown", &MainWindow::m_searchButtonDown, Bitmaps::Button::Search, true, "Search", kSearchTip},
+        {"labelButtonUp", &MainWindow::m_labelButtonUp, Bitmaps::Button::Label, false, "Labels", kLabelsTip},
+        {"labelButtonDown", &MainWindow::m_labelButtonDown, Bitmaps::Button::Label, true, "Labels", kLabelsTip},
     };
 
     const qreal ratio = devicePixelRatioF();
     const QLatin1String control(name);
-    if (control == QLatin1String("Grid")) {
+    if (control == QLatin1String("grid")) {
         auto *grid = new GridView(m_document.table(), client);
         m_model = grid->tableModel();
         m_grid = grid;
@@ -191,7 +191,7 @@ void MainWindow::createControl(QWidget *client, const char *name)
         connect(grid, &GridView::contextMenuRequested, this, &MainWindow::showContextMenu);
         return;
     }
-    if (control == QLatin1String("PicLogo")) {
+    if (control == QLatin1String("banner")) {
         m_banner = new QLabel(client);
         m_banner->setFrameStyle(QFrame::WinPanel | QFrame::Sunken); // a 3-D edge two pixels wide
         m_banner->setPixmap(Bitmaps::banner(ratio));
@@ -245,7 +245,7 @@ QAction *MainWindow::addCommand(QMenu *menu, const Def::MenuItem &item)
 
 void MainWindow::createFileMenu()
 {
-    m_fileMenu = addMenu(Def::kFileMenuCaption, "mnuFile");
+    m_fileMenu = addMenu(Def::kFileMenuCaption, "fileMenu");
     // Whatever a File command met, the pointer is back at its default when it ends.
     const auto add = [this](const Def::MenuItem &item, void (MainWindow::*command)()) {
         connect(addCommand(m_fileMenu, item), &QAction::triggered, this, [this, command] {
@@ -271,7 +271,7 @@ void MainWindow::createFileMenu()
 
 void MainWindow::createEditMenu()
 {
-    m_editMenu = addMenu(Def::kEditMenuCaption, "mnuEdit");
+    m_editMenu = addMenu(Def::kEditMenuCaption, "editMenu");
     // The history's own actions: enabled only while there is something to take back or do again, and
     // named after that command ("Undo Delete Row P4").
     QUndoStack &history = m_document.undoStack();
@@ -296,7 +296,7 @@ void MainWindow::createEditMenu()
 void MainWindow::createTableMenu()
 {
     // The menu works whatever the busy pointer shows; only the picture buttons look at it.
-    m_tableMenu = addMenu(Def::kTableMenuCaption, "mnuGrid");
+    m_tableMenu = addMenu(Def::kTableMenuCaption, "tableMenu");
     connect(addCommand(m_tableMenu, Def::kNewRowItem), &QAction::triggered, this, &MainWindow::newDetails);
     connect(addCommand(m_tableMenu, Def::kEditRowItem), &QAction::triggered, this, &MainWindow::editDetails);
     connect(addCommand(m_tableMenu, Def::kDeleteRowItem), &QAction::triggered, this, &MainWindow::deleteDetails);
@@ -310,7 +310,7 @@ void MainWindow::createTableMenu()
 
 void MainWindow::createHelpMenu()
 {
-    m_helpMenu = addMenu(Def::kHelpMenuCaption, "mnuHelp");
+    m_helpMenu = addMenu(Def::kHelpMenuCaption, "helpMenu");
     connect(addCommand(m_helpMenu, Def::kHelpContentsItem), &QAction::triggered, this,
             [this] { helpWindow()->showContents(); });
     connect(addCommand(m_helpMenu, Def::kShortcutsItem), &QAction::triggered, this, [this] {
@@ -355,7 +355,7 @@ void MainWindow::fitGridToWindow()
     const QSize area = gridArea();
     const LayoutRule::GridSize current{Twips::fromPixels(area.width()), Twips::fromPixels(area.height())};
     const LayoutRule::GridSize size = LayoutRule::gridSize(
-        Twips::fromPixels(outer.width()), Twips::fromPixels(outer.height()), Def::control("Grid").top, current);
+        Twips::fromPixels(outer.width()), Twips::fromPixels(outer.height()), Def::control("grid").top, current);
     setGridArea(QSize(Twips::toPixels(size.width), Twips::toPixels(size.height)));
 }
 
