@@ -290,7 +290,7 @@ DocumentService::OpenResult DocumentService::readChecked(const QString &path, Di
         FormFile::Progress progress;
         FormFile::ReadResult outcome;
         const bool merges = m_journalling;
-        m_prompts.runLongWork(doingText("Opening %1", path), progress, [&] {
+        m_prompts.runLongWork(doingText(QT_TRANSLATE_NOOP("DocumentService", "Opening %1"), path), progress, [&] {
             outcome = FormFile::readRecords(path, read, &progress);
             if (outcome.ok() && merges)
                 readBase = TableMerge::Base::of(read);
@@ -382,7 +382,7 @@ bool DocumentService::mergeFromDisk()
     RowStore rows;
     FormFile::ReadResult read;
     FormFile::Progress progress;
-    m_prompts.runLongWork(doingText("Reading %1", path), progress,
+    m_prompts.runLongWork(doingText(QT_TRANSLATE_NOOP("DocumentService", "Reading %1"), path), progress,
                           [&] { read = FormFile::readRecords(path, rows, &progress); });
     if (!read.ok())
         return false;
@@ -399,9 +399,11 @@ bool DocumentService::mergeFromDisk()
     if (theirs.dataRowCount() > 0)
         onTheirs.push_back(DocumentChange::removeRows(theirs, 1, theirs.dataRowCount()));
     if (mergedRows.size() > 1)
-        onTheirs.push_back(DocumentChange::insertRows(1, std::vector<Table::Row>(mergedRows.begin() + 1, mergedRows.end())));
+        onTheirs.push_back(
+            DocumentChange::insertRows(1, std::vector<Table::Row>(mergedRows.begin() + 1, mergedRows.end())));
     onTheirs.push_back(DocumentChange::setHeadings(theirs, mergedRows.front()));
-    m_document.replaceRows(std::move(mergedRows), QCoreApplication::translate("DocumentService", "Merge Changes From Disk"));
+    m_document.replaceRows(std::move(mergedRows),
+                           QCoreApplication::translate("DocumentService", "Merge Changes From Disk"));
     // The file as read is the base of the next merge, and what a save now writes over without asking.
     m_diskState = before;
     m_reloadDeclined = DiskState();
@@ -434,7 +436,7 @@ DocumentService::SaveResult DocumentService::save(const QString &pathGiven)
     result.write = m_document.save(
         path, &progress,
         [&](const std::function<void()> &work) {
-            m_prompts.runLongWork(doingText("Saving %1", path), progress, [&] {
+            m_prompts.runLongWork(doingText(QT_TRANSLATE_NOOP("DocumentService", "Saving %1"), path), progress, [&] {
                 work();
                 if (merges && !progress.cancelled)
                     base = TableMerge::Base::of(table);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
@@ -32,6 +33,13 @@ public:
     // prints it, and ends the document.
     virtual void printPage(int page) = 0;
 };
+
+// The caption of the Cancel button among the buttons of Platform::choose(), which Esc and the title bar's
+// close button press; one text, so that every caller and the platform agree on it in any language.
+inline QString cancelCaption()
+{
+    return QCoreApplication::translate("Platform", "Cancel");
+}
 
 class Platform
 {
@@ -87,7 +95,7 @@ public:
     }
     // A modal question answered by one of `buttons` (their texts, left to right); returns the index of the
     // one pressed. `defaultIndex` is the default button (Enter). Only a button answers it: Esc and the
-    // title bar's close button do nothing, unless one button is "Cancel", which they then press.
+    // title bar's close button do nothing, unless one button is cancelCaption(), which they then press.
     virtual int choose(const QString &text, const QString &title, const QStringList &buttons, int defaultIndex) = 0;
     // The progress of long work (opening, saving or printing a large Table): a modal window with `text`, a
     // bar and a Cancel button (Esc presses it). It appears only when the work lasts longer than about half

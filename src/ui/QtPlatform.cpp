@@ -23,7 +23,7 @@ namespace quill {
 
 namespace {
 
-const QString kFormFilter = QStringLiteral("Form Files (*.fdb)");
+constexpr const char *kFormFilter = QT_TRANSLATE_NOOP("QtPlatform", "Form Files (*.fdb)");
 const QString kFormSuffix = QStringLiteral("fdb");
 
 QMessageBox::Icon boxIcon(MessageIcon icon)
@@ -108,7 +108,7 @@ std::optional<QString> runFileDialog(QFileDialog::AcceptMode mode, const QString
     QFileDialog dialog(QApplication::activeWindow());
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    dialog.setNameFilter(kFormFilter);
+    dialog.setNameFilter(QtPlatform::tr(kFormFilter));
     dialog.setDefaultSuffix(kFormSuffix);
     // Save As asks its own overwrite question, and only Save As asks it.
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
@@ -125,7 +125,6 @@ std::optional<QString> runFileDialog(QFileDialog::AcceptMode mode, const QString
 }
 
 } // namespace
-
 
 void QtPlatform::message(const QString &text, const QString &title, MessageIcon icon)
 {
@@ -175,12 +174,12 @@ int QtPlatform::execDialog(QDialog &dialog)
 
 int QtPlatform::choose(const QString &text, const QString &title, const QStringList &buttons, int defaultIndex)
 {
-    const int cancel = int(buttons.indexOf(QStringLiteral("Cancel")));
+    const int cancel = int(buttons.indexOf(cancelCaption()));
     MessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, cancel < 0);
     std::vector<QPushButton *> pushButtons;
     for (int i = 0; i < buttons.size(); ++i)
-        pushButtons.push_back(box.addButton(buttons.at(i), i == cancel ? QMessageBox::RejectRole
-                                                                      : QMessageBox::AcceptRole));
+        pushButtons.push_back(
+            box.addButton(buttons.at(i), i == cancel ? QMessageBox::RejectRole : QMessageBox::AcceptRole));
     if (defaultIndex >= 0 && defaultIndex < int(pushButtons.size()))
         box.setDefaultButton(pushButtons[size_t(defaultIndex)]);
     if (cancel >= 0)
@@ -199,7 +198,7 @@ std::optional<QString> runCsvFileDialog(QFileDialog::AcceptMode mode, const QStr
     QFileDialog dialog(QApplication::activeWindow());
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    dialog.setNameFilters({QStringLiteral("CSV Files (*.csv)"), QStringLiteral("All Files (*)")});
+    dialog.setNameFilters({QtPlatform::tr("CSV Files (*.csv)"), QtPlatform::tr("All Files (*)")});
     dialog.setDefaultSuffix(QStringLiteral("csv"));
     if (!startName.trimmed().isEmpty()) {
         const QFileInfo start(startName);
@@ -295,8 +294,7 @@ int progressRange(qint64 count)
 void QtPlatform::beginProgress(const QString &text, qint64 total)
 {
     endProgress();
-    m_progress =
-        new QProgressDialog(text, QStringLiteral("Cancel"), 0, progressRange(total), QApplication::activeWindow());
+    m_progress = new QProgressDialog(text, cancelCaption(), 0, progressRange(total), QApplication::activeWindow());
     m_progress->setWindowTitle(QApplication::applicationName());
     m_progress->setWindowModality(Qt::ApplicationModal);
     m_progress->setAutoReset(false);

@@ -17,6 +17,8 @@ namespace quill {
 // application's override cursor.
 class QtPlatform : public Platform
 {
+    Q_DECLARE_TR_FUNCTIONS(QtPlatform)
+
 public:
     QtPlatform();
     ~QtPlatform() override;

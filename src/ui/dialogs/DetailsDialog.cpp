@@ -8,15 +8,9 @@
 #include <QLabel>
 #include <QPushButton>
 
-const QString DetailsDialog::kCodeRequired = QStringLiteral("A Code must be entered.");
-const QString DetailsDialog::kDetailsTitle = QStringLiteral("Details");
-const QString DetailsDialog::kOverwriteQuestion =
-    QStringLiteral("This code already exists for this file. Modify this existing code by over writing?");
-const QString DetailsDialog::kOverwriteTitle = QStringLiteral("Over Write?");
-
 DetailsDialog::DetailsDialog(QWidget *parent)
-    : FormDialog(QString::fromLatin1(DetailsDefinition::kCaption), DetailsDefinition::kClientWidth,
-                 DetailsDefinition::kClientHeight, Bitmaps::folderIcon(), parent)
+    : FormDialog(tr(DetailsDefinition::kCaption), DetailsDefinition::kClientWidth, DetailsDefinition::kClientHeight,
+                 Bitmaps::folderIcon(), parent)
 {
     using namespace DetailsDefinition;
 
@@ -34,11 +28,11 @@ DetailsDialog::DetailsDialog(QWidget *parent)
         m_detailLabels[size_t(i)] = label;
         m_detailBoxes[size_t(i)] = box;
     }
-    m_detailLabels[0]->setText(QString::fromLatin1(kCodeCaption));
+    m_detailLabels[0]->setText(tr(kCodeCaption));
 
-    m_addButton = addButton(kAddButtonCaption, "addButton", kAddButton);
+    m_addButton = addButton(tr(kAddButtonCaption), "addButton", kAddButton);
     m_addButton->setDefault(true);
-    m_cancelButton = addButton(kCancelButtonCaption, "cancelButton", kCancelButton);
+    m_cancelButton = addButton(tr(kCancelButtonCaption), "cancelButton", kCancelButton);
     connect(m_addButton, &QPushButton::clicked, this, &DetailsDialog::addClicked);
     connect(m_cancelButton, &QPushButton::clicked, this, &DetailsDialog::cancelClicked);
 

@@ -19,7 +19,7 @@ QString columnName(const QString &heading, int column)
     const QString name = heading.trimmed();
     if (!name.isEmpty())
         return name;
-    return column == 0 ? Table::kCodeHeading : QStringLiteral("Detail %1").arg(column);
+    return column == 0 ? Table::kCodeHeading : QCoreApplication::translate("DialogHelpers", "Detail %1").arg(column);
 }
 
 QString columnName(const QStringList &headings, int column)

@@ -27,9 +27,6 @@ namespace Def = MainWindowDefinition;
 
 static_assert(Def::kGridColumns == Table::kColumns, "the grid holds the Table's sixteen columns");
 
-const QString MainWindow::kTitlePrefix = QStringLiteral("Quillmarsh Information Technology Form - ");
-const QString MainWindow::kUntitledTitle = MainWindow::kTitlePrefix + QStringLiteral("Untitled");
-
 namespace {
 
 // Puts a control where the window's definition has it.
@@ -101,11 +98,11 @@ struct PictureButtonDefinition {
     const char *toolTip;
 };
 
-constexpr const char *kNewTip = "New: add a row (Ctrl+N)";
-constexpr const char *kEditTip = "Edit the selected row (Ctrl+E)";
-constexpr const char *kDeleteTip = "Delete the selected row (Ctrl+D)";
-constexpr const char *kSearchTip = "Search for a row by its code (Ctrl+C)";
-constexpr const char *kLabelsTip = "Labels: rename the column headings";
+constexpr const char *kNewTip = QT_TRANSLATE_NOOP("MainWindow", "New: add a row (Ctrl+N)");
+constexpr const char *kEditTip = QT_TRANSLATE_NOOP("MainWindow", "Edit the selected row (Ctrl+E)");
+constexpr const char *kDeleteTip = QT_TRANSLATE_NOOP("MainWindow", "Delete the selected row (Ctrl+D)");
+constexpr const char *kSearchTip = QT_TRANSLATE_NOOP("MainWindow", "Search for a row by its code (Ctrl+C)");
+constexpr const char *kLabelsTip = QT_TRANSLATE_NOOP("MainWindow", "Labels: rename the column headings");
 
 // Stacking and tab order as the definition gives them. The control listed first lies on top, so the
 // controls are raised from the last listed to the first.
@@ -165,16 +162,26 @@ void MainWindow::createControls()
 void MainWindow::createControl(QWidget *client, const char *name)
 {
     static constexpr PictureButtonDefinition kPictureButtons[] = {
-        {"newButtonUp", &MainWindow::m_newButtonUp, Bitmaps::Button::New, false, "New", kNewTip},
-        {"newButtonDown", &MainWindow::m_newButtonDown, Bitmaps::Button::New, true, "New", kNewTip},
-        {"editButtonUp", &MainWindow::m_editButtonUp, Bitmaps::Button::Edit, false, "Edit", kEditTip},
-        {"editButtonDown", &MainWindow::m_editButtonDown, Bitmaps::Button::Edit, true, "Edit", kEditTip},
-        {"deleteButtonUp", &MainWindow::m_deleteButtonUp, Bitmaps::Button::Delete, false, "Delete", kDeleteTip},
-        {"deleteButtonDown", &MainWindow::m_deleteButtonDown, Bitmaps::Button::Delete, true, "Delete", kDeleteTip},
-        {"searchButtonUp", &MainWindow::m_searchButtonUp, Bitmaps::Button::Search, false, "Search", kSearchTip},
-        {"searchButtonDown", &MainWindow::m_searchButtonDown, Bitmaps::Button::Search, true, "Search", kSearchTip},
-        {"labelButtonUp", &MainWindow::m_labelButtonUp, Bitmaps::Button::Label, false, "Labels", kLabelsTip},
-        {"labelButtonDown", &MainWindow::m_labelButtonDown, Bitmaps::Button::Label, true, "Labels", kLabelsTip},
+        {"newButtonUp", &MainWindow::m_newButtonUp, Bitmaps::Button::New, false, QT_TRANSLATE_NOOP("MainWindow", "New"),
+         kNewTip},
+        {"newButtonDown", &MainWindow::m_newButtonDown, Bitmaps::Button::New, true,
+         QT_TRANSLATE_NOOP("MainWindow", "New"), kNewTip},
+        {"editButtonUp", &MainWindow::m_editButtonUp, Bitmaps::Button::Edit, false,
+         QT_TRANSLATE_NOOP("MainWindow", "Edit"), kEditTip},
+        {"editButtonDown", &MainWindow::m_editButtonDown, Bitmaps::Button::Edit, true,
+         QT_TRANSLATE_NOOP("MainWindow", "Edit"), kEditTip},
+        {"deleteButtonUp", &MainWindow::m_deleteButtonUp, Bitmaps::Button::Delete, false,
+         QT_TRANSLATE_NOOP("MainWindow", "Delete"), kDeleteTip},
+        {"deleteButtonDown", &MainWindow::m_deleteButtonDown, Bitmaps::Button::Delete, true,
+         QT_TRANSLATE_NOOP("MainWindow", "Delete"), kDeleteTip},
+        {"searchButtonUp", &MainWindow::m_searchButtonUp, Bitmaps::Button::Search, false,
+         QT_TRANSLATE_NOOP("MainWindow", "Search"), kSearchTip},
+        {"searchButtonDown", &MainWindow::m_searchButtonDown, Bitmaps::Button::Search, true,
+         QT_TRANSLATE_NOOP("MainWindow", "Search"), kSearchTip},
+        {"labelButtonUp", &MainWindow::m_labelButtonUp, Bitmaps::Button::Label, false,
+         QT_TRANSLATE_NOOP("MainWindow", "Labels"), kLabelsTip},
+        {"labelButtonDown", &MainWindow::m_labelButtonDown, Bitmaps::Button::Label, true,
+         QT_TRANSLATE_NOOP("MainWindow", "Labels"), kLabelsTip},
     };
 
     const qreal ratio = devicePixelRatioF();
@@ -184,9 +191,9 @@ void MainWindow::createControl(QWidget *client, const char *name)
         m_model = grid->tableModel();
         m_grid = grid;
         place(m_grid, name);
-        m_grid->setAccessibleName(QStringLiteral("Table"));
-        m_grid->setAccessibleDescription(QStringLiteral("The codes and details; double-click a row to edit it"));
-        m_grid->setToolTip(QStringLiteral("The Table: double-click a row to edit it"));
+        m_grid->setAccessibleName(tr("Table"));
+        m_grid->setAccessibleDescription(tr("The codes and details; double-click a row to edit it"));
+        m_grid->setToolTip(tr("The Table: double-click a row to edit it"));
         connect(grid, &GridView::gridDoubleClicked, this, [this] { editFromGrid(); });
         connect(grid, &GridView::contextMenuRequested, this, &MainWindow::showContextMenu);
         return;
@@ -195,7 +202,7 @@ void MainWindow::createControl(QWidget *client, const char *name)
         m_banner = new QLabel(client);
         m_banner->setFrameStyle(QFrame::WinPanel | QFrame::Sunken); // a 3-D edge two pixels wide
         m_banner->setPixmap(Bitmaps::banner(ratio));
-        m_banner->setAccessibleName(QStringLiteral("Quillmarsh Information Technology"));
+        m_banner->setAccessibleName(tr("Quillmarsh Information Technology"));
         m_banner->setToolTip(m_banner->accessibleName());
         place(m_banner, name);
         return;
@@ -208,8 +215,8 @@ void MainWindow::createControl(QWidget *client, const char *name)
             // through while it is pressed.
             if (!picture.sunken) {
                 box->setActsAsButton(true);
-                box->setAccessibleName(QString::fromLatin1(picture.caption));
-                box->setToolTip(QString::fromLatin1(picture.toolTip));
+                box->setAccessibleName(tr(picture.caption));
+                box->setToolTip(tr(picture.toolTip));
             }
             place(box, name);
             return;
@@ -228,14 +235,14 @@ void MainWindow::createMenus()
 
 QMenu *MainWindow::addMenu(const char *caption, const char *name)
 {
-    QMenu *menu = menuBar()->addMenu(QString::fromLatin1(caption));
+    QMenu *menu = menuBar()->addMenu(tr(caption));
     menu->setObjectName(QString::fromLatin1(name));
     return menu;
 }
 
 QAction *MainWindow::addCommand(QMenu *menu, const Def::MenuItem &item)
 {
-    QAction *action = menu->addAction(QString::fromLatin1(item.caption));
+    QAction *action = menu->addAction(tr(item.caption));
     action->setObjectName(QString::fromLatin1(item.name));
     action->setShortcuts(Def::shortcuts(item));
     // The shortcuts work wherever the focus is in the window, the grid included.
@@ -276,7 +283,7 @@ void MainWindow::createEditMenu()
     // named after that command ("Undo Delete Row P4").
     QUndoStack &history = m_document.undoStack();
     for (const Def::MenuItem *item : {&Def::kUndoItem, &Def::kRedoItem}) {
-        const QString caption = QString::fromLatin1(item->caption);
+        const QString caption = tr(item->caption);
         QAction *action = item == &Def::kUndoItem ? history.createUndoAction(m_editMenu, caption)
                                                   : history.createRedoAction(m_editMenu, caption);
         action->setObjectName(QString::fromLatin1(item->name));
@@ -395,7 +402,7 @@ void MainWindow::setTitleFor(const QString &path)
     // shows the path as it is, so they are doubled (Qt's escape for them).
     QString escaped = path;
     escaped.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
-    setWindowTitle(path.isEmpty() ? kUntitledTitle : kTitlePrefix + escaped);
+    setWindowTitle(tr("Quillmarsh Information Technology Form - %1").arg(path.isEmpty() ? tr("Untitled") : escaped));
 }
 
 PictureBox *MainWindow::upPicture(PictureButton button) const

@@ -38,16 +38,13 @@ struct MenuItem;
 // is a command pushed on the document's history, and the Table is changed exactly when that history is
 // not at its clean state. Each menu command is a named QAction with its own slot. The operations are
 // split by command family over MainWindow.cpp (start-up, layout, menus, closing), MainWindowFile.cpp
-// (File commands, through the document service), MainWindowTable.cpp (Table commands and picture buttons) and MainWindowPrint.cpp
-// (printing and the About box).
+// (File commands, through the document service), MainWindowTable.cpp (Table commands and picture buttons) and
+// MainWindowPrint.cpp (printing and the About box).
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
 
 public:
-    static const QString kTitlePrefix;   // "Quillmarsh Information Technology Form - "
-    static const QString kUntitledTitle; // kTitlePrefix + "Untitled"
-
     enum class PictureButton { New, Edit, Delete, Search, Label };
 
     explicit MainWindow(quill::Platform &platform, QWidget *parent = nullptr);
