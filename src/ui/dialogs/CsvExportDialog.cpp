@@ -72,13 +72,9 @@ CsvExportDialog::CsvExportDialog(const CsvWriter::Options &options, QWidget *par
                   this);
     m_spreadsheetNote->setObjectName(QStringLiteral("spreadsheetNote"));
 
-    m_okButton = new QPushButton(tr("&OK"), this);
-    m_okButton->setObjectName(QStringLiteral("okButton"));
-    m_okButton->setDefault(true);
-    m_cancelButton = new QPushButton(tr("&Cancel"), this);
-    m_cancelButton->setObjectName(QStringLiteral("cancelButton"));
-    connect(m_okButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    const DialogHelpers::OkCancelButtons buttons = DialogHelpers::okCancelButtons(*this);
+    m_okButton = buttons.ok;
+    m_cancelButton = buttons.cancel;
 
     auto *grid = new QGridLayout;
     grid->addWidget(encodingLabel, 0, 0);
@@ -92,14 +88,9 @@ CsvExportDialog::CsvExportDialog(const CsvWriter::Options &options, QWidget *par
     grid->addWidget(m_spreadsheetNote, 6, 1);
     grid->setColumnStretch(1, 1);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_okButton);
-    buttons->addWidget(m_cancelButton);
-
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(grid);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
     // The notes wrap at a width that keeps the dialog of a comfortable size at any font.
     const int noteWidth = fontMetrics().averageCharWidth() * 48;
     m_encodingNote->setMinimumWidth(noteWidth);

@@ -153,18 +153,10 @@ CsvImportDialog::CsvImportDialog(const QByteArray &bytes, const QString &fileNam
     layout->addWidget(m_scrollArea, 1);
     m_takeHeadingsBox->setChecked(takeHeadingsFirst);
 
-    m_okButton = new QPushButton(tr("&OK"), this);
-    m_okButton->setObjectName(QStringLiteral("okButton"));
-    m_okButton->setDefault(true);
-    m_cancelButton = new QPushButton(tr("&Cancel"), this);
-    m_cancelButton->setObjectName(QStringLiteral("cancelButton"));
-    connect(m_okButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_okButton);
-    buttons->addWidget(m_cancelButton);
-    layout->addLayout(buttons);
+    const DialogHelpers::OkCancelButtons buttons = DialogHelpers::okCancelButtons(*this);
+    m_okButton = buttons.ok;
+    m_cancelButton = buttons.cancel;
+    layout->addLayout(buttons.row);
 
     // The sentences wrap at a width that keeps the dialog of a comfortable size at any font.
     setMinimumWidth(fontMetrics().averageCharWidth() * 80);
