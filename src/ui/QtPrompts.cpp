@@ -100,25 +100,39 @@ private:
     bool m_answersOnly;
 };
 
-std::optional<QString> runFileDialog(QFileDialog::AcceptMode mode, const QString &currentName)
+// A file chooser for one kind of file (`filters`, `suffix`), starting where `startName` is, with its name
+// filled in. No value: the user cancelled.
+std::optional<QString> runFileDialog(QFileDialog::AcceptMode mode, const QString &startName, const QStringList &filters,
+                                     const QString &suffix, bool confirmOverwrite)
 {
     QFileDialog dialog(QApplication::activeWindow());
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    dialog.setNameFilter(QtPrompts::tr(kFormFilter));
-    dialog.setDefaultSuffix(kFormSuffix);
-    // Save As asks its own overwrite question, and only Save As asks it.
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
-    // Start where the current form file is, with its name filled in.
-    if (!currentName.trimmed().isEmpty()) {
-        const QFileInfo current(currentName);
-        if (current.dir().exists())
-            dialog.setDirectory(current.absolutePath());
-        dialog.selectFile(current.fileName());
+    dialog.setNameFilters(filters);
+    dialog.setDefaultSuffix(suffix);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !confirmOverwrite);
+    if (!startName.trimmed().isEmpty()) {
+        const QFileInfo start(startName);
+        if (start.dir().exists())
+            dialog.setDirectory(start.absolutePath());
+        dialog.selectFile(start.fileName());
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().constFirst();
+}
+
+// The form file choosers. Save As asks its own overwrite question, and only Save As asks it.
+std::optional<QString> runFormFileDialog(QFileDialog::AcceptMode mode, const QString &currentName)
+{
+    return runFileDialog(mode, currentName, {QtPrompts::tr(kFormFilter)}, kFormSuffix, false);
+}
+
+// The CSV file choosers; the Save chooser asks before replacing a file.
+std::optional<QString> runCsvFileDialog(QFileDialog::AcceptMode mode, const QString &startName)
+{
+    return runFileDialog(mode, startName, {QtPrompts::tr("CSV Files (*.csv)"), QtPrompts::tr("All Files (*)")},
+                         QStringLiteral("csv"), true);
 }
 
 } // namespace
@@ -139,12 +153,12 @@ Answer QtPrompts::question(const QString &text, const QString &title)
 
 std::optional<QString> QtPrompts::chooseOpenFile(const QString &currentName)
 {
-    return runFileDialog(QFileDialog::AcceptOpen, currentName);
+    return runFormFileDialog(QFileDialog::AcceptOpen, currentName);
 }
 
 std::optional<QString> QtPrompts::chooseSaveFile(const QString &currentName)
 {
-    return runFileDialog(QFileDialog::AcceptSave, currentName);
+    return runFormFileDialog(QFileDialog::AcceptSave, currentName);
 }
 
 int QtPrompts::execDialog(QDialog &dialog)
@@ -170,28 +184,6 @@ int QtPrompts::choose(const QString &text, const QString &title, const QStringLi
             return int(i);
     return cancel >= 0 ? cancel : defaultIndex;
 }
-
-namespace {
-
-std::optional<QString> runCsvFileDialog(QFileDialog::AcceptMode mode, const QString &startName)
-{
-    QFileDialog dialog(QApplication::activeWindow());
-    dialog.setAcceptMode(mode);
-    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    dialog.setNameFilters({QtPrompts::tr("CSV Files (*.csv)"), QtPrompts::tr("All Files (*)")});
-    dialog.setDefaultSuffix(QStringLiteral("csv"));
-    if (!startName.trimmed().isEmpty()) {
-        const QFileInfo start(startName);
-        if (start.dir().exists())
-            dialog.setDirectory(start.absolutePath());
-        dialog.selectFile(start.fileName());
-    }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::nullopt;
-    return dialog.selectedFiles().constFirst();
-}
-
-} // namespace
 
 std::optional<QString> QtPrompts::chooseCsvOpenFile(const QString &startName)
 {
