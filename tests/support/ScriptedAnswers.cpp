@@ -72,12 +72,12 @@ void ScriptedAnswers::expectQuestion(const QString &text, const QString &title, 
 
 void ScriptedAnswers::expectOpenFile(std::optional<QString> chosen)
 {
-    m_script.push_back(Step{Kind::OpenFile, {}, {}, MessageIcon::None, Answer::No, chosen, false, {}, nullptr, {}});
+    m_script.push_back(fileStep(Kind::OpenFile, std::move(chosen)));
 }
 
 void ScriptedAnswers::expectSaveFile(std::optional<QString> chosen)
 {
-    m_script.push_back(Step{Kind::SaveFile, {}, {}, MessageIcon::None, Answer::No, chosen, false, {}, nullptr, {}});
+    m_script.push_back(fileStep(Kind::SaveFile, std::move(chosen)));
 }
 
 void ScriptedAnswers::expectPrinter(bool chosen)
@@ -160,16 +160,12 @@ Answer ScriptedAnswers::question(const QString &text, const QString &title)
 
 std::optional<QString> ScriptedAnswers::chooseOpenFile(const QString &currentName)
 {
-    m_chooserStartNames << currentName;
-    auto step = take(Kind::OpenFile, QStringLiteral("Open dialog"));
-    return step ? step->chosen : std::nullopt;
+    return chosenFile(Kind::OpenFile, currentName);
 }
 
 std::optional<QString> ScriptedAnswers::chooseSaveFile(const QString &currentName)
 {
-    m_chooserStartNames << currentName;
-    auto step = take(Kind::SaveFile, QStringLiteral("Save dialog"));
-    return step ? step->chosen : std::nullopt;
+    return chosenFile(Kind::SaveFile, currentName);
 }
 
 int ScriptedAnswers::execDialog(QDialog &dialog)
@@ -233,25 +229,33 @@ int ScriptedAnswers::choose(const QString &text, const QString &title, const QSt
 
 void ScriptedAnswers::expectCsvOpenFile(std::optional<QString> chosen)
 {
-    m_script.push_back(Step{Kind::CsvOpenFile, {}, {}, MessageIcon::None, Answer::No, chosen, false, {}, nullptr, {}});
+    m_script.push_back(fileStep(Kind::CsvOpenFile, std::move(chosen)));
 }
 
 void ScriptedAnswers::expectCsvSaveFile(std::optional<QString> chosen)
 {
-    m_script.push_back(Step{Kind::CsvSaveFile, {}, {}, MessageIcon::None, Answer::No, chosen, false, {}, nullptr, {}});
+    m_script.push_back(fileStep(Kind::CsvSaveFile, std::move(chosen)));
 }
 
 std::optional<QString> ScriptedAnswers::chooseCsvOpenFile(const QString &startName)
 {
-    m_chooserStartNames << startName;
-    auto step = take(Kind::CsvOpenFile, QStringLiteral("CSV Open dialog"));
-    return step ? step->chosen : std::nullopt;
+    return chosenFile(Kind::CsvOpenFile, startName);
 }
 
 std::optional<QString> ScriptedAnswers::chooseCsvSaveFile(const QString &startName)
 {
+    return chosenFile(Kind::CsvSaveFile, startName);
+}
+
+ScriptedAnswers::Step ScriptedAnswers::fileStep(Kind kind, std::optional<QString> chosen)
+{
+    return Step{kind, {}, {}, MessageIcon::None, Answer::No, std::move(chosen), false, {}, nullptr, {}};
+}
+
+std::optional<QString> ScriptedAnswers::chosenFile(Kind kind, const QString &startName)
+{
     m_chooserStartNames << startName;
-    auto step = take(Kind::CsvSaveFile, QStringLiteral("CSV Save dialog"));
+    auto step = take(kind, kindName(kind));
     return step ? step->chosen : std::nullopt;
 }
 

@@ -101,6 +101,9 @@ protected:
 
 private:
     static QString kindName(Kind kind);
+    // A file chooser's step, and the answer to a file chooser opened on `startName`.
+    static Step fileStep(Kind kind, std::optional<QString> chosen);
+    std::optional<QString> chosenFile(Kind kind, const QString &startName);
 
     std::deque<Step> m_script;
     // The buttons of each scripted choice, in script order: the default's and the answer's index.
