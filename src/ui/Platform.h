@@ -4,6 +4,12 @@
 #include "ui/Progress.h"
 #include "ui/Prompts.h"
 
+// A platform inherits each part's implementation beside the interface it implements; MSVC would say so
+// ("inherits via dominance") for every platform, and that is the intent.
+#ifdef _MSC_VER
+#pragma warning(disable : 4250)
+#endif
+
 namespace quill {
 
 // Everything a command needs from the desktop that a test must be able to answer for the user, as one
