@@ -5,6 +5,8 @@
 // loading also pays for the Table making room for one more row, so it is shown apart from a second Add.
 #include "table/FormFile.h"
 #include "ui/Platform.h"
+#include "ui/QtPrinter.h"
+#include "ui/QtPrompts.h"
 #include "ui/dialogs/DetailsDialog.h"
 #include "ui/dialogs/SearchDialog.h"
 #include "ui/dialogs/TextBox.h"
@@ -30,8 +32,10 @@ int dataRows = 100000; // a first argument sets another count
 constexpr int kRuns = 5;
 constexpr double kGoalMs = 20.0;
 
-// Answers every question with the next scripted answer and runs the next script on each dialog.
-class BenchPlatform : public quill::Platform
+// Answers every question with the next scripted answer and runs the next script on each dialog; the
+// file choosers and the printer are the real ones, which the commands measured never open. Busy pointer
+// and progress show nothing, so that only the commands are timed.
+class BenchPlatform : public quill::Platform, public quill::QtPrompts, public quill::QtPrinter
 {
 public:
     std::deque<quill::Answer> answers;
@@ -51,15 +55,6 @@ public:
     {
         return defaultIndex;
     }
-    std::optional<QString> chooseOpenFile(const QString &) override { return std::nullopt; }
-    std::optional<QString> chooseCsvOpenFile(const QString &) override { return std::nullopt; }
-    std::optional<QString> chooseCsvSaveFile(const QString &) override { return std::nullopt; }
-    std::optional<QString> chooseSaveFile(const QString &) override { return std::nullopt; }
-    bool choosePrinter() override { return false; }
-    bool setFontSize(int) override { return true; }
-    bool printLine(const QString &) override { return true; }
-    bool newPage() override { return true; }
-    bool endDocument() override { return true; }
     void setBusy(bool busy) override { m_busy = busy; }
     bool isBusy() const override { return m_busy; }
     int execDialog(QDialog &dialog) override

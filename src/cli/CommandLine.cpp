@@ -14,6 +14,11 @@ namespace CommandLine {
 
 namespace {
 
+// The texts of this file, translated in the context "CommandLine".
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(CommandLine)
+};
+
 // The options QGuiApplication and QApplication take for themselves (with one dash or two): a window run
 // with them is still a window run.
 const char *const kWindowSystemOptions[] = {"platform",
@@ -56,7 +61,7 @@ void declare(QCommandLineParser &parser)
 {
     // "-platform" is one option, as Qt's window system reads it, not the letters p, l, a...
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.setApplicationDescription(QStringLiteral(
+    parser.setApplicationDescription(Texts::tr(
         "Keeps one table of codes and details in a form file (.fdb).\n\n"
         "  quillform [file.fdb]                 open the window, and the form file if given\n"
         "  quillform --export-csv table.fdb table.csv [--encoding utf-8|windows-1252] [--delimiter ,|;|tab]\n"
@@ -67,30 +72,30 @@ void declare(QCommandLineParser &parser)
         "Exit status: 0 success, 1 a file error, 2 bad data or usage."));
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addOption({QStringLiteral("export-csv"), QStringLiteral("Write the form file's table as CSV.")});
+    parser.addOption({QStringLiteral("export-csv"), Texts::tr("Write the form file's table as CSV.")});
     parser.addOption({QStringLiteral("import-csv"),
-                      QStringLiteral("Write the CSV file's rows to a new form file; nothing is written when a "
-                                     "cell cannot be stored as it is (one line per cell on standard error).")});
+                      Texts::tr("Write the CSV file's rows to a new form file; nothing is written when a "
+                                "cell cannot be stored as it is (one line per cell on standard error).")});
     parser.addOption({QStringLiteral("encoding"),
-                      QStringLiteral("CSV encoding: utf-8 (exported with a byte-order mark, the default) or "
-                                     "windows-1252; an import finds it unless given."),
+                      Texts::tr("CSV encoding: utf-8 (exported with a byte-order mark, the default) or "
+                                "windows-1252; an import finds it unless given."),
                       QStringLiteral("name"), QStringLiteral("utf-8")});
     parser.addOption({QStringLiteral("delimiter"),
-                      QStringLiteral("CSV delimiter: , (the default), ; or tab; an import finds it unless given."),
+                      Texts::tr("CSV delimiter: , (the default), ; or tab; an import finds it unless given."),
                       QStringLiteral("char"), QStringLiteral(",")});
-    parser.addOption({QStringLiteral("force"), QStringLiteral("Let --import-csv replace an existing form file.")});
+    parser.addOption({QStringLiteral("force"), Texts::tr("Let --import-csv replace an existing form file.")});
     parser.addOption({QStringLiteral("strict"),
-                      QStringLiteral("Let --import-csv refuse when cells of the form file it replaces look changed "
-                                     "by a spreadsheet (lost leading zeros, E+ notation, dates...).")});
+                      Texts::tr("Let --import-csv refuse when cells of the form file it replaces look changed "
+                                "by a spreadsheet (lost leading zeros, E+ notation, dates...).")});
     parser.addOption({QStringLiteral("quote-all"),
-                      QStringLiteral("Quote every field of the export, so that a spreadsheet told to take quoted "
-                                     "fields as text keeps every cell as it is.")});
+                      Texts::tr("Quote every field of the export, so that a spreadsheet told to take quoted "
+                                "fields as text keeps every cell as it is.")});
     parser.addOption({QStringLiteral("protect-formulas"),
-                      QStringLiteral("Export a field starting with =, +, - or @ behind a ', so that a spreadsheet "
-                                     "does not run it as a formula (the file then no longer imports back exactly).")});
+                      Texts::tr("Export a field starting with =, +, - or @ behind a ', so that a spreadsheet "
+                                "does not run it as a formula (the file then no longer imports back exactly).")});
     parser.addPositionalArgument(QStringLiteral("files"),
-                                 QStringLiteral("The form file to open; with --export-csv the form file and the "
-                                                "CSV file; with --import-csv the CSV file and the form file."),
+                                 Texts::tr("The form file to open; with --export-csv the form file and the "
+                                           "CSV file; with --import-csv the CSV file and the form file."),
                                  QStringLiteral("[file...]"));
 }
 
@@ -110,7 +115,7 @@ bool isWindowSystemOption(const QString &name)
 
 int usageError(QTextStream &err, const QString &message)
 {
-    err << message << '\n' << QStringLiteral("Run quillform --help for the usage.") << '\n';
+    err << message << '\n' << Texts::tr("Run quillform --help for the usage.") << '\n';
     err.flush();
     return CsvCommand::kBadData;
 }
@@ -149,22 +154,22 @@ int run(int argc, char *argv[])
     const bool exporting = parser.isSet(QStringLiteral("export-csv"));
     const bool importing = parser.isSet(QStringLiteral("import-csv"));
     if (exporting == importing)
-        return usageError(err, QStringLiteral("Give either --export-csv or --import-csv."));
+        return usageError(err, Texts::tr("Give either --export-csv or --import-csv."));
     const QStringList files = parser.positionalArguments();
     if (files.size() != 2) {
-        return usageError(err, exporting ? QStringLiteral("--export-csv needs a form file and a CSV file.")
-                                         : QStringLiteral("--import-csv needs a CSV file and a form file."));
+        return usageError(err, exporting ? Texts::tr("--export-csv needs a form file and a CSV file.")
+                                         : Texts::tr("--import-csv needs a CSV file and a form file."));
     }
     Csv::Encoding encoding = Csv::Encoding::Utf8;
     if (!Csv::encodingFromName(parser.value(QStringLiteral("encoding")), &encoding))
-        return usageError(err, QStringLiteral("Unknown encoding: %1").arg(parser.value(QStringLiteral("encoding"))));
+        return usageError(err, Texts::tr("Unknown encoding: %1").arg(parser.value(QStringLiteral("encoding"))));
     QChar delimiter;
     if (!Csv::delimiterFromName(parser.value(QStringLiteral("delimiter")), &delimiter))
-        return usageError(err, QStringLiteral("Unknown delimiter: %1").arg(parser.value(QStringLiteral("delimiter"))));
+        return usageError(err, Texts::tr("Unknown delimiter: %1").arg(parser.value(QStringLiteral("delimiter"))));
     if (exporting) {
         for (const char *name : {"force", "strict"}) {
             if (parser.isSet(QString::fromLatin1(name)))
-                return usageError(err, QStringLiteral("--%1 goes with --import-csv only.").arg(QLatin1String(name)));
+                return usageError(err, Texts::tr("--%1 goes with --import-csv only.").arg(QLatin1String(name)));
         }
         CsvWriter::Options options;
         options.encoding = encoding;
@@ -175,7 +180,7 @@ int run(int argc, char *argv[])
     }
     for (const char *name : {"quote-all", "protect-formulas"}) {
         if (parser.isSet(QString::fromLatin1(name)))
-            return usageError(err, QStringLiteral("--%1 goes with --export-csv only.").arg(QLatin1String(name)));
+            return usageError(err, Texts::tr("--%1 goes with --export-csv only.").arg(QLatin1String(name)));
     }
     CsvCommand::ImportOptions options;
     options.force = parser.isSet(QStringLiteral("force"));

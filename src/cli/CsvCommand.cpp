@@ -18,10 +18,10 @@ namespace CsvCommand {
 
 namespace {
 
-QString tr(const char *source)
-{
-    return QCoreApplication::translate("CsvCommand", source);
-}
+// The texts of this file, translated in the context "CsvCommand".
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(CsvCommand)
+};
 
 int fail(QTextStream &err, int status, const QString &path, const QString &reason)
 {
@@ -42,11 +42,11 @@ public:
         if (purpose == Purpose::Open)
             return true; // reading a file another copy has open changes nothing
         m_err << path << ": "
-              << tr("the file is open in another copy of the program (%1 on %2, since %3); nothing was written.")
-                     .arg(holder.user.isEmpty() ? tr("another user") : holder.user,
-                          holder.host.isEmpty() ? tr("an unknown computer") : holder.host,
+              << Texts::tr("the file is open in another copy of the program (%1 on %2, since %3); nothing was written.")
+                     .arg(holder.user.isEmpty() ? Texts::tr("another user") : holder.user,
+                          holder.host.isEmpty() ? Texts::tr("an unknown computer") : holder.host,
                           holder.since.isValid() ? QLocale::c().toString(holder.since, QLocale::ShortFormat)
-                                                 : tr("an unknown time"))
+                                                 : Texts::tr("an unknown time"))
               << '\n';
         heldByOther = true;
         return false;
@@ -55,7 +55,7 @@ public:
     void restoreIncomplete(const RestoreReport &) override {}
     ChangedFileAction saveOverChangedFile(const QString &path) override
     {
-        m_err << path << ": " << tr("the file changed on the disk meanwhile; nothing was written.") << '\n';
+        m_err << path << ": " << Texts::tr("the file changed on the disk meanwhile; nothing was written.") << '\n';
         return ChangedFileAction::Cancel;
     }
     bool saveOverDeletedFile(const QString &) override { return true; }
@@ -69,13 +69,13 @@ public:
     void backupsLeftOver(const QString &path, const QStringList &backups) override
     {
         m_err << path << ": "
-              << tr("an earlier save did not finish; the file as it was is kept in %1")
+              << Texts::tr("an earlier save did not finish; the file as it was is kept in %1")
                      .arg(backups.join(QStringLiteral(", ")))
               << '\n';
     }
     void fileChangedWhileReading(const QString &path) override
     {
-        m_err << path << ": " << tr("the file was being changed by another program while it was read.") << '\n';
+        m_err << path << ": " << Texts::tr("the file was being changed by another program while it was read.") << '\n';
     }
 
     bool heldByOther = false;
@@ -89,17 +89,18 @@ QString readFailure(const FormFile::ReadResult &read)
     using Status = FormFile::ReadResult::Status;
     switch (read.status) {
     case Status::NotFormFile:
-        return tr("not a form file (shorter than one record).");
+        return Texts::tr("not a form file (shorter than one record).");
     case Status::NotRegularFile:
-        return tr("a folder or a device, not a form file.");
+        return Texts::tr("a folder or a device, not a form file.");
     case Status::TooLarge:
-        return tr("too large to read: its %1 records would need more memory than this program can use (it may not "
-                  "be a form file).")
+        return Texts::tr(
+                   "too large to read: its %1 records would need more memory than this program can use (it may not "
+                   "be a form file).")
             .arg(read.records);
     case Status::OutOfMemory:
-        return tr("there was not enough memory to read it (it may not be a form file).");
+        return Texts::tr("there was not enough memory to read it (it may not be a form file).");
     default:
-        return read.error.isEmpty() ? tr("it could not be read.") : read.error;
+        return read.error.isEmpty() ? Texts::tr("it could not be read.") : read.error;
     }
 }
 
@@ -108,7 +109,7 @@ QString readFailure(const FormFile::ReadResult &read)
 int exportCsv(const QString &formPath, const QString &csvPath, const CsvWriter::Options &options, QTextStream &err)
 {
     if (DocumentService::isSameFile(formPath, csvPath))
-        return fail(err, kBadData, csvPath, tr("the CSV file would replace the form file it is made from."));
+        return fail(err, kBadData, csvPath, Texts::tr("the CSV file would replace the form file it is made from."));
     CommandLinePrompts prompts(err);
     DocumentService service(prompts);
     const DocumentService::OpenResult opened = service.open(formPath);
@@ -117,7 +118,8 @@ int exportCsv(const QString &formPath, const QString &csvPath, const CsvWriter::
                     opened.sharedError.isEmpty() ? readFailure(opened.read) : opened.sharedError);
     if (opened.read.bytesLeftOut > 0) {
         err << formPath << ": "
-            << tr("the last record is incomplete; %1 bytes were left out.").arg(opened.read.bytesLeftOut) << '\n';
+            << Texts::tr("the last record is incomplete; %1 bytes were left out.").arg(opened.read.bytesLeftOut)
+            << '\n';
     }
     const CsvWriter::Result written = CsvWriter::writeFile(service.document().table(), csvPath, options);
     service.close();
@@ -130,10 +132,10 @@ int importCsv(const QString &csvPath, const QString &formPath, const ImportOptio
 {
     // The same file by any of its names (a hard link included) would be destroyed before it is read.
     if (DocumentService::isSameFile(csvPath, formPath))
-        return fail(err, kBadData, formPath, tr("the form file would replace the CSV file it is made from."));
+        return fail(err, kBadData, formPath, Texts::tr("the form file would replace the CSV file it is made from."));
     const bool replacing = QFileInfo::exists(formPath);
     if (!options.force && replacing)
-        return fail(err, kFileError, formPath, tr("the file exists; add --force to replace it."));
+        return fail(err, kFileError, formPath, Texts::tr("the file exists; add --force to replace it."));
 
     QByteArray bytes;
     const CsvReader::Result loaded = CsvReader::load(csvPath, &bytes);
@@ -149,34 +151,36 @@ int importCsv(const QString &csvPath, const QString &formPath, const ImportOptio
     if (!read.ok())
         return fail(err, kBadData, csvPath, read.error);
     if (read.data.invalidUtf8Line > 0 && !options.read.encoding) {
-        return fail(err, kBadData, csvPath,
-                    tr("line %1: the file is not valid UTF-8, yet it holds UTF-8 characters; use --encoding utf-8 "
-                       "(bytes that are not UTF-8 read as Windows-1252) or --encoding windows-1252.")
-                        .arg(read.data.invalidUtf8Line));
+        return fail(
+            err, kBadData, csvPath,
+            Texts::tr("line %1: the file is not valid UTF-8, yet it holds UTF-8 characters; use --encoding utf-8 "
+                      "(bytes that are not UTF-8 read as Windows-1252) or --encoding windows-1252.")
+                .arg(read.data.invalidUtf8Line));
     }
     if (!read.data.tiedDelimiters.isEmpty()) {
         QStringList names;
         for (const QChar ch : read.data.tiedDelimiters)
             names << QStringLiteral("\"%1\"").arg(Csv::delimiterName(ch));
         return fail(err, kBadData, csvPath,
-                    tr("%1 split the lines equally well; use --delimiter to say which one.")
+                    Texts::tr("%1 split the lines equally well; use --delimiter to say which one.")
                         .arg(names.join(QStringLiteral(" and "))));
     }
 
     if (!plan.storable()) {
         for (const CsvImport::Problem &problem : plan.problems)
             err << csvPath << ": " << problem.message() << '\n';
-        err << csvPath << ": " << tr("%1 problem(s) above; nothing was written.").arg(qulonglong(plan.problems.size()))
-            << '\n';
+        err << csvPath << ": "
+            << Texts::tr("%1 problem(s) above; nothing was written.").arg(qulonglong(plan.problems.size())) << '\n';
         err.flush();
         return kBadData;
     }
     if (plan.blankRecords > 0)
-        err << csvPath << ": " << tr("%1 blank line(s) passed over.").arg(plan.blankRecords) << '\n';
+        err << csvPath << ": " << Texts::tr("%1 blank line(s) passed over.").arg(plan.blankRecords) << '\n';
     for (const QString &line : CsvDamage::summary(plan.changedCells))
         err << csvPath << ": " << line << '\n';
     if (options.strict && CsvDamage::anyDamage(plan.changedCells))
-        return fail(err, kBadData, csvPath, tr("cells look changed by a spreadsheet (--strict); nothing was written."));
+        return fail(err, kBadData, csvPath,
+                    Texts::tr("cells look changed by a spreadsheet (--strict); nothing was written."));
 
     // The new file holds the CSV's rows only, in file order, written as every save is: with its lock, its
     // owner and links kept, and the folder synced.

@@ -145,7 +145,7 @@ bool Document::addRow(const Row &values)
     if (m_table.rows() < 2)
         return false;
     const int row = m_table.trailingRow();
-    push(rowCommandText(QStringLiteral("Add Row"), values[0]), {DocumentChange::insertRows(row, {values})},
+    push(rowCommandText(tr("Add Row"), values[0]), {DocumentChange::insertRows(row, {values})},
          {row, Table::kLastColumn}, {row, m_table.col()});
     return true;
 }
@@ -154,8 +154,8 @@ bool Document::overwriteRow(int row, const Row &values)
 {
     if (!m_table.isDataRow(row))
         return false;
-    push(rowCommandText(QStringLiteral("Overwrite Row"), values[0]),
-         {DocumentChange::overwriteRows(m_table, {row}, {values})}, {row, Table::kLastColumn}, {row, m_table.col()});
+    push(rowCommandText(tr("Overwrite Row"), values[0]), {DocumentChange::overwriteRows(m_table, {row}, {values})},
+         {row, Table::kLastColumn}, {row, m_table.col()});
     return true;
 }
 
@@ -164,8 +164,8 @@ bool Document::deleteRow(int row)
     if (!m_table.isDataRow(row))
         return false;
     const Cell cell{row, m_table.col()};
-    push(rowCommandText(QStringLiteral("Delete Row"), m_table.cell(row, 0)),
-         {DocumentChange::removeRows(m_table, row, 1)}, cell, cell);
+    push(rowCommandText(tr("Delete Row"), m_table.cell(row, 0)), {DocumentChange::removeRows(m_table, row, 1)}, cell,
+         cell);
     return true;
 }
 
@@ -173,7 +173,7 @@ void Document::setHeadings(const Headings &headings)
 {
     Row changed = m_table.rowAt(Table::kHeadingRow);
     std::copy(headings.begin(), headings.end(), changed.begin() + 1);
-    push(QStringLiteral("Change Headings"), {DocumentChange::setHeadings(m_table, std::move(changed))},
+    push(tr("Change Headings"), {DocumentChange::setHeadings(m_table, std::move(changed))},
          {Table::kHeadingRow, Table::kLastColumn}, {Table::kHeadingRow, m_table.col()});
 }
 
@@ -319,8 +319,8 @@ bool Document::deleteRows(std::vector<int> rows)
         done.insert(done.begin(), DocumentChange::removeRows(m_table, rows[first], int(end - first)));
         first = end;
     }
-    const QString text = rows.size() == 1 ? rowCommandText(QStringLiteral("Delete Row"), m_table.cell(rows.front(), 0))
-                                          : QStringLiteral("Delete %1 Rows").arg(rows.size());
+    const QString text = rows.size() == 1 ? rowCommandText(tr("Delete Row"), m_table.cell(rows.front(), 0))
+                                          : tr("Delete %1 Rows").arg(rows.size());
     push(text, std::move(done), {rows.front(), m_table.col()}, {m_table.row(), m_table.col()});
     return true;
 }

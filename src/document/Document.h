@@ -94,18 +94,18 @@ public:
     // One command for many rows (an import): data rows are overwritten and rows added after the last data
     // row. The overwritten rows must be data rows, each at most once; one of the two lists may be empty.
     bool writeRows(std::vector<RowWrite> overwrites, std::vector<Row> additions,
-                   const QString &text = QStringLiteral("Import CSV"));
+                   const QString &text = tr("Import CSV"));
     // The same command also changing the headings of columns 1 to 15 (an import that takes the file's
     // headings), so one Undo takes back the rows and the headings together. Both lists may be empty.
     bool writeRows(std::vector<RowWrite> overwrites, std::vector<Row> additions, const Headings &headings,
-                   const QString &text = QStringLiteral("Import CSV"));
+                   const QString &text = tr("Import CSV"));
     // The same with the whole heading row, the code column's heading included (an import of a file that
     // names that column otherwise, e.g. "Part No").
     bool writeRows(std::vector<RowWrite> overwrites, std::vector<Row> additions, const Row &headingRow,
                    const QString &text);
     // One command that puts the data rows in a new order: the i-th data row afterwards is the one that was
     // the order[i]-th (both counted from 0). `order` must be a permutation of every data row.
-    bool reorderRows(std::vector<int> order, const QString &text = QStringLiteral("Sort Rows"));
+    bool reorderRows(std::vector<int> order, const QString &text = tr("Sort Rows"));
     // One command that makes `rows` (the heading row, then the data rows) the whole Table, e.g. a merge of
     // another program's changes. The current cell keeps its place, inside the Table.
     bool replaceRows(std::vector<Row> rows, const QString &text);

@@ -190,15 +190,15 @@ QStringList DocumentChange::describe() const
     switch (kind) {
     case Kind::InsertRows:
         for (const Table::Row &row : values)
-            texts << rowText("Add Row", row);
+            texts << rowText(QT_TRANSLATE_NOOP("Document", "Add Row"), row);
         break;
     case Kind::RemoveRows:
         for (const Table::Row &row : values)
-            texts << rowText("Delete Row", row);
+            texts << rowText(QT_TRANSLATE_NOOP("Document", "Delete Row"), row);
         break;
     case Kind::OverwriteRows:
         for (const Table::Row &row : values)
-            texts << rowText("Overwrite Row", row);
+            texts << rowText(QT_TRANSLATE_NOOP("Document", "Overwrite Row"), row);
         break;
     case Kind::SetHeadings:
         texts << QCoreApplication::translate("Document", "Change Headings");

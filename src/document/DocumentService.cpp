@@ -290,7 +290,7 @@ DocumentService::OpenResult DocumentService::readChecked(const QString &path, Di
         FormFile::Progress progress;
         FormFile::ReadResult outcome;
         const bool merges = m_journalling;
-        m_prompts.runLongWork(doingText("Opening %1", path), progress, [&] {
+        m_prompts.runLongWork(doingText(QT_TRANSLATE_NOOP("DocumentService", "Opening %1"), path), progress, [&] {
             outcome = FormFile::readRecords(path, read, &progress);
             if (outcome.ok() && merges)
                 readBase = TableMerge::Base::of(read);
@@ -385,7 +385,7 @@ bool DocumentService::mergeFromDisk()
     RowStore rows;
     FormFile::ReadResult read;
     FormFile::Progress progress;
-    m_prompts.runLongWork(doingText("Reading %1", path), progress,
+    m_prompts.runLongWork(doingText(QT_TRANSLATE_NOOP("DocumentService", "Reading %1"), path), progress,
                           [&] { read = FormFile::readRecords(path, rows, &progress); });
     if (!read.ok())
         return false;
@@ -446,7 +446,7 @@ DocumentService::SaveResult DocumentService::save(const QString &pathGiven)
     result.write = m_document.save(
         path, &progress,
         [&](const std::function<void()> &work) {
-            m_prompts.runLongWork(doingText("Saving %1", path), progress, [&] {
+            m_prompts.runLongWork(doingText(QT_TRANSLATE_NOOP("DocumentService", "Saving %1"), path), progress, [&] {
                 work();
                 if (merges && !progress.cancelled)
                     base = TableMerge::Base::of(table);

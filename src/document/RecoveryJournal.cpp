@@ -35,10 +35,10 @@ constexpr quint32 kLongestEntry = 0x7fff0000u;
 constexpr char kHeaderTag = 'H';
 constexpr char kChangesTag = 'C';
 
-QString text(const char *source)
-{
-    return QCoreApplication::translate("RecoveryJournal", source);
-}
+// The texts of this file, translated in the context "RecoveryJournal".
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(RecoveryJournal)
+};
 
 // CRC-32 (the polynomial of zip and PNG), eight bytes a step: a journal of gigabytes is checked in
 // about a second.
@@ -748,7 +748,7 @@ bool RecoveryJournal::start(const QString &formPath, const DiskState &diskState)
 
     const QString dirPath = folder();
     if (!QDir().mkpath(dirPath)) {
-        m_error = text("The folder %1 could not be made.").arg(QDir::toNativeSeparators(dirPath));
+        m_error = Texts::tr("The folder %1 could not be made.").arg(QDir::toNativeSeparators(dirPath));
         return false;
     }
     QFile::setPermissions(dirPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -765,7 +765,7 @@ bool RecoveryJournal::start(const QString &formPath, const DiskState &diskState)
         base += QLatin1Char('-') + unique;
         lock = std::make_unique<QLockFile>(dirPath + QLatin1Char('/') + base + QStringLiteral(".journal.lock"));
         if (!lock->tryLock(0)) {
-            m_error = text("The recovery journal could not be locked.");
+            m_error = Texts::tr("The recovery journal could not be locked.");
             return false;
         }
     }
@@ -788,12 +788,12 @@ bool RecoveryJournal::start(const QString &formPath, const DiskState &diskState)
 bool RecoveryJournal::writeEntry(const QByteArray &payload)
 {
     if (!m_file.isOpen()) {
-        m_error = text("The recovery journal is not open.");
+        m_error = Texts::tr("The recovery journal is not open.");
         return false;
     }
     if (m_broken) {
-        m_error = text("The recovery journal could not be written earlier and takes no more changes until it "
-                       "is written again whole.");
+        m_error = Texts::tr("The recovery journal could not be written earlier and takes no more changes until it "
+                            "is written again whole.");
         return false;
     }
     const QByteArray entry = entryBytes(m_next, payload);
@@ -815,8 +815,8 @@ bool RecoveryJournal::writeEntry(const QByteArray &payload)
 #endif
 #endif
     if (!ok) {
-        m_error =
-            m_file.errorString().isEmpty() ? text("The recovery journal could not be written.") : m_file.errorString();
+        m_error = m_file.errorString().isEmpty() ? Texts::tr("The recovery journal could not be written.")
+                                                 : m_file.errorString();
         // A piece of an entry would end what can be read: it goes. The journal now lacks this command,
         // so nothing more may follow it (a later entry would be replayed without it) until rewrite().
         m_file.resize(before);
@@ -838,7 +838,7 @@ bool RecoveryJournal::rewrite(const std::vector<std::vector<DocumentChange>> &en
 {
     m_error.clear();
     if (!m_file.isOpen()) {
-        m_error = text("The recovery journal is not open.");
+        m_error = Texts::tr("The recovery journal is not open.");
         return false;
     }
     QByteArray bytes = kMark + entryBytes(0, m_header);

@@ -13,10 +13,10 @@ namespace CsvDamage {
 
 namespace {
 
-QString tr(const char *source)
-{
-    return QCoreApplication::translate("CsvDamage", source);
-}
+// The texts of this file, translated in the context "CsvDamage".
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(CsvDamage)
+};
 
 bool isDigits(const QString &text)
 {
@@ -131,21 +131,21 @@ QString describe(Kind kind)
 {
     switch (kind) {
     case Kind::None:
-        return tr("changed");
+        return Texts::tr("changed");
     case Kind::LeadingZeros:
-        return tr("lost its leading zeros");
+        return Texts::tr("lost its leading zeros");
     case Kind::Scientific:
-        return tr("digits turned into E+ notation");
+        return Texts::tr("digits turned into E+ notation");
     case Kind::ErrorValue:
-        return tr("became a spreadsheet error");
+        return Texts::tr("became a spreadsheet error");
     case Kind::Formula:
-        return tr("worked out as a formula");
+        return Texts::tr("worked out as a formula");
     case Kind::Date:
-        return tr("turned into a date");
+        return Texts::tr("turned into a date");
     case Kind::NumberFormat:
-        return tr("number written another way");
+        return Texts::tr("number written another way");
     case Kind::TrueFalse:
-        return tr("turned into TRUE/FALSE");
+        return Texts::tr("turned into TRUE/FALSE");
     }
     return QString();
 }
@@ -181,36 +181,37 @@ QStringList summary(const std::vector<Cell> &cells)
         QString what;
         switch (entry.first) {
         case Kind::LeadingZeros:
-            what =
-                n == 1 ? tr("1 number lost its leading zeros") : tr("%1 numbers lost their leading zeros").arg(count);
+            what = n == 1 ? Texts::tr("1 number lost its leading zeros")
+                          : Texts::tr("%1 numbers lost their leading zeros").arg(count);
             break;
         case Kind::Scientific:
-            what = n == 1 ? tr("1 digit string was turned into E+ notation")
-                          : tr("%1 digit strings were turned into E+ notation").arg(count);
+            what = n == 1 ? Texts::tr("1 digit string was turned into E+ notation")
+                          : Texts::tr("%1 digit strings were turned into E+ notation").arg(count);
             break;
         case Kind::ErrorValue:
-            what =
-                n == 1 ? tr("1 cell became a spreadsheet error") : tr("%1 cells became spreadsheet errors").arg(count);
+            what = n == 1 ? Texts::tr("1 cell became a spreadsheet error")
+                          : Texts::tr("%1 cells became spreadsheet errors").arg(count);
             break;
         case Kind::Formula:
-            what = n == 1 ? tr("1 cell was worked out as a formula")
-                          : tr("%1 cells were worked out as formulas").arg(count);
+            what = n == 1 ? Texts::tr("1 cell was worked out as a formula")
+                          : Texts::tr("%1 cells were worked out as formulas").arg(count);
             break;
         case Kind::Date:
-            what = n == 1 ? tr("1 cell was turned into a date") : tr("%1 cells were turned into dates").arg(count);
+            what = n == 1 ? Texts::tr("1 cell was turned into a date")
+                          : Texts::tr("%1 cells were turned into dates").arg(count);
             break;
         case Kind::NumberFormat:
-            what = n == 1 ? tr("1 number was written in another format")
-                          : tr("%1 numbers were written in another format").arg(count);
+            what = n == 1 ? Texts::tr("1 number was written in another format")
+                          : Texts::tr("%1 numbers were written in another format").arg(count);
             break;
         case Kind::TrueFalse:
-            what = n == 1 ? tr("1 cell was turned into TRUE/FALSE")
-                          : tr("%1 cells were turned into TRUE/FALSE").arg(count);
+            what = n == 1 ? Texts::tr("1 cell was turned into TRUE/FALSE")
+                          : Texts::tr("%1 cells were turned into TRUE/FALSE").arg(count);
             break;
         case Kind::None:
             break;
         }
-        lines << tr("%1 (e.g. line %2, column %3: \"%4\" became \"%5\").")
+        lines << Texts::tr("%1 (e.g. line %2, column %3: \"%4\" became \"%5\").")
                      .arg(what, QString::number(e.line), QString::number(e.column), e.before, e.after);
     }
     return lines;

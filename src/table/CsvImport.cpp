@@ -14,10 +14,10 @@ namespace CsvImport {
 
 namespace {
 
-QString tr(const char *source)
-{
-    return QCoreApplication::translate("CsvImport", source);
-}
+// The texts of this file, translated in the context "CsvImport".
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(CsvImport)
+};
 
 // The characters of the text one by one, a character outside the Basic Multilingual Plane whole (both
 // halves of its surrogate pair).
@@ -104,7 +104,7 @@ void compareCells(const Table &table, const Row &row, const Table::Row &cells, s
 
 QString Problem::message() const
 {
-    const QString where = tr("line %1, column %2: ").arg(line).arg(column);
+    const QString where = Texts::tr("line %1, column %2: ").arg(line).arg(column);
     switch (kind) {
     case Kind::NotInCodePage: {
         QStringList chars;
@@ -112,21 +112,21 @@ QString Problem::message() const
             chars << QStringLiteral("\"%1\" (U+%2)")
                          .arg(character,
                               QString::number(codePoint(character), 16).toUpper().rightJustified(4, QLatin1Char('0')));
-        return where +
-               tr("%1 cannot be stored in a form file (not in Windows-1252).").arg(chars.join(QStringLiteral(", ")));
+        return where + Texts::tr("%1 cannot be stored in a form file (not in Windows-1252).")
+                           .arg(chars.join(QStringLiteral(", ")));
     }
     case Kind::TooLong:
-        return where + tr("%1 characters; a %2 holds at most %3: \"%4\".")
+        return where + Texts::tr("%1 characters; a %2 holds at most %3: \"%4\".")
                            .arg(text.size())
-                           .arg(column == 1 ? tr("code") : tr("detail"))
+                           .arg(column == 1 ? Texts::tr("code") : Texts::tr("detail"))
                            .arg(DetailRecord::fieldWidth(column - 1))
                            .arg(shortened(text));
     case Kind::TooManyFields:
-        return where + tr("a record holds at most 16 fields; this one has more: \"%1\".").arg(shortened(text));
+        return where + Texts::tr("a record holds at most 16 fields; this one has more: \"%1\".").arg(shortened(text));
     case Kind::EmptyCode:
-        return where + tr("the code is empty; the record cannot be added.");
+        return where + Texts::tr("the code is empty; the record cannot be added.");
     case Kind::DuplicateCode:
-        return where + tr("the code \"%1\" is already on line %2.").arg(shortened(text)).arg(otherLine);
+        return where + Texts::tr("the code \"%1\" is already on line %2.").arg(shortened(text)).arg(otherLine);
     }
     return where;
 }

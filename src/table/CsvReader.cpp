@@ -18,10 +18,10 @@ namespace {
 // The delimiter is chosen from this many records at the start of the file.
 constexpr int kRecordsWeighed = 100;
 
-QString tr(const char *source)
-{
-    return QCoreApplication::translate("CsvReader", source);
-}
+// The texts of this file, translated in the context "CsvReader".
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(CsvReader)
+};
 
 // The length of the well-formed UTF-8 sequence at `i` (1 for ASCII), or 0 when the byte there does not
 // begin one (no overlong forms, surrogates or values past U+10FFFF).
@@ -110,7 +110,7 @@ Result malformed(int line, const QString &what)
     Result result;
     result.status = Result::Status::Malformed;
     result.line = line;
-    result.error = tr("Line %1: %2").arg(line).arg(what);
+    result.error = Texts::tr("Line %1: %2").arg(line).arg(what);
     return result;
 }
 
@@ -207,7 +207,10 @@ private:
         return false;
     }
 
-    static QString binaryText() { return tr("the file holds a NUL byte; it looks like a binary file, not CSV text."); }
+    static QString binaryText()
+    {
+        return Texts::tr("the file holds a NUL byte; it looks like a binary file, not CSV text.");
+    }
 
     bool readField(QString &field, int number)
     {
@@ -232,7 +235,7 @@ private:
         bool doubled = false;
         for (;;) {
             if (m_i >= m_n)
-                return fail(openedOn, tr("a quote opens field %1 but is never closed.").arg(number));
+                return fail(openedOn, Texts::tr("a quote opens field %1 but is never closed.").arg(number));
             const char ch = m_s[m_i];
             if (ch == '"') {
                 if (m_i + 1 < m_n && m_s[m_i + 1] == '"') {
@@ -259,7 +262,7 @@ private:
         }
         ++m_i; // the closing quote
         if (m_i < m_n && m_s[m_i] != m_delimiter && !isLineEndByte(m_s[m_i]))
-            return fail(m_line, tr("text follows the closing quote of field %1.").arg(number));
+            return fail(m_line, Texts::tr("text follows the closing quote of field %1.").arg(number));
         return true;
     }
 
@@ -360,7 +363,7 @@ qint64 sepLine(const QByteArray &bytes, qint64 start, QChar *delimiter)
 bool decoding(const QByteArray &bytes, const Options &options, Data &data, Decoding &decoding, Result &fault)
 {
     if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
-        fault = malformed(1, tr("the file is in UTF-16; save it as UTF-8 or Windows-1252 CSV."));
+        fault = malformed(1, Texts::tr("the file is in UTF-16; save it as UTF-8 or Windows-1252 CSV."));
         return false;
     }
     data.byteOrderMark = bytes.startsWith("\xEF\xBB\xBF");
@@ -404,7 +407,7 @@ Result outOfMemory()
 {
     Result result;
     result.status = Result::Status::TooLarge;
-    result.error = tr("There is not enough memory to import the file; nothing was changed.");
+    result.error = Texts::tr("There is not enough memory to import the file; nothing was changed.");
     return result;
 }
 
@@ -463,7 +466,7 @@ Result load(const QString &path, QByteArray *bytes, qint64 maxBytes)
     const QFileInfo info(path);
     if (info.exists() && !info.isFile()) {
         result.status = Result::Status::NotRegularFile;
-        result.error = info.isDir() ? tr("It is a folder, not a file.") : tr("It is not a regular file.");
+        result.error = info.isDir() ? Texts::tr("It is a folder, not a file.") : Texts::tr("It is not a regular file.");
         return result;
     }
     QFile file(path);
@@ -474,7 +477,7 @@ Result load(const QString &path, QByteArray *bytes, qint64 maxBytes)
     }
     if (file.size() > maxBytes) {
         result.status = Result::Status::TooLarge;
-        result.error = tr("The file holds %1 MB; a CSV file to import may hold at most %2 MB.")
+        result.error = Texts::tr("The file holds %1 MB; a CSV file to import may hold at most %2 MB.")
                            .arg((file.size() + (1 << 20) - 1) >> 20)
                            .arg(maxBytes >> 20);
         return result;
@@ -493,8 +496,8 @@ Result load(const QString &path, QByteArray *bytes, qint64 maxBytes)
     }
     if (bytes->size() > maxBytes) {
         result.status = Result::Status::TooLarge;
-        result.error =
-            tr("The file holds more than %1 MB; a CSV file to import may hold at most that.").arg(maxBytes >> 20);
+        result.error = Texts::tr("The file holds more than %1 MB; a CSV file to import may hold at most that.")
+                           .arg(maxBytes >> 20);
         bytes->clear();
         return result;
     }

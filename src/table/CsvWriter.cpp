@@ -21,10 +21,10 @@ namespace {
 // Lines go to the device in runs of about 1 MB.
 constexpr int kFlushBytes = 1 << 20;
 
-QString tr(const char *source)
-{
-    return QCoreApplication::translate("CsvWriter", source);
-}
+// The texts of this file, translated in the context "CsvWriter".
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(CsvWriter)
+};
 
 bool needsQuotes(const QString &field)
 {
@@ -71,7 +71,8 @@ int firstUnstorable(const QString &text)
 QString writeError(const QIODevice &device)
 {
     const QString reason = device.errorString();
-    return reason.isEmpty() || reason == QLatin1String("Unknown error") ? tr("The file could not be written.") : reason;
+    return reason.isEmpty() || reason == QLatin1String("Unknown error") ? Texts::tr("The file could not be written.")
+                                                                        : reason;
 }
 
 } // namespace
@@ -106,7 +107,7 @@ Result write(const Table &table, QIODevice &device, const Options &options, Form
 {
     Result result;
     if (!Csv::isDelimiter(options.delimiter)) {
-        result.error = tr("The delimiter must be a comma, a semicolon or a tab.");
+        result.error = Texts::tr("The delimiter must be a comma, a semicolon or a tab.");
         return result;
     }
     const bool utf8 = options.encoding == Csv::Encoding::Utf8;
@@ -132,8 +133,8 @@ Result write(const Table &table, QIODevice &device, const Options &options, Form
         for (int c = 0; c < Table::kColumns; ++c) {
             // CSV is text: a NUL character would make the file one that no import (ours included) reads.
             if (fields[size_t(c)].contains(QChar(0))) {
-                result.error = tr("Row %1, column %2 holds a NUL character, which a CSV file cannot carry; mend "
-                                  "the cell and export again.")
+                result.error = Texts::tr("Row %1, column %2 holds a NUL character, which a CSV file cannot carry; mend "
+                                         "the cell and export again.")
                                    .arg(r)
                                    .arg(c + 1);
                 return result;
@@ -143,8 +144,8 @@ Result write(const Table &table, QIODevice &device, const Options &options, Form
             for (int c = 0; c < Table::kColumns; ++c) {
                 const int at = firstUnstorable(fields[size_t(c)]);
                 if (at >= 0) {
-                    result.error = tr("Row %1, column %2 holds \"%3\" (U+%4), which Windows-1252 cannot hold; "
-                                      "export as UTF-8 instead.")
+                    result.error = Texts::tr("Row %1, column %2 holds \"%3\" (U+%4), which Windows-1252 cannot hold; "
+                                             "export as UTF-8 instead.")
                                        .arg(r)
                                        .arg(c + 1)
                                        .arg(fields[size_t(c)].at(at))
@@ -172,7 +173,7 @@ Result writeFile(const Table &table, const QString &path, const Options &options
     Result result;
     const QFileInfo info(path);
     if (info.exists() && !info.isFile()) {
-        result.error = info.isDir() ? tr("It is a folder, not a file.") : tr("It is not a regular file.");
+        result.error = info.isDir() ? Texts::tr("It is a folder, not a file.") : Texts::tr("It is not a regular file.");
         return result;
     }
     QSaveFile file(path);

@@ -49,10 +49,10 @@ namespace {
 constexpr int kChunkRecords = 272;
 constexpr qint64 kChunkBytes = qint64(kChunkRecords) * kRecordLength;
 
-QString text(const char *source)
-{
-    return QCoreApplication::translate("FormFile", source);
-}
+// The texts of this file, translated in the context "FormFile".
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(FormFile)
+};
 
 QString systemError(int error)
 {
@@ -62,7 +62,7 @@ QString systemError(int error)
 QString reasonOf(const QIODevice &device, const char *fallback)
 {
     const QString reason = device.errorString();
-    return reason.isEmpty() ? text(fallback) : reason;
+    return reason.isEmpty() ? Texts::tr(fallback) : reason;
 }
 
 // A write stopped because the user cancelled it: the result says so, with no error to show.
@@ -288,8 +288,9 @@ WriteResult writeThroughShortName(const Table &table, const QString &path, const
     if (refusesNewFiles(target.absolutePath()) || !file.open()) {
         if (target.exists() && target.isWritable())
             return writeInPlace(table, path, progress, options);
-        result.error = refusesNewFiles(target.absolutePath()) ? systemError(EACCES)
-                                                              : reasonOf(file, "The file could not be created.");
+        result.error = refusesNewFiles(target.absolutePath())
+                           ? systemError(EACCES)
+                           : reasonOf(file, QT_TRANSLATE_NOOP("FormFile", "The file could not be created."));
         return result;
     }
     if (target.exists()) {
@@ -307,7 +308,7 @@ WriteResult writeThroughShortName(const Table &table, const QString &path, const
     }
     if (!writeRecords(table, file, progress) || !file.flush() || file.error() != QFileDevice::NoError) {
         if (!noteCancel(progress, result))
-            result.error = reasonOf(file, "The file could not be written.");
+            result.error = reasonOf(file, QT_TRANSLATE_NOOP("FormFile", "The file could not be written."));
         return result; // the temporary file is removed when `file` goes
     }
     if (!syncToDisk(file, &result.error))
@@ -389,7 +390,7 @@ bool createBackup(QFile &backup, const QString &folder, const QString &prefix, c
         return false;
 #endif
     }
-    *reason = text("No free name for a backup copy was found.");
+    *reason = Texts::tr("No free name for a backup copy was found.");
     return false;
 }
 
@@ -400,18 +401,18 @@ bool fillBackup(QFile &old, QFile &backup, const QString &backupPath, QString *r
     for (;;) {
         const qint64 got = readFull(old, buffer.get(), kChunkBytes);
         if (got < 0) {
-            *reason = reasonOf(old, "The file could not be read.");
+            *reason = reasonOf(old, QT_TRANSLATE_NOOP("FormFile", "The file could not be read."));
             return false;
         }
         if (got > 0 && !writeAll(backup, buffer.get(), got)) {
-            *reason = reasonOf(backup, "The file could not be written.");
+            *reason = reasonOf(backup, QT_TRANSLATE_NOOP("FormFile", "The file could not be written."));
             return false;
         }
         if (got < kChunkBytes)
             break;
     }
     if (!backup.flush() || backup.error() != QFileDevice::NoError) {
-        *reason = reasonOf(backup, "The file could not be written.");
+        *reason = reasonOf(backup, QT_TRANSLATE_NOOP("FormFile", "The file could not be written."));
         return false;
     }
     return syncToDisk(backup, reason) && syncFolder(backupPath, reason);
@@ -461,7 +462,7 @@ WriteResult writeInPlace(const Table &table, const QString &path, Progress *prog
 
     QFile source(finalPath);
     if (!source.open(QIODevice::ReadOnly)) {
-        result.error = text("No backup copy of the old file could be made: %1").arg(source.errorString());
+        result.error = Texts::tr("No backup copy of the old file could be made: %1").arg(source.errorString());
         return result;
     }
     QFile backup;
@@ -477,13 +478,15 @@ WriteResult writeInPlace(const Table &table, const QString &path, Progress *prog
             reason = elsewhere;
     }
     if (!made) {
-        result.error = text("No backup copy of the old file could be made, so it was not overwritten: %1").arg(reason);
+        result.error =
+            Texts::tr("No backup copy of the old file could be made, so it was not overwritten: %1").arg(reason);
         return result;
     }
     if (!fillBackup(source, backup, backupPath, &reason)) {
         backup.close();
         QFile::remove(backupPath);
-        result.error = text("No backup copy of the old file could be made, so it was not overwritten: %1").arg(reason);
+        result.error =
+            Texts::tr("No backup copy of the old file could be made, so it was not overwritten: %1").arg(reason);
         return result;
     }
     backup.close();
@@ -496,7 +499,7 @@ WriteResult writeInPlace(const Table &table, const QString &path, Progress *prog
 
     QFile file(finalPath);
     if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) { // WriteOnly would cut the file at once
-        result.error = reasonOf(file, "The file could not be written.");
+        result.error = reasonOf(file, QT_TRANSLATE_NOOP("FormFile", "The file could not be written."));
         QFile::remove(backupPath);
         return result;
     }
@@ -511,8 +514,8 @@ WriteResult writeInPlace(const Table &table, const QString &path, Progress *prog
     if (!written || !file.flush() || file.error() != QFileDevice::NoError || !file.resize(newSize) ||
         !syncToDisk(file, &reason)) {
         if (reason.isEmpty())
-            reason = reasonOf(file, "The file could not be written.");
-        result.error = text("%1 The old content is kept in %2.").arg(reason, QDir::toNativeSeparators(backupPath));
+            reason = reasonOf(file, QT_TRANSLATE_NOOP("FormFile", "The file could not be written."));
+        result.error = Texts::tr("%1 The old content is kept in %2.").arg(reason, QDir::toNativeSeparators(backupPath));
         return result;
     }
     if (options.beforeReplace)
@@ -611,7 +614,7 @@ bool openRegularFile(QFile &file, const QString &path, ReadResult &result)
     const QFileInfo info(path);
     if (info.exists() && !info.isFile()) {
         result.status = ReadResult::Status::NotRegularFile;
-        result.error = info.isDir() ? text("It is a folder, not a file.") : text("It is not a regular file.");
+        result.error = info.isDir() ? Texts::tr("It is a folder, not a file.") : Texts::tr("It is not a regular file.");
         return false;
     }
 #ifdef Q_OS_UNIX
@@ -627,7 +630,7 @@ bool openRegularFile(QFile &file, const QString &path, ReadResult &result)
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         result.status = ReadResult::Status::NotRegularFile;
-        result.error = text("It is not a regular file.");
+        result.error = Texts::tr("It is not a regular file.");
         return false;
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
@@ -646,7 +649,7 @@ bool openRegularFile(QFile &file, const QString &path, ReadResult &result)
     }
     if (file.isSequential()) {
         result.status = ReadResult::Status::NotRegularFile;
-        result.error = text("It is not a regular file.");
+        result.error = Texts::tr("It is not a regular file.");
         return false;
     }
 #endif
@@ -739,7 +742,7 @@ WriteResult writeTableFile(Table &table, QIODevice &device, Progress *progress)
     WriteResult result;
     if (!writeRecords(table, device, progress)) {
         if (!noteCancel(progress, result))
-            result.error = reasonOf(device, "The file could not be written.");
+            result.error = reasonOf(device, QT_TRANSLATE_NOOP("FormFile", "The file could not be written."));
         return result;
     }
     result.ok = true;
@@ -753,7 +756,8 @@ WriteResult writeRecordsToFile(const Table &table, const QString &path, Progress
     // QSaveFile would put a plain file in place of a folder's name, a FIFO or a device.
     const QFileInfo target(path);
     if (target.exists() && !target.isFile()) {
-        result.error = target.isDir() ? text("It is a folder, not a file.") : text("It is not a regular file.");
+        result.error =
+            target.isDir() ? Texts::tr("It is a folder, not a file.") : Texts::tr("It is not a regular file.");
         return result;
     }
 
@@ -771,8 +775,9 @@ WriteResult writeRecordsToFile(const Table &table, const QString &path, Progress
     if (refusesNewFiles(target.absolutePath()) || !file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         if (old.known && target.isWritable())
             return writeInPlace(table, path, progress, options);
-        result.error = refusesNewFiles(target.absolutePath()) ? systemError(EACCES)
-                                                              : reasonOf(file, "The file could not be created.");
+        result.error = refusesNewFiles(target.absolutePath())
+                           ? systemError(EACCES)
+                           : reasonOf(file, QT_TRANSLATE_NOOP("FormFile", "The file could not be created."));
         return result;
     }
     if (!keepOwner(file, old)) {
@@ -781,7 +786,7 @@ WriteResult writeRecordsToFile(const Table &table, const QString &path, Progress
     }
     if (!writeRecords(table, file, progress) || !file.flush() || file.error() != QFileDevice::NoError) {
         if (!noteCancel(progress, result))
-            result.error = reasonOf(file, "The file could not be written.");
+            result.error = reasonOf(file, QT_TRANSLATE_NOOP("FormFile", "The file could not be written."));
         file.cancelWriting(); // the new file is removed when `file` goes
         return result;
     }
@@ -792,7 +797,7 @@ WriteResult writeRecordsToFile(const Table &table, const QString &path, Progress
     if (options.beforeReplace)
         options.beforeReplace(file.handle());
     if (!file.commit()) {
-        result.error = reasonOf(file, "The file could not be written.");
+        result.error = reasonOf(file, QT_TRANSLATE_NOOP("FormFile", "The file could not be written."));
         return result;
     }
     if (!syncFolder(path, &result.error))
@@ -819,7 +824,7 @@ ReadResult readAllRecords(QIODevice &device, RowStore &rows, Progress *progress)
         if (left < kRecordLength) {
             // Not even one record: not a form file, and there is nothing to read.
             result.status = ReadResult::Status::NotFormFile;
-            result.error = text("It is shorter than one record.");
+            result.error = Texts::tr("It is shorter than one record.");
             result.bytesLeftOut = std::max<qint64>(left, 0);
             return result;
         }
@@ -852,7 +857,7 @@ ReadResult readAllRecords(QIODevice &device, RowStore &rows, Progress *progress)
         const qint64 got = readFull(device, buffer.get(), kChunkBytes);
         if (got < 0) {
             result.status = ReadResult::Status::ReadFailed;
-            result.error = reasonOf(device, "The file could not be read.");
+            result.error = reasonOf(device, QT_TRANSLATE_NOOP("FormFile", "The file could not be read."));
             return result;
         }
         const qint64 whole = got / kRecordLength;
@@ -869,7 +874,7 @@ ReadResult readAllRecords(QIODevice &device, RowStore &rows, Progress *progress)
     result.records = qint64(rows.size());
     if (rows.size() == 0) {
         result.status = ReadResult::Status::NotFormFile;
-        result.error = text("It is shorter than one record.");
+        result.error = Texts::tr("It is shorter than one record.");
         return result;
     }
     result.status = ReadResult::Status::Loaded;

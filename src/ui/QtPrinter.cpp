@@ -1,5 +1,5 @@
-// The printing half of QtPlatform: the printer choice and the printer's four operations.
-#include "ui/QtPlatform.h"
+// The printer choice, the printer's four operations and the print preview on the real desktop.
+#include "ui/QtPrinter.h"
 #include "ui/QtPrintJob.h"
 #include "ui/dialogs/PrintPreviewDialog.h"
 
@@ -206,17 +206,17 @@ bool QtPrintJob::endDocument()
     return ended && (m_page || m_printer.printerState() != QPrinter::Error);
 }
 
-// --- QtPlatform ------------------------------------------------------------------------------------
+// --- QtPrinter -------------------------------------------------------------------------------------
 
 // The job on the printer the user chose, for one Print command.
-struct QtPlatform::PrintJob : QtPrintJob {
+struct QtPrinter::PrintJob : QtPrintJob {
     using QtPrintJob::QtPrintJob;
 };
 
-QtPlatform::QtPlatform() = default;
-QtPlatform::~QtPlatform() = default;
+QtPrinter::QtPrinter() = default;
+QtPrinter::~QtPrinter() = default;
 
-bool QtPlatform::choosePrinter()
+bool QtPrinter::choosePrinter()
 {
     // A job left over from a command that never ended its document is dropped first.
     m_job.reset();
@@ -234,32 +234,32 @@ bool QtPlatform::choosePrinter()
     return true;
 }
 
-bool QtPlatform::setFontSize(int points)
+bool QtPrinter::setFontSize(int points)
 {
     return m_job && m_job->setFontSize(points);
 }
 
-bool QtPlatform::printLine(const QString &text)
+bool QtPrinter::printLine(const QString &text)
 {
     return m_job && m_job->printLine(text);
 }
 
-bool QtPlatform::newPage()
+bool QtPrinter::newPage()
 {
     return m_job && m_job->newPage();
 }
 
-qreal QtPlatform::printPageWidth()
+qreal QtPrinter::printPageWidth()
 {
     return m_job ? m_job->pageWidth() : 0;
 }
 
-qreal QtPlatform::printTextWidth(const QString &text)
+qreal QtPrinter::printTextWidth(const QString &text)
 {
     return m_job ? m_job->textWidth(text) : 0;
 }
 
-bool QtPlatform::endDocument()
+bool QtPrinter::endDocument()
 {
     if (!m_job)
         return false;
@@ -268,7 +268,7 @@ bool QtPlatform::endDocument()
     return ended;
 }
 
-bool QtPlatform::previewPages(PagedListing &listing)
+bool QtPrinter::previewPages(PagedListing &listing)
 {
     m_job.reset();
     if (!m_printer)

@@ -47,13 +47,13 @@ bool isCentred(const QWidget &window)
 void visitEveryWindow(const QStringList &headings, const WindowVisit &visit)
 {
     ScriptedPlatform platform;
-    MainWindow form(platform);
-    TestTables::load(form.table(), {QStringLiteral("A1")}, {}, headings);
-    form.show();
-    if (!QTest::qWaitForWindowExposed(&form))
+    MainWindow window(platform);
+    TestTables::load(window.table(), {QStringLiteral("A1")}, {}, headings);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
         return;
     QCoreApplication::processEvents();
-    visit(form, QStringLiteral("Main window"));
+    visit(window, QStringLiteral("Main window"));
 
     const auto shown = [&visit](const QString &name) {
         return [&visit, name](QDialog &dialog) {
@@ -64,57 +64,57 @@ void visitEveryWindow(const QStringList &headings, const WindowVisit &visit)
         };
     };
     platform.expectDialog("DetailsDialog", shown(QStringLiteral("Details")));
-    form.newDetails();
+    window.newDetails();
     platform.expectDialog("LabelsDialog", shown(QStringLiteral("Labels")));
-    form.editLabels();
+    window.editLabels();
     platform.expectDialog("SearchDialog", shown(QStringLiteral("Search")));
-    form.showSearch();
+    window.showSearch();
 
-    PrintDialog print(&form);
+    PrintDialog print(&window);
     shown(QStringLiteral("Print"))(print);
-    AboutDialog about(&form);
+    AboutDialog about(&window);
     shown(QStringLiteral("About"))(about);
 }
 
 QStringList visitEveryOpenedWindow(const QStringList &headings, const QString &csvFile, const WindowVisit &visit)
 {
     quill::QtPlatform platform;
-    MainWindow form(platform);
+    MainWindow window(platform);
     const auto reload = [&] {
-        TestTables::load(form.table(), {QStringLiteral("A1"), QStringLiteral("B2"), QStringLiteral("C3")}, {},
+        TestTables::load(window.table(), {QStringLiteral("A1"), QStringLiteral("B2"), QStringLiteral("C3")}, {},
                          headings);
-        form.table().setCurrentCell(1, 0);
+        window.table().setCurrentCell(1, 0);
     };
     reload();
-    if (!showActive(form))
+    if (!showActive(window))
         return {};
     QStringList visited{QStringLiteral("Main window")};
-    visit(form, visited.first());
+    visit(window, visited.first());
 
     // Whatever window is in front is visited once, then answered so the command goes on or ends.
     QStringList acceptedInCommand; // each window of ours is accepted once in each command
     QTimer poll;
     poll.setInterval(5);
-    QObject::connect(&poll, &QTimer::timeout, &form, [&] {
-        QWidget *window = QApplication::activeModalWidget();
-        if (!window || !window->isVisible())
+    QObject::connect(&poll, &QTimer::timeout, &window, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
             return;
-        const QString name = QString::fromLatin1(window->metaObject()->className());
+        const QString name = QString::fromLatin1(modal->metaObject()->className());
         const bool ours = !name.startsWith(QLatin1Char('Q'));
         if (ours && !visited.contains(name)) {
             visited << name;
-            visit(*window, name);
+            visit(*modal, name);
         }
         const bool first = !acceptedInCommand.contains(name);
         acceptedInCommand << name;
-        if (auto *box = qobject_cast<QMessageBox *>(window)) {
+        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
             // No, or the only button there is: never the answer that saves or overwrites.
             QAbstractButton *answer = box->button(QMessageBox::No);
             if (!answer && !box->buttons().isEmpty())
                 answer = box->buttons().last();
             if (answer)
                 answer->click();
-        } else if (auto *chooser = qobject_cast<QFileDialog *>(window)) {
+        } else if (auto *chooser = qobject_cast<QFileDialog *>(modal)) {
             if (chooser->acceptMode() == QFileDialog::AcceptOpen &&
                 chooser->nameFilters().join(QString()).contains(QLatin1String("csv"), Qt::CaseInsensitive)) {
                 chooser->selectFile(csvFile);
@@ -122,17 +122,17 @@ QStringList visitEveryOpenedWindow(const QStringList &headings, const QString &c
             } else {
                 chooser->reject();
             }
-        } else if (auto *dialog = qobject_cast<QDialog *>(window)) {
+        } else if (auto *dialog = qobject_cast<QDialog *>(modal)) {
             if (ours && first)
                 dialog->accept();
             else
                 dialog->reject();
         } else {
-            window->close();
+            modal->close();
         }
     });
     poll.start();
-    const auto actions = form.findChildren<QAction *>();
+    const auto actions = window.findChildren<QAction *>();
     for (QAction *action : actions) {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
         const QList<QObject *> shownIn = action->associatedObjects();
@@ -147,16 +147,16 @@ QStringList visitEveryOpenedWindow(const QStringList &headings, const QString &c
         acceptedInCommand.clear();
         action->setEnabled(true);
         action->trigger();
-        if (FindBar *bar = form.findBar(); bar && bar->isVisible() && !visited.contains(QStringLiteral("FindBar"))) {
+        if (FindBar *bar = window.findBar(); bar && bar->isVisible() && !visited.contains(QStringLiteral("FindBar"))) {
             visited << QStringLiteral("FindBar");
             // The longest note, as a search round the end shows it; the window then lays the bar out again.
             bar->textBox()->setText(QStringLiteral("A1"));
-            form.table().setCurrentCell(1, 0);
+            window.table().setCurrentCell(1, 0);
             bar->findPrevious();
-            form.resize(form.size() + QSize(1, 0));
-            form.resize(form.size() - QSize(1, 0));
+            window.resize(window.size() + QSize(1, 0));
+            window.resize(window.size() - QSize(1, 0));
             QCoreApplication::processEvents();
-            visit(form, QStringLiteral("FindBar"));
+            visit(window, QStringLiteral("FindBar"));
         }
     }
     poll.stop();

@@ -68,10 +68,10 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("maxLines");
 
-        QTest::newRow("title, two lines") << QStringLiteral("lblTitle") << 2;
-        QTest::newRow("version") << QStringLiteral("lblVersion") << 1;
-        QTest::newRow("description, up to three lines") << QStringLiteral("lblDescription") << 3;
-        QTest::newRow("disclaimer") << QStringLiteral("lblDisclaimer") << 0;
+        QTest::newRow("title, two lines") << QStringLiteral("titleLabel") << 2;
+        QTest::newRow("version") << QStringLiteral("versionLabel") << 1;
+        QTest::newRow("description, up to three lines") << QStringLiteral("descriptionLabel") << 3;
+        QTest::newRow("disclaimer") << QStringLiteral("disclaimerLabel") << 0;
     }
 
     void textsFitTheirLabels()
@@ -140,8 +140,8 @@ private slots:
     void opensModalAndCentredEveryTime()
     {
         quill::QtPlatform platform;
-        MainWindow form(platform);
-        QVERIFY(TestWindows::showActive(form));
+        MainWindow window(platform);
+        QVERIFY(TestWindows::showActive(window));
 
         for (int opening = 0; opening < 2; ++opening) {
             bool seen = false;
@@ -156,7 +156,7 @@ private slots:
                 about->move(10, 10);
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
             });
-            TestActions::trigger(form, "actionAbout");
+            TestActions::trigger(window, "actionAbout");
             QVERIFY(seen);
             QVERIFY2(centred, qPrintable(QStringLiteral("opening %1").arg(opening + 1)));
             QVERIFY(!QApplication::activeModalWidget());
@@ -167,12 +167,12 @@ private slots:
     void otherHelpItemsDoNothing()
     {
         ScriptedPlatform platform;
-        MainWindow form(platform);
-        const QList<QAction *> items = form.helpMenu()->actions();
+        MainWindow window(platform);
+        const QList<QAction *> items = window.helpMenu()->actions();
         QCOMPARE(items.size(), 4);
         QCOMPARE(items.last()->objectName(), QStringLiteral("actionAbout"));
-        TestActions::trigger(form, "actionHelpContents");
-        TestActions::trigger(form, "actionShortcuts");
+        TestActions::trigger(window, "actionHelpContents");
+        TestActions::trigger(window, "actionShortcuts");
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
         QVERIFY(platform.shown().isEmpty());
     }

@@ -207,10 +207,10 @@ private slots:
         QTest::addColumn<QString>("doubt");
         QTest::addColumn<QString>("focus");
         QTest::newRow("delimiters tie") << QByteArray("a,b;c\r\n") << "The comma and semicolon split the lines"
-                                        << "cboDelimiter";
+                                        << "delimiterBox";
         QTest::newRow("encoding") << QByteArray("Code,Name\r\nA,Zo\xEB Br\xC3\xBCnig\r\n")
                                   << "not valid UTF-8 from line 2 on"
-                                  << "cboEncoding";
+                                  << "encodingBox";
     }
 
     void importDoubts()

@@ -17,9 +17,9 @@ const QString kQuestion = QStringLiteral("Delete the existing detail?");
 const QString kTitle = QStringLiteral("Delete");
 
 // Codes with their lower-case form as the detail under "Name".
-void load(MainWindow &form, const QStringList &codes)
+void load(MainWindow &window, const QStringList &codes)
 {
-    TestTables::load(form.table(), codes,
+    TestTables::load(window.table(), codes,
                      [&codes](int r, int c) { return c == 1 ? codes[r - 1].toLower() : QString(); },
                      {QStringLiteral("Name")});
 }
@@ -51,18 +51,18 @@ private slots:
         QFETCH(int, currentRow);
         QFETCH(bool, busy);
         ScriptedPlatform platform;
-        MainWindow form(platform);
-        load(form, before);
-        form.table().setCurrentCell(currentRow, 3);
+        MainWindow window(platform);
+        load(window, before);
+        window.table().setCurrentCell(currentRow, 3);
         platform.setBusy(busy);
         platform.expectMessage(kRefused, kTitle, MessageIcon::Information);
 
-        form.deleteDetails();
+        window.deleteDetails();
 
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
-        QCOMPARE(dataCodes(form.table()), before);
-        QCOMPARE(form.table().row(), currentRow);
-        QVERIFY(!form.isModified());
+        QCOMPARE(dataCodes(window.table()), before);
+        QCOMPARE(window.table().row(), currentRow);
+        QVERIFY(!window.isModified());
     }
 
     void removed_data()
@@ -90,18 +90,18 @@ private slots:
         QFETCH(QStringList, after);
         QFETCH(bool, changed);
         ScriptedPlatform platform;
-        MainWindow form(platform);
-        load(form, before);
-        form.table().setCurrentCell(currentRow, 5);
+        MainWindow window(platform);
+        load(window, before);
+        window.table().setCurrentCell(currentRow, 5);
         platform.expectQuestion(kQuestion, kTitle, answer);
 
-        form.deleteDetails();
+        window.deleteDetails();
 
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
-        const Table &table = form.table();
+        const Table &table = window.table();
         QCOMPARE(dataCodes(table), after);
         QCOMPARE(table.rows(), after.size() + 2);
-        QCOMPARE(form.isModified(), changed);
+        QCOMPARE(window.isModified(), changed);
         // Every row keeps its own texts; the heading row and the trailing blank row stay.
         QCOMPARE(table.cell(0, 0), QStringLiteral("Code"));
         QCOMPARE(table.cell(0, 1), QStringLiteral("Name"));

@@ -19,10 +19,10 @@ const QString kOverwrite =
 
 // A Table as loaded from a file: headings "Code", "H1".."H15", one data row per code whose details read
 // "<code>-<column>", then the trailing blank row.
-void load(MainWindow &form, const QStringList &codes)
+void load(MainWindow &window, const QStringList &codes)
 {
     TestTables::load(
-        form.table(), codes, [&codes](int r, int c) { return QStringLiteral("%1-%2").arg(codes[r - 1]).arg(c); },
+        window.table(), codes, [&codes](int r, int c) { return QStringLiteral("%1-%2").arg(codes[r - 1]).arg(c); },
         TestTables::numbered(QStringLiteral("H"), 15));
 }
 
@@ -110,12 +110,12 @@ private slots:
         QFETCH(QStringList, after);
 
         ScriptedPlatform platform;
-        MainWindow form(platform);
-        load(form, before);
+        MainWindow window(platform);
+        load(window, before);
         const std::vector<Table::Row> old = [&] {
             std::vector<Table::Row> rows;
-            for (int r = 0; r < form.table().rows(); ++r)
-                rows.push_back(form.table().rowAt(r));
+            for (int r = 0; r < window.table().rows(); ++r)
+                rows.push_back(window.table().rowAt(r));
             return rows;
         }();
 
@@ -128,10 +128,10 @@ private slots:
         });
         if (asks)
             platform.expectQuestion(kOverwrite, QStringLiteral("Over Write?"), Answer::Yes);
-        form.newDetails();
+        window.newDetails();
 
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
-        const Table &table = form.table();
+        const Table &table = window.table();
         QCOMPARE(dataCodes(table), after);
         QCOMPARE(table.rows(), after.size() + 2);
         // The whole row is written, trimmed; empty boxes empty their cells.
@@ -147,7 +147,7 @@ private slots:
             QVERIFY(table.cell(table.trailingRow(), c).isEmpty());
         QCOMPARE(table.row(), writtenRow);
         QCOMPARE(table.col(), 15);
-        QVERIFY(form.isModified());
+        QVERIFY(window.isModified());
     }
 
     // Headings show as written: markup stays as its characters, "&" as itself, and each box is named
@@ -155,12 +155,12 @@ private slots:
     void headingsArePlainText()
     {
         ScriptedPlatform platform;
-        MainWindow form(platform);
+        MainWindow window(platform);
         QStringList headings = TestTables::numbered(QStringLiteral("H"), 15);
         headings[0] = QStringLiteral("<b>Tel</b>");
         headings[1] = QStringLiteral("Terms & Conditions");
         headings[2].clear();
-        TestTables::load(form.table(), {}, {}, headings);
+        TestTables::load(window.table(), {}, {}, headings);
         platform.expectDialog("DetailsDialog", [&](QDialog &dialog) {
             DetailsDialog &d = details(dialog);
             d.show();
@@ -176,7 +176,7 @@ private slots:
             QCOMPARE(d.detailBoxes()[3]->toolTip(), QStringLiteral("Detail 3"));
             d.cancelClicked();
         });
-        form.newDetails();
+        window.newDetails();
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
     }
 
@@ -191,8 +191,8 @@ private slots:
     {
         QFETCH(QString, typed);
         ScriptedPlatform platform;
-        MainWindow form(platform);
-        load(form, {"A"});
+        MainWindow window(platform);
+        load(window, {"A"});
         bool stayedOpen = false;
         platform.expectDialog("DetailsDialog", [&](QDialog &dialog) {
             DetailsDialog &d = details(dialog);
@@ -205,20 +205,20 @@ private slots:
         });
         platform.expectMessage(QStringLiteral("A Code must be entered."), QStringLiteral("Details"),
                                MessageIcon::Information);
-        form.newDetails();
+        window.newDetails();
 
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
         QVERIFY(stayedOpen);
-        QCOMPARE(dataCodes(form.table()), QStringList{"A"});
-        QCOMPARE(form.table().cell(1, 3), QStringLiteral("A-3"));
-        QVERIFY(!form.isModified());
+        QCOMPARE(dataCodes(window.table()), QStringList{"A"});
+        QCOMPARE(window.table().cell(1, 3), QStringLiteral("A-3"));
+        QVERIFY(!window.isModified());
     }
 
     void overwriteDeclinedKeepsTheDialogAndAsksAgain()
     {
         ScriptedPlatform platform;
-        MainWindow form(platform);
-        load(form, {"A", "B", "C"});
+        MainWindow window(platform);
+        load(window, {"A", "B", "C"});
         int rowAfterNo = -1;
         bool changedAfterNo = true;
         QString boxAfterNo;
@@ -227,43 +227,43 @@ private slots:
             d.detailBoxes()[0]->setText(QStringLiteral("B"));
             d.detailBoxes()[2]->setText(QStringLiteral("new two"));
             d.addClicked();
-            rowAfterNo = form.table().row();
-            changedAfterNo = form.isModified();
+            rowAfterNo = window.table().row();
+            changedAfterNo = window.isModified();
             boxAfterNo = d.detailBoxes()[2]->text();
             QCOMPARE(d.result(), 0);
             d.addClicked(); // asks again
         });
         platform.expectQuestion(kOverwrite, QStringLiteral("Over Write?"), Answer::No);
         platform.expectQuestion(kOverwrite, QStringLiteral("Over Write?"), Answer::Yes);
-        form.newDetails();
+        window.newDetails();
 
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
         QCOMPARE(rowAfterNo, 2); // the matching row
         QVERIFY(!changedAfterNo);
         QCOMPARE(boxAfterNo, QStringLiteral("new two"));
-        QCOMPARE(dataCodes(form.table()), (QStringList{"A", "B", "C"}));
-        QCOMPARE(form.table().cell(2, 2), QStringLiteral("new two"));
-        QCOMPARE(form.table().cell(2, 1), QString());
-        QVERIFY(form.isModified());
+        QCOMPARE(dataCodes(window.table()), (QStringList{"A", "B", "C"}));
+        QCOMPARE(window.table().cell(2, 2), QStringLiteral("new two"));
+        QCOMPARE(window.table().cell(2, 1), QString());
+        QVERIFY(window.isModified());
     }
 
     void overwriteWithTheSameValuesStillMarksTheTableChanged()
     {
         ScriptedPlatform platform;
-        MainWindow form(platform);
-        load(form, {"A", "B"});
-        form.table().setCurrentCell(1, 0);
-        const Table::Row before = form.table().rowAt(1);
+        MainWindow window(platform);
+        load(window, {"A", "B"});
+        window.table().setCurrentCell(1, 0);
+        const Table::Row before = window.table().rowAt(1);
         platform.expectDialog("DetailsDialog", [](QDialog &dialog) { details(dialog).addClicked(); });
         platform.expectQuestion(kOverwrite, QStringLiteral("Over Write?"), Answer::Yes);
-        form.editDetails();
+        window.editDetails();
 
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
-        QVERIFY(form.table().rowAt(1) == before);
-        QCOMPARE(form.table().rows(), 4);
-        QVERIFY(form.isModified());
-        QCOMPARE(form.table().row(), 1);
-        QCOMPARE(form.table().col(), 15);
+        QVERIFY(window.table().rowAt(1) == before);
+        QCOMPARE(window.table().rows(), 4);
+        QVERIFY(window.isModified());
+        QCOMPARE(window.table().row(), 1);
+        QCOMPARE(window.table().col(), 15);
     }
 
     void editOpensTheCurrentRow_data()
@@ -280,12 +280,12 @@ private slots:
         QFETCH(int, currentRow);
         QFETCH(bool, filled);
         ScriptedPlatform platform;
-        MainWindow form(platform);
-        load(form, {"A", "B"});
-        form.table().setRow(0);
-        form.table().setCol(4);
-        form.table().setText(QString()); // a column without a heading
-        form.table().setCurrentCell(currentRow, 7);
+        MainWindow window(platform);
+        load(window, {"A", "B"});
+        window.table().setRow(0);
+        window.table().setCol(4);
+        window.table().setText(QString()); // a column without a heading
+        window.table().setCurrentCell(currentRow, 7);
 
         QStringList boxes, labels;
         int rowWhileOpen = -1, colWhileOpen = -1;
@@ -295,11 +295,11 @@ private slots:
                 boxes << d.detailBoxes()[size_t(i)]->text();
                 labels << d.detailLabels()[size_t(i)]->text();
             }
-            rowWhileOpen = form.table().row();
-            colWhileOpen = form.table().col();
+            rowWhileOpen = window.table().row();
+            colWhileOpen = window.table().col();
             d.cancelClicked();
         });
-        form.editDetails();
+        window.editDetails();
 
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
         for (int i = 0; i < Table::kColumns; ++i) {
@@ -307,44 +307,44 @@ private slots:
                                      : i == 4 ? QString()
                                               : QStringLiteral("H%1").arg(i);
             QCOMPARE(labels[i], expected);
-            QCOMPARE(boxes[i], filled ? form.table().cell(currentRow, i) : QString());
+            QCOMPARE(boxes[i], filled ? window.table().cell(currentRow, i) : QString());
         }
         if (filled)
             QCOMPARE(boxes[0], QStringLiteral("B"));
         // Cancel leaves the current cell where the opening left it: the heading row, column 15.
         QCOMPARE(rowWhileOpen, 0);
         QCOMPARE(colWhileOpen, 15);
-        QCOMPARE(form.table().row(), 0);
-        QCOMPARE(form.table().col(), 15);
-        QCOMPARE(form.table().rows(), 4);
-        QVERIFY(!form.isModified());
+        QCOMPARE(window.table().row(), 0);
+        QCOMPARE(window.table().col(), 15);
+        QCOMPARE(window.table().rows(), 4);
+        QVERIFY(!window.isModified());
     }
 
     void editWithAChangedCodeAppendsAndKeepsTheOpenedRow()
     {
         ScriptedPlatform platform;
-        MainWindow form(platform);
-        load(form, {"A", "B"});
-        form.table().setCurrentCell(1, 0);
-        const Table::Row opened = form.table().rowAt(1);
+        MainWindow window(platform);
+        load(window, {"A", "B"});
+        window.table().setCurrentCell(1, 0);
+        const Table::Row opened = window.table().rowAt(1);
         platform.expectDialog("DetailsDialog", [](QDialog &dialog) {
             DetailsDialog &d = details(dialog);
             d.detailBoxes()[0]->setText(QStringLiteral("A2"));
             d.addClicked();
         });
-        form.editDetails();
+        window.editDetails();
 
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
-        QCOMPARE(dataCodes(form.table()), (QStringList{"A", "B", "A2"}));
-        QVERIFY(form.table().rowAt(1) == opened);
-        QCOMPARE(form.table().cell(3, 5), QStringLiteral("A-5"));
-        QCOMPARE(form.table().row(), 3);
+        QCOMPARE(dataCodes(window.table()), (QStringList{"A", "B", "A2"}));
+        QVERIFY(window.table().rowAt(1) == opened);
+        QCOMPARE(window.table().cell(3, 5), QStringLiteral("A-5"));
+        QCOMPARE(window.table().row(), 3);
     }
 
     void eachOpeningStartsEmpty()
     {
         ScriptedPlatform platform;
-        MainWindow form(platform);
+        MainWindow window(platform);
         platform.expectDialog("DetailsDialog", [](QDialog &dialog) {
             details(dialog).detailBoxes()[0]->setText(QStringLiteral("typed"));
             details(dialog).cancelClicked();
@@ -354,11 +354,11 @@ private slots:
             second = details(dialog).detailBoxes()[0]->text();
             details(dialog).cancelClicked();
         });
-        form.newDetails();
-        form.newDetails();
+        window.newDetails();
+        window.newDetails();
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
         QCOMPARE(second, QString());
-        QCOMPARE(form.table().rows(), 2);
+        QCOMPARE(window.table().rows(), 2);
     }
 };
 

@@ -24,9 +24,9 @@ using quill::Answer;
 
 namespace {
 
-void load(MainWindow &form, const QStringList &codes)
+void load(MainWindow &window, const QStringList &codes)
 {
-    TestTables::load(form.table(), codes);
+    TestTables::load(window.table(), codes);
 }
 
 // One of the three dialogs on its own, and the box the tests type into.
@@ -50,7 +50,7 @@ TextBox *box(FormDialog &dialog, int index)
 
 QPushButton *cancelButton(FormDialog &dialog)
 {
-    return dialog.findChild<QPushButton *>(QStringLiteral("cmdCancel"));
+    return dialog.findChild<QPushButton *>(QStringLiteral("cancelButton"));
 }
 
 using TestWindows::showActive;
@@ -96,16 +96,16 @@ void whenModal(std::function<void(QWidget *)> body, QWidget *previous = nullptr)
 
 // Opens one of the three dialogs through its command (Table, New for Details) on a window whose platform
 // shows it for real, and runs `body` on it once it is up; the command goes on when the dialog closes.
-void throughCommand(const QString &which, MainWindow &form, const std::function<void(FormDialog &)> &body)
+void throughCommand(const QString &which, MainWindow &window, const std::function<void(FormDialog &)> &body)
 {
     bool ran = false;
     whenModal([&ran, &body](QWidget *modal) {
         ran = true;
         body(*static_cast<FormDialog *>(modal));
     });
-    TestActions::trigger(form, which == QLatin1String("Details")  ? "actionNewRow"
-                               : which == QLatin1String("Labels") ? "actionLabels"
-                                                                  : "actionSearch");
+    TestActions::trigger(window, which == QLatin1String("Details")  ? "actionNewRow"
+                                 : which == QLatin1String("Labels") ? "actionLabels"
+                                                                    : "actionSearch");
     QVERIFY(ran);
 }
 
@@ -121,11 +121,11 @@ private slots:
         QTest::addColumn<QString>("which");
         QTest::addColumn<QString>("focus");
         QTest::newRow("Details") << "Details"
-                                 << "txtDetails0";
+                                 << "detailEdit0";
         QTest::newRow("Labels") << "Labels"
-                                << "txtDetails1";
+                                << "detailEdit1";
         QTest::newRow("Search") << "Search"
-                                << "txtPeopleCode";
+                                << "codeEdit";
     }
 
     void focusOnOpening()
@@ -133,8 +133,8 @@ private slots:
         QFETCH(QString, which);
         QFETCH(QString, focus);
         ScriptedPlatform platform;
-        MainWindow form(platform);
-        auto dialog = make(which, form);
+        MainWindow window(platform);
+        auto dialog = make(which, window);
         QVERIFY(showActive(*dialog));
         QVERIFY(QApplication::focusWidget());
         QCOMPARE(QApplication::focusWidget()->objectName(), focus);
@@ -146,16 +146,16 @@ private slots:
         QTest::addColumn<QStringList>("order");
         QStringList details, labels;
         for (int i = 0; i < 16; ++i)
-            details << QStringLiteral("txtDetails%1").arg(i);
+            details << QStringLiteral("detailEdit%1").arg(i);
         for (int i = 1; i < 16; ++i)
-            labels << QStringLiteral("txtDetails%1").arg(i);
+            labels << QStringLiteral("detailEdit%1").arg(i);
         QTest::newRow("Details") << "Details"
-                                 << (details << "cmdAdd"
-                                             << "cmdCancel");
+                                 << (details << "addButton"
+                                             << "cancelButton");
         QTest::newRow("Labels") << "Labels"
-                                << (labels << "cmdOK"
-                                           << "cmdCancel");
-        QTest::newRow("Search") << "Search" << QStringList{"txtPeopleCode", "cmdOK", "cmdCancel"};
+                                << (labels << "okButton"
+                                           << "cancelButton");
+        QTest::newRow("Search") << "Search" << QStringList{"codeEdit", "okButton", "cancelButton"};
     }
 
     void tabOrder()
@@ -163,8 +163,8 @@ private slots:
         QFETCH(QString, which);
         QFETCH(QStringList, order);
         ScriptedPlatform platform;
-        MainWindow form(platform);
-        auto dialog = make(which, form);
+        MainWindow window(platform);
+        auto dialog = make(which, window);
         QVERIFY(showActive(*dialog));
         QStringList visited;
         for (int i = 0; i <= order.size(); ++i) {
@@ -180,10 +180,10 @@ private slots:
         QTest::addColumn<int>("key");
         QTest::addColumn<QString>("focus");
         // A heading is shown as written, its "&" included: it gives no access key.
-        QTest::newRow("Details: a heading's & is no access key") << "Details" << int(Qt::Key_P) << "cmdCancel";
-        QTest::newRow("Labels: Label &9") << "Labels" << int(Qt::Key_9) << "txtDetails8";
-        QTest::newRow("Labels: La&bel 12") << "Labels" << int(Qt::Key_B) << "txtDetails11";
-        QTest::newRow("Search: &Code") << "Search" << int(Qt::Key_C) << "txtPeopleCode";
+        QTest::newRow("Details: a heading's & is no access key") << "Details" << int(Qt::Key_P) << "cancelButton";
+        QTest::newRow("Labels: Label &9") << "Labels" << int(Qt::Key_9) << "detailEdit8";
+        QTest::newRow("Labels: La&bel 12") << "Labels" << int(Qt::Key_B) << "detailEdit11";
+        QTest::newRow("Search: &Code") << "Search" << int(Qt::Key_C) << "codeEdit";
     }
 
     void accessKeysReachTheBoxes()
@@ -192,12 +192,12 @@ private slots:
         QFETCH(int, key);
         QFETCH(QString, focus);
         ScriptedPlatform platform;
-        MainWindow form(platform);
-        form.table().setCurrentCell(0, 3);
-        form.table().setText(QStringLiteral("&Phone"));
-        auto dialog = make(which, form);
+        MainWindow window(platform);
+        window.table().setCurrentCell(0, 3);
+        window.table().setText(QStringLiteral("&Phone"));
+        auto dialog = make(which, window);
         if (auto *details = qobject_cast<DetailsDialog *>(dialog.get()))
-            details->detailLabels()[3]->setText(form.table().cell(0, 3)); // as newDetails labels it
+            details->detailLabels()[3]->setText(window.table().cell(0, 3)); // as newDetails labels it
         QVERIFY(showActive(*dialog));
         cancelButton(*dialog)->setFocus();
         QTest::keyClick(cancelButton(*dialog), Qt::Key(key), Qt::AltModifier);
@@ -216,12 +216,12 @@ private slots:
     {
         QFETCH(QString, which);
         OnScreenPlatform platform;
-        MainWindow form(platform);
-        load(form, {"A1"});
+        MainWindow window(platform);
+        load(window, {"A1"});
         if (which == QLatin1String("Search"))
             platform.expectMessage(QStringLiteral("No Person Found"), QStringLiteral("Person Search."),
                                    quill::MessageIcon::Question);
-        throughCommand(which, form, [](FormDialog &dialog) {
+        throughCommand(which, window, [](FormDialog &dialog) {
             QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("NEW"));
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             QVERIFY(dialog.isHidden());
@@ -230,10 +230,10 @@ private slots:
 
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
         if (which == QLatin1String("Details"))
-            QCOMPARE(form.table().cell(2, 0), QStringLiteral("NEW"));
+            QCOMPARE(window.table().cell(2, 0), QStringLiteral("NEW"));
         else if (which == QLatin1String("Labels"))
-            QCOMPARE(form.table().cell(0, 1), QStringLiteral("NEW"));
-        QCOMPARE(form.isModified(), which != QLatin1String("Search"));
+            QCOMPARE(window.table().cell(0, 1), QStringLiteral("NEW"));
+        QCOMPARE(window.isModified(), which != QLatin1String("Search"));
     }
 
     void enterOnCancelPressesCancel_data() { enterInABoxPressesTheDefaultButton_data(); }
@@ -242,8 +242,8 @@ private slots:
     {
         QFETCH(QString, which);
         OnScreenPlatform platform;
-        MainWindow form(platform);
-        throughCommand(which, form, [](FormDialog &dialog) {
+        MainWindow window(platform);
+        throughCommand(which, window, [](FormDialog &dialog) {
             QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("NEW"));
             cancelButton(dialog)->setFocus();
             QTest::keyClick(cancelButton(dialog), Qt::Key_Return);
@@ -251,8 +251,8 @@ private slots:
             QCOMPARE(dialog.result(), int(QDialog::Rejected));
         });
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
-        QCOMPARE(form.table().rows(), 2);
-        QVERIFY(!form.isModified());
+        QCOMPARE(window.table().rows(), 2);
+        QVERIFY(!window.isModified());
     }
 
     void escDoesNothing_data() { enterInABoxPressesTheDefaultButton_data(); }
@@ -261,8 +261,8 @@ private slots:
     {
         QFETCH(QString, which);
         ScriptedPlatform platform;
-        MainWindow form(platform);
-        auto dialog = make(which, form);
+        MainWindow window(platform);
+        auto dialog = make(which, window);
         QVERIFY(showActive(*dialog));
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("typed"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
@@ -279,10 +279,10 @@ private slots:
     {
         QFETCH(QString, which);
         OnScreenPlatform platform;
-        MainWindow form(platform);
-        load(form, {"A1"});
-        form.table().setCurrentCell(1, 3);
-        throughCommand(which, form, [](FormDialog &dialog) {
+        MainWindow window(platform);
+        load(window, {"A1"});
+        window.table().setCurrentCell(1, 3);
+        throughCommand(which, window, [](FormDialog &dialog) {
             QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("A1"));
             dialog.close();
             QVERIFY(dialog.isHidden());
@@ -291,12 +291,12 @@ private slots:
         // The close moved nothing but what opening the dialog moves (the Details and Labels dialogs are
         // open on the heading row): the Search dialog in particular searched nothing.
         const bool search = which == QLatin1String("Search");
-        QCOMPARE(form.table().row(), search ? 1 : 0);
-        QCOMPARE(form.table().col(), search ? 3 : 15);
+        QCOMPARE(window.table().row(), search ? 1 : 0);
+        QCOMPARE(window.table().col(), search ? 3 : 15);
         QVERIFY2(platform.clean(), qPrintable(platform.problems())); // no search, no question
-        QCOMPARE(form.table().rows(), 3);
-        QCOMPARE(form.table().cell(0, 1), QString());
-        QVERIFY(!form.isModified());
+        QCOMPARE(window.table().rows(), 3);
+        QCOMPARE(window.table().cell(0, 1), QString());
+        QVERIFY(!window.isModified());
     }
 
     void longestText_data()
@@ -316,8 +316,8 @@ private slots:
         QFETCH(int, index);
         QFETCH(int, longest);
         ScriptedPlatform platform;
-        MainWindow form(platform);
-        auto dialog = make(which, form);
+        MainWindow window(platform);
+        auto dialog = make(which, window);
         QVERIFY(showActive(*dialog));
         TextBox *target = box(*dialog, index);
         target->setFocus();
@@ -357,7 +357,7 @@ private slots:
         QFETCH(QString, typedResult);
         QFETCH(QString, lastRefused);
         ScriptedPlatform platform;
-        MainWindow form(platform);
+        MainWindow window(platform);
         DetailsDialog dialog;
         QVERIFY(showActive(dialog));
         TextBox *target = dialog.detailBoxes()[1];
@@ -402,7 +402,7 @@ private slots:
         QFETCH(QString, pasted);
         QFETCH(QString, result);
         ScriptedPlatform platform;
-        MainWindow form(platform);
+        MainWindow window(platform);
         DetailsDialog dialog;
         QVERIFY(showActive(dialog));
         TextBox *target = dialog.detailBoxes()[2];
@@ -421,7 +421,7 @@ private slots:
     void aLongerTextFromTheProgramCanShrinkButNotGrow()
     {
         ScriptedPlatform platform;
-        MainWindow form(platform);
+        MainWindow window(platform);
         LabelsDialog dialog;
         QVERIFY(showActive(dialog));
         TextBox *target = dialog.detailBoxes()[2];
@@ -447,27 +447,27 @@ private slots:
     void theWholeJourneyByKeyboard()
     {
         OnScreenPlatform platform;
-        MainWindow form(platform);
-        QVERIFY(showActive(form));
+        MainWindow window(platform);
+        QVERIFY(showActive(window));
 
         // Ctrl+N, type a code and a detail, Enter.
         whenModal([](QWidget *modal) {
-            QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("txtDetails0"));
+            QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("detailEdit0"));
             QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("P100"));
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); // labels take no focus
-            QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("txtDetails1"));
+            QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("detailEdit1"));
             QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Ada"));
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             QVERIFY(modal->isHidden());
         });
-        QTest::keyClick(&form, Qt::Key_N, Qt::ControlModifier);
-        QCOMPARE(form.table().rows(), 3);
-        QCOMPARE(form.table().cell(1, 0), QStringLiteral("P100"));
-        QCOMPARE(form.table().cell(1, 1), QStringLiteral("Ada"));
+        QTest::keyClick(&window, Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(window.table().rows(), 3);
+        QCOMPARE(window.table().cell(1, 0), QStringLiteral("P100"));
+        QCOMPARE(window.table().cell(1, 1), QStringLiteral("Ada"));
 
         // Ctrl+C, type the code in lower case, Enter: the Details dialog opens on the row; Enter there
         // offers to overwrite it.
-        QVERIFY(showActive(form));
+        QVERIFY(showActive(window));
         whenModal([](QWidget *search) {
             QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("p100"));
             whenModal(
@@ -482,17 +482,17 @@ private slots:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         });
         platform.expectQuestion(DetailsDialog::kOverwriteQuestion, QStringLiteral("Over Write?"), Answer::Yes);
-        QTest::keyClick(&form, Qt::Key_C, Qt::ControlModifier);
-        QCOMPARE(form.table().rows(), 3);
-        QCOMPARE(form.table().cell(1, 2), QStringLiteral("Lovelace"));
-        QCOMPARE(form.table().row(), 1);
+        QTest::keyClick(&window, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(window.table().rows(), 3);
+        QCOMPARE(window.table().cell(1, 2), QStringLiteral("Lovelace"));
+        QCOMPARE(window.table().row(), 1);
 
         // Ctrl+D on the row just written.
-        QVERIFY(showActive(form));
+        QVERIFY(showActive(window));
         platform.expectQuestion(QStringLiteral("Delete the existing detail?"), QStringLiteral("Delete"), Answer::Yes);
-        QTest::keyClick(&form, Qt::Key_D, Qt::ControlModifier);
-        QCOMPARE(form.table().rows(), 2);
-        QVERIFY(form.isModified());
+        QTest::keyClick(&window, Qt::Key_D, Qt::ControlModifier);
+        QCOMPARE(window.table().rows(), 2);
+        QVERIFY(window.isModified());
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
     }
 };

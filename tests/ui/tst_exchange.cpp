@@ -33,13 +33,13 @@ Table::Row row(const QString &code, const QString &name = QString())
 }
 
 // A Table named `fileName` with the heading "Name" and one data row per (code, name) pair.
-void loadTable(MainWindow &form, const QList<QPair<QString, QString>> &rows, const QString &fileName = QString())
+void loadTable(MainWindow &window, const QList<QPair<QString, QString>> &rows, const QString &fileName = QString())
 {
     std::vector<Table::Row> all{row(QStringLiteral("Code"), QStringLiteral("Name"))};
     for (const auto &r : rows)
         all.push_back(row(r.first, r.second));
     all.emplace_back();
-    form.document().load(all, fileName);
+    window.document().load(all, fileName);
 }
 
 std::vector<Table::Row> allRows(const Table &table)
@@ -68,15 +68,15 @@ private slots:
     {
         QTemporaryDir dir;
         ScriptedPlatform platform;
-        MainWindow form(platform);
-        loadTable(form, {{"P1", "Ann, Lee"}}, dir.filePath(QStringLiteral("club.fdb")));
-        QVERIFY(form.document().addRow(row(QStringLiteral("P2"), QStringLiteral("Say \"hi\""))));
-        const std::vector<Table::Row> before = allRows(form.table());
+        MainWindow window(platform);
+        loadTable(window, {{"P1", "Ann, Lee"}}, dir.filePath(QStringLiteral("club.fdb")));
+        QVERIFY(window.document().addRow(row(QStringLiteral("P2"), QStringLiteral("Say \"hi\""))));
+        const std::vector<Table::Row> before = allRows(window.table());
         const QString target = dir.filePath(QStringLiteral("out.csv"));
         platform.expectDialog("CsvExportDialog", [](QDialog &dialog) { dialog.accept(); });
         platform.expectCsvSaveFile(target);
 
-        TestActions::trigger(form, "actionExportCsv");
+        TestActions::trigger(window, "actionExportCsv");
 
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
         QCOMPARE(platform.chooserStartNames(), QStringList{dir.filePath(QStringLiteral("club.csv"))});
@@ -84,10 +84,10 @@ private slots:
                               sixteenFields(QStringLiteral("P1,\"Ann, Lee\"")) + QStringLiteral("\r\n") +
                               sixteenFields(QStringLiteral("P2,\"Say \"\"hi\"\"\"")) + QStringLiteral("\r\n");
         QCOMPARE(TestFiles::readBytes(target), QByteArray("\xef\xbb\xbf") + lines.toLatin1());
-        QVERIFY(allRows(form.table()) == before);
-        QVERIFY(form.isModified());
-        QCOMPARE(form.fileName(), dir.filePath(QStringLiteral("club.fdb")));
-        QCOMPARE(form.document().undoStack().count(), 1);
+        QVERIFY(allRows(window.table()) == before);
+        QVERIFY(window.isModified());
+        QCOMPARE(window.fileName(), dir.filePath(QStringLiteral("club.fdb")));
+        QCOMPARE(window.document().undoStack().count(), 1);
     }
 
     // A long export shows its progress and takes a Cancel: an old file of that name stays as it was, and
@@ -96,15 +96,15 @@ private slots:
     {
         QTemporaryDir dir;
         ScriptedPlatform platform;
-        MainWindow form(platform);
-        loadTable(form, {{"P1", "Ann"}});
+        MainWindow window(platform);
+        loadTable(window, {{"P1", "Ann"}});
         const QString target = dir.filePath(QStringLiteral("out.csv"));
         TestFiles::writeBytes(target, "old");
         platform.expectDialog("CsvExportDialog", [](QDialog &dialog) { dialog.accept(); });
         platform.expectCsvSaveFile(target);
         platform.cancelProgressAt(1);
 
-        TestActions::trigger(form, "actionExportCsv");
+        TestActions::trigger(window, "actionExportCsv");
 
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
         QCOMPARE(platform.progressSteps().front().text, QStringLiteral("Exporting out.csv..."));
@@ -117,19 +117,19 @@ private slots:
     {
         QTemporaryDir dir;
         ScriptedPlatform platform;
-        MainWindow form(platform);
-        loadTable(form, {{"P1", "Ann"}});
-        const std::vector<Table::Row> before = allRows(form.table());
+        MainWindow window(platform);
+        loadTable(window, {{"P1", "Ann"}});
+        const std::vector<Table::Row> before = allRows(window.table());
         const QString source = dir.filePath(QStringLiteral("in.csv"));
         TestFiles::writeBytes(source, "Code,Name\r\nP2,Bea\r\n");
         platform.expectCsvOpenFile(source);
         platform.cancelProgressAt(1);
 
-        TestActions::trigger(form, "actionImportCsv");
+        TestActions::trigger(window, "actionImportCsv");
 
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
         QCOMPARE(platform.progressSteps().front().text, QStringLiteral("Reading in.csv..."));
-        QVERIFY(allRows(form.table()) == before);
+        QVERIFY(allRows(window.table()) == before);
     }
 
     void importFromMenu_data()
@@ -157,9 +157,9 @@ private slots:
         const QString source = dir.filePath(QStringLiteral("in.csv"));
         TestFiles::writeBytes(source, "Code,Person\r\nP2,Bobby\r\nP3,Cy\r\n");
         ScriptedPlatform platform;
-        MainWindow form(platform);
-        loadTable(form, {{"P1", "Ann"}, {"P2", "Bob"}});
-        const std::vector<Table::Row> before = allRows(form.table());
+        MainWindow window(platform);
+        loadTable(window, {{"P1", "Ann"}, {"P2", "Bob"}});
+        const std::vector<Table::Row> before = allRows(window.table());
         platform.expectCsvOpenFile(source);
         platform.expectDialog("CsvImportDialog", [&](QDialog &d) {
             auto &dialog = static_cast<CsvImportDialog &>(d);
@@ -168,20 +168,20 @@ private slots:
             dialog.okButton()->click();
         });
 
-        TestActions::trigger(form, "actionImportCsv");
+        TestActions::trigger(window, "actionImportCsv");
 
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
-        QCOMPARE(form.table().rows(), codes.size() + 2);
+        QCOMPARE(window.table().rows(), codes.size() + 2);
         for (int r = 0; r <= codes.size(); ++r) {
-            QCOMPARE(form.table().rowAt(r)[1], names.at(r));
+            QCOMPARE(window.table().rowAt(r)[1], names.at(r));
             if (r > 0)
-                QCOMPARE(form.table().rowAt(r)[0], codes.at(r - 1));
+                QCOMPARE(window.table().rowAt(r)[0], codes.at(r - 1));
         }
-        QCOMPARE(form.document().undoStack().count(), 1);
-        QVERIFY(form.isModified());
-        TestActions::trigger(form, "actionUndo");
-        QVERIFY(allRows(form.table()) == before);
-        QVERIFY(!form.isModified());
+        QCOMPARE(window.document().undoStack().count(), 1);
+        QVERIFY(window.isModified());
+        TestActions::trigger(window, "actionUndo");
+        QVERIFY(allRows(window.table()) == before);
+        QVERIFY(!window.isModified());
     }
 
     // A file that is not CSV is told with its line, and nothing changes.
@@ -191,18 +191,18 @@ private slots:
         const QString source = dir.filePath(QStringLiteral("bad.csv"));
         TestFiles::writeBytes(source, "Code,Name\r\nP3,\"unclosed\r\nP4,x\r\n");
         ScriptedPlatform platform;
-        MainWindow form(platform);
-        loadTable(form, {{"P1", "Ann"}});
-        const std::vector<Table::Row> before = allRows(form.table());
+        MainWindow window(platform);
+        loadTable(window, {{"P1", "Ann"}});
+        const std::vector<Table::Row> before = allRows(window.table());
         platform.expectCsvOpenFile(source);
         platform.expectMessageContaining({QStringLiteral("bad.csv"), QStringLiteral("Line 2")},
                                          QStringLiteral("Import Failed"), MessageIcon::Warning);
 
-        TestActions::trigger(form, "actionImportCsv");
+        TestActions::trigger(window, "actionImportCsv");
 
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
-        QVERIFY(allRows(form.table()) == before);
-        QCOMPARE(form.document().undoStack().count(), 0);
+        QVERIFY(allRows(window.table()) == before);
+        QCOMPARE(window.document().undoStack().count(), 0);
     }
 
     // The list: most recent first, reopened through the save-first question, a missing file taken off
@@ -221,40 +221,40 @@ private slots:
         ScriptedPlatform platform;
         {
             QSettings settings(ini, QSettings::IniFormat);
-            MainWindow form(platform, settings);
-            QVERIFY(form.recentFiles().isEmpty());
-            QVERIFY(!TestActions::find(form, "actionRecentFile1")->isVisible());
-            form.openAtStartup(a);
-            form.openAtStartup(b);
-            form.openAtStartup(c);
-            form.openAtStartup(a);
-            QCOMPARE(form.recentFiles(), (QStringList{a, c, b}));
-            QCOMPARE(TestActions::find(form, "actionRecentFile1")->text(), QStringLiteral("&1 ") + a);
-            QCOMPARE(TestActions::find(form, "actionRecentFile3")->text(), QStringLiteral("&3 ") + b);
-            QVERIFY(!TestActions::find(form, "actionRecentFile4")->isVisible());
+            MainWindow window(platform, settings);
+            QVERIFY(window.recentFiles().isEmpty());
+            QVERIFY(!TestActions::find(window, "actionRecentFile1")->isVisible());
+            window.openAtStartup(a);
+            window.openAtStartup(b);
+            window.openAtStartup(c);
+            window.openAtStartup(a);
+            QCOMPARE(window.recentFiles(), (QStringList{a, c, b}));
+            QCOMPARE(TestActions::find(window, "actionRecentFile1")->text(), QStringLiteral("&1 ") + a);
+            QCOMPARE(TestActions::find(window, "actionRecentFile3")->text(), QStringLiteral("&3 ") + b);
+            QVERIFY(!TestActions::find(window, "actionRecentFile4")->isVisible());
 
             // Reopening goes through the save-first question; the file reopened goes to the top.
-            QVERIFY(form.document().addRow(row(QStringLiteral("P1"))));
+            QVERIFY(window.document().addRow(row(QStringLiteral("P1"))));
             platform.expectQuestion(QStringLiteral("Save file before exiting?"), QStringLiteral("Save File?"),
                                     Answer::No);
-            TestActions::trigger(form, "actionRecentFile3");
+            TestActions::trigger(window, "actionRecentFile3");
             QVERIFY2(platform.clean(), qPrintable(platform.problems()));
-            QCOMPARE(form.fileName(), b);
-            QVERIFY(!form.isModified());
+            QCOMPARE(window.fileName(), b);
+            QVERIFY(!window.isModified());
 
             // Saving under a new name lists it too.
             const QString d = dir.filePath(QStringLiteral("d.fdb"));
             platform.expectSaveFile(d);
-            TestActions::trigger(form, "actionSaveAs");
-            QCOMPARE(form.recentFiles(), (QStringList{d, b, a, c}));
+            TestActions::trigger(window, "actionSaveAs");
+            QCOMPARE(window.recentFiles(), (QStringList{d, b, a, c}));
 
             // A file gone from the disk is taken off with a note, and nothing else happens.
             QVERIFY(QFile::remove(c));
             platform.expectMessageContaining({c}, QStringLiteral("File Not Found"), MessageIcon::Information);
-            TestActions::trigger(form, "actionRecentFile4");
+            TestActions::trigger(window, "actionRecentFile4");
             QVERIFY2(platform.clean(), qPrintable(platform.problems()));
-            QCOMPARE(form.fileName(), d);
-            QCOMPARE(form.recentFiles(), (QStringList{d, b, a}));
+            QCOMPARE(window.fileName(), d);
+            QCOMPARE(window.recentFiles(), (QStringList{d, b, a}));
         }
         QSettings settings(ini, QSettings::IniFormat);
         MainWindow restarted(platform, settings);

@@ -29,21 +29,21 @@ namespace {
 enum FileItem { ItemNew = 0, ItemOpen = 1, ItemSave = 4, ItemSaveAs = 5, ItemExit = 23 };
 
 // Clicks the File menu's item at that place: a command through its action's name, a separator as it is.
-void clickFileItem(MainWindow &form, int item)
+void clickFileItem(MainWindow &window, int item)
 {
     switch (item) {
     case ItemNew:
-        return TestActions::trigger(form, "actionNew");
+        return TestActions::trigger(window, "actionNew");
     case ItemOpen:
-        return TestActions::trigger(form, "actionOpen");
+        return TestActions::trigger(window, "actionOpen");
     case ItemSave:
-        return TestActions::trigger(form, "actionSave");
+        return TestActions::trigger(window, "actionSave");
     case ItemSaveAs:
-        return TestActions::trigger(form, "actionSaveAs");
+        return TestActions::trigger(window, "actionSaveAs");
     case ItemExit:
-        return TestActions::trigger(form, "actionExit");
+        return TestActions::trigger(window, "actionExit");
     default:
-        form.fileMenu()->actions().at(item)->trigger();
+        window.fileMenu()->actions().at(item)->trigger();
     }
 }
 
@@ -88,12 +88,12 @@ QString titleFor(const QString &path)
 }
 
 // A row added the way the Details dialog adds one: a command on the document's history.
-void addRow(MainWindow &form, const QString &code, const QString &detail)
+void addRow(MainWindow &window, const QString &code, const QString &detail)
 {
     Table::Row values;
     values[0] = code;
     values[1] = detail;
-    QVERIFY(form.document().addRow(values));
+    QVERIFY(window.document().addRow(values));
 }
 
 // The names the File commands are shown in these tests, made real in one temporary folder.
@@ -137,15 +137,15 @@ void script(ScriptedPlatform &platform, const Files &files, const QStringList &s
 }
 
 // Starts a form in one of four states: untitled or named A.fdb, and unchanged or changed ("*").
-void startIn(MainWindow &form, ScriptedPlatform &platform, const Files &files, const QString &start)
+void startIn(MainWindow &window, ScriptedPlatform &platform, const Files &files, const QString &start)
 {
     if (start.startsWith(QLatin1Char('A'))) {
         platform.expectOpenFile(files.path("A.fdb"));
-        clickFileItem(form, ItemOpen);
-        QCOMPARE(form.fileName(), files.path("A.fdb"));
+        clickFileItem(window, ItemOpen);
+        QCOMPARE(window.fileName(), files.path("A.fdb"));
     }
     if (start.endsWith(QLatin1Char('*')))
-        addRow(form, QStringLiteral("X9"), QStringLiteral("Xavier"));
+        addRow(window, QStringLiteral("X9"), QStringLiteral("Xavier"));
     QVERIFY2(platform.clean(), qPrintable(platform.problems()));
 }
 
@@ -270,46 +270,46 @@ void TestFileCommands::stateTable()
     Files files;
     files.create();
     ScriptedPlatform platform;
-    MainWindow form(platform);
-    form.show();
-    startIn(form, platform, files, start);
+    MainWindow window(platform);
+    window.show();
+    startIn(window, platform, files, start);
 
-    const QByteArray before = tableBytes(form.table());
-    const int rowBefore = form.table().row();
-    const int colBefore = form.table().col();
+    const QByteArray before = tableBytes(window.table());
+    const int rowBefore = window.table().row();
+    const int colBefore = window.table().col();
     QHash<QString, QByteArray> onDisk;
     for (const QString &file : files.names())
         onDisk[file] = fileBytes(files.path(file));
 
     script(platform, files, steps);
-    clickFileItem(form, item);
+    clickFileItem(window, item);
 
     QVERIFY2(platform.clean(), qPrintable(platform.problems()));
-    QCOMPARE(form.fileName(), files.path(name));
-    QCOMPARE(form.windowTitle(), titleFor(files.path(name)));
-    QCOMPARE(form.isModified(), changed);
+    QCOMPARE(window.fileName(), files.path(name));
+    QCOMPARE(window.windowTitle(), titleFor(files.path(name)));
+    QCOMPARE(window.isModified(), changed);
     QVERIFY(!platform.isBusy());
-    QCOMPARE(form.isVisible(), !closed);
+    QCOMPARE(window.isVisible(), !closed);
 
     if (content == QLatin1String("before"))
-        QCOMPARE(tableBytes(form.table()), before);
+        QCOMPARE(tableBytes(window.table()), before);
     else if (content == QLatin1String("empty"))
-        QCOMPARE(tableBytes(form.table()), record("Code"));
+        QCOMPARE(tableBytes(window.table()), record("Code"));
     else
-        QCOMPARE(tableBytes(form.table()), onDisk.value(content));
+        QCOMPARE(tableBytes(window.table()), onDisk.value(content));
     // Every Table ends with its blank row.
     for (int c = 0; c < Table::kColumns; ++c)
-        QVERIFY(form.table().cell(form.table().trailingRow(), c).isEmpty());
+        QVERIFY(window.table().cell(window.table().trailingRow(), c).isEmpty());
 
     if (cell == QLatin1String("same")) {
-        QCOMPARE(form.table().row(), rowBefore);
-        QCOMPARE(form.table().col(), colBefore);
+        QCOMPARE(window.table().row(), rowBefore);
+        QCOMPARE(window.table().col(), colBefore);
     } else if (cell == QLatin1String("trailing")) {
-        QCOMPARE(form.table().row(), form.table().trailingRow());
-        QCOMPARE(form.table().col(), 15);
+        QCOMPARE(window.table().row(), window.table().trailingRow());
+        QCOMPARE(window.table().col(), 15);
     } else {
-        QCOMPARE(form.table().row(), 1);
-        QCOMPARE(form.table().col(), 15);
+        QCOMPARE(window.table().row(), 1);
+        QCOMPARE(window.table().col(), 15);
     }
 
     for (const QString &file : files.names())
@@ -341,20 +341,20 @@ void TestFileCommands::closeBox()
     Files files;
     files.create();
     ScriptedPlatform platform;
-    MainWindow form(platform);
-    form.show();
-    startIn(form, platform, files, start);
-    const QByteArray before = tableBytes(form.table());
+    MainWindow window(platform);
+    window.show();
+    startIn(window, platform, files, start);
+    const QByteArray before = tableBytes(window.table());
     const QByteArray oldA = fileBytes(files.path("A.fdb"));
 
     script(platform, files, steps);
     const bool staysOpen = written == QLatin1String("open");
-    QCOMPARE(form.close(), !staysOpen);
+    QCOMPARE(window.close(), !staysOpen);
 
     QVERIFY2(platform.clean(), qPrintable(platform.problems()));
-    QCOMPARE(form.isVisible(), staysOpen);
+    QCOMPARE(window.isVisible(), staysOpen);
     if (staysOpen)
-        QVERIFY(form.isModified());
+        QVERIFY(window.isModified());
     QCOMPARE(fileBytes(files.path("A.fdb")), written == QLatin1String("A.fdb") ? before : oldA);
     if (written == QLatin1String("new.fdb"))
         QCOMPARE(fileBytes(files.path("new.fdb")), before);
@@ -387,25 +387,25 @@ void TestFileCommands::failedWriteKeepsEverything()
     writeBytes(files.path("plain.txt"), "not a folder");
     QVERIFY(QDir(files.dir.path()).mkdir("folder.fdb"));
     ScriptedPlatform platform;
-    MainWindow form(platform);
-    addRow(form, "K1", "Kate");
-    const QByteArray before = tableBytes(form.table());
+    MainWindow window(platform);
+    addRow(window, "K1", "Kate");
+    const QByteArray before = tableBytes(window.table());
     const QString path = files.path(target);
 
     platform.expectSaveFile(path);
     if (asksOverwrite)
         platform.expectQuestion(kOverwriteText, kOverwriteTitle, Answer::Yes);
     platform.expectMessageContaining({QDir::toNativeSeparators(path)}, kSaveFailed, MessageIcon::Warning);
-    clickFileItem(form, item);
+    clickFileItem(window, item);
 
     QVERIFY2(platform.clean(), qPrintable(platform.problems()));
     QVERIFY(!platform.busyAtLastPrompt());
     QVERIFY(!platform.isBusy());
-    QVERIFY(form.isModified());
-    QCOMPARE(tableBytes(form.table()), before);
+    QVERIFY(window.isModified());
+    QCOMPARE(tableBytes(window.table()), before);
     // The name that failed is not taken: the Table is still untitled.
-    QCOMPARE(form.fileName(), QString());
-    QCOMPARE(form.windowTitle(), titleFor(QString()));
+    QCOMPARE(window.fileName(), QString());
+    QCOMPARE(window.windowTitle(), titleFor(QString()));
     QCOMPARE(fileBytes(files.path("plain.txt")), QByteArray("not a folder"));
     QVERIFY(QFileInfo(files.path("folder.fdb")).isDir());
     QVERIFY(QDir(files.path("folder.fdb")).isEmpty());
@@ -443,33 +443,33 @@ void TestFileCommands::writeThatStopsPartWayKeepsTheOldFile()
     Files files;
     files.create();
     ScriptedPlatform platform;
-    MainWindow form(platform);
-    form.show();
-    startIn(form, platform, files, "A*");
+    MainWindow window(platform);
+    window.show();
+    startIn(window, platform, files, "A*");
     for (int i = 0; i < 3; ++i)
-        addRow(form, QStringLiteral("R%1").arg(i), QStringLiteral("Row %1").arg(i));
-    const QByteArray before = tableBytes(form.table());
+        addRow(window, QStringLiteral("R%1").arg(i), QStringLiteral("Row %1").arg(i));
+    const QByteArray before = tableBytes(window.table());
     const QByteArray oldTarget = fileBytes(files.path(target));
     QVERIFY(before.size() > 2 * kRecord);
 
     script(platform, files, steps);
     if (cancel) {
         platform.cancelProgressAt(1);
-        clickFileItem(form, item);
+        clickFileItem(window, item);
         platform.cancelProgressAt(0);
     } else {
         platform.expectMessageContaining({QDir::toNativeSeparators(files.path(target))}, kSaveFailed,
                                          MessageIcon::Warning);
         FileSizeLimit limit(kRecord * 2);
         QVERIFY(limit.ok());
-        clickFileItem(form, item);
+        clickFileItem(window, item);
     }
 
     QVERIFY2(platform.clean(), qPrintable(platform.problems()));
     QCOMPARE(fileBytes(files.path(target)), oldTarget);
-    QCOMPARE(tableBytes(form.table()), before);
-    QVERIFY(form.isModified());
-    QVERIFY(form.isVisible());
+    QCOMPARE(tableBytes(window.table()), before);
+    QVERIFY(window.isModified());
+    QVERIFY(window.isVisible());
     QVERIFY(!platform.isBusy());
     // No partly written file is left beside it: only the lock of the open file A.fdb is there besides them.
     QVERIFY(QFileInfo::exists(FileLock::lockPathFor(files.path("A.fdb"))));
@@ -478,9 +478,9 @@ void TestFileCommands::writeThatStopsPartWayKeepsTheOldFile()
     // The Table keeps the name it had: after a failed Save As that is not the file that failed. With room
     // again, Save writes the file so named.
     const QString named = files.path(item == ItemSaveAs ? QStringLiteral("A.fdb") : target);
-    QCOMPARE(form.fileName(), named);
-    QCOMPARE(form.windowTitle(), titleFor(named));
-    clickFileItem(form, ItemSave);
+    QCOMPARE(window.fileName(), named);
+    QCOMPARE(window.windowTitle(), titleFor(named));
+    clickFileItem(window, ItemSave);
     QVERIFY2(platform.clean(), qPrintable(platform.problems()));
     QCOMPARE(fileBytes(named), before);
     if (named != files.path(target))
@@ -509,13 +509,13 @@ void TestFileCommands::failedSaveFirstStopsTheCommand()
     QVERIFY(QDir(files.dir.path()).mkpath("work"));
     QVERIFY(QFile::copy(files.path("A.fdb"), files.path("work/A.fdb")));
     ScriptedPlatform platform;
-    MainWindow form(platform);
-    form.show();
+    MainWindow window(platform);
+    window.show();
     const QString path = files.path("work/A.fdb");
     platform.expectOpenFile(path);
-    clickFileItem(form, ItemOpen);
-    addRow(form, "K1", "Kate");
-    const QByteArray before = tableBytes(form.table());
+    clickFileItem(window, ItemOpen);
+    addRow(window, "K1", "Kate");
+    const QByteArray before = tableBytes(window.table());
     const QByteArray oldA = fileBytes(path);
 
     // The folder is taken away and a regular file put in its place: no write can reach A.fdb now.
@@ -525,27 +525,27 @@ void TestFileCommands::failedSaveFirstStopsTheCommand()
     platform.expectQuestion(kSaveFirstText, kSaveFirstTitle, Answer::Yes);
     platform.expectMessageContaining({QDir::toNativeSeparators(path)}, kSaveFailed, MessageIcon::Warning);
     if (command == QLatin1String("close"))
-        QVERIFY(!form.close());
+        QVERIFY(!window.close());
     else
-        clickFileItem(form, command == QLatin1String("New")    ? ItemNew
-                            : command == QLatin1String("Open") ? ItemOpen
-                                                               : ItemExit);
+        clickFileItem(window, command == QLatin1String("New")    ? ItemNew
+                              : command == QLatin1String("Open") ? ItemOpen
+                                                                 : ItemExit);
 
     QVERIFY2(platform.clean(), qPrintable(platform.problems())); // no Open dialog followed
-    QVERIFY(form.isVisible());
-    QVERIFY(form.isModified());
-    QCOMPARE(form.fileName(), path);
-    QCOMPARE(form.windowTitle(), titleFor(path));
-    QCOMPARE(tableBytes(form.table()), before);
+    QVERIFY(window.isVisible());
+    QVERIFY(window.isModified());
+    QCOMPARE(window.fileName(), path);
+    QCOMPARE(window.windowTitle(), titleFor(path));
+    QCOMPARE(tableBytes(window.table()), before);
     QVERIFY(!platform.isBusy());
     QCOMPARE(fileBytes(files.path("work-moved/A.fdb")), oldA);
     QCOMPARE(fileBytes(files.path("work")), QByteArray("in the way"));
 
     // The user can still save elsewhere, and then the command goes through.
     platform.expectSaveFile(files.path("rescued.fdb"));
-    clickFileItem(form, ItemSaveAs);
+    clickFileItem(window, ItemSaveAs);
     QCOMPARE(fileBytes(files.path("rescued.fdb")), before);
-    QVERIFY(form.close());
+    QVERIFY(window.close());
     QVERIFY2(platform.clean(), qPrintable(platform.problems()));
 }
 
@@ -582,10 +582,10 @@ void TestFileCommands::openFailureLeavesTableAsItWas()
     const QByteArray fileBefore = kind == QLatin1String("huge") ? QByteArray() : fileBytes(path);
 
     ScriptedPlatform platform;
-    MainWindow form(platform);
-    startIn(form, platform, files, "A*");
-    const QByteArray before = tableBytes(form.table());
-    const int history = form.document().undoStack().count();
+    MainWindow window(platform);
+    startIn(window, platform, files, "A*");
+    const QByteArray before = tableBytes(window.table());
+    const int history = window.document().undoStack().count();
 
     platform.expectQuestion(kSaveFirstText, kSaveFirstTitle, Answer::No);
     platform.expectOpenFile(path);
@@ -594,16 +594,16 @@ void TestFileCommands::openFailureLeavesTableAsItWas()
     else
         platform.expectMessageContaining(QStringList{QDir::toNativeSeparators(path)} + parts, kOpenFailed,
                                          MessageIcon::Warning);
-    clickFileItem(form, ItemOpen);
+    clickFileItem(window, ItemOpen);
 
     QVERIFY2(platform.clean(), qPrintable(platform.problems()));
     QVERIFY(!platform.busyAtLastPrompt());
     QVERIFY(!platform.isBusy());
-    QCOMPARE(tableBytes(form.table()), before);
-    QCOMPARE(form.fileName(), files.path("A.fdb"));
-    QCOMPARE(form.windowTitle(), titleFor(files.path("A.fdb")));
-    QVERIFY(form.isModified());
-    QCOMPARE(form.document().undoStack().count(), history);
+    QCOMPARE(tableBytes(window.table()), before);
+    QCOMPARE(window.fileName(), files.path("A.fdb"));
+    QCOMPARE(window.windowTitle(), titleFor(files.path("A.fdb")));
+    QVERIFY(window.isModified());
+    QCOMPARE(window.document().undoStack().count(), history);
     if (kind != QLatin1String("huge"))
         QCOMPARE(fileBytes(path), fileBefore);
 }
@@ -619,31 +619,31 @@ void TestFileCommands::longOpenKeepsTheEventLoopRunning()
     if (!makeSparseFile(path, qint64(kRecords) * kRecord))
         QSKIP("the file system cannot hold the file");
     ScriptedPlatform platform;
-    MainWindow form(platform);
-    form.show();
-    startIn(form, platform, files, "A");
-    const QByteArray before = tableBytes(form.table());
+    MainWindow window(platform);
+    window.show();
+    startIn(window, platform, files, "A");
+    const QByteArray before = tableBytes(window.table());
     int updatesWhileReading = 0;
     bool tableKept = true;
     bool closed = false;
     platform.onProgress = [&] {
         const ScriptedPlatform::ProgressStep &step = platform.progressSteps().back();
         updatesWhileReading += step.done > 0 && step.done < step.total ? 1 : 0;
-        tableKept = tableKept && tableBytes(form.table()) == before;
-        closed = closed || form.close();
+        tableKept = tableKept && tableBytes(window.table()) == before;
+        closed = closed || window.close();
     };
 
     const size_t firstStep = platform.progressSteps().size();
     platform.expectOpenFile(path);
-    clickFileItem(form, ItemOpen);
+    clickFileItem(window, ItemOpen);
 
     QVERIFY2(platform.clean(), qPrintable(platform.problems()));
     QCOMPARE(platform.progressSteps().at(firstStep).text, QStringLiteral("Opening large.fdb..."));
     QVERIFY(updatesWhileReading > 0);
     QVERIFY(tableKept);
     QVERIFY(!closed);
-    QCOMPARE(form.table().rows(), kRecords + 1);
-    QCOMPARE(form.fileName(), path);
+    QCOMPARE(window.table().rows(), kRecords + 1);
+    QCOMPARE(window.fileName(), path);
 }
 
 // The message counts the data rows opened (not the heading record), and shows the path as it is even
@@ -668,23 +668,23 @@ void TestFileCommands::openWithIncompleteLastRecord()
     writeBytes(path, whole + record("P3", {"Pat"}).left(100));
 
     ScriptedPlatform platform;
-    MainWindow form(platform);
+    MainWindow window(platform);
     platform.expectOpenFile(path);
     platform.expectMessage(QStringLiteral("The file\n") + QDir::toNativeSeparators(path) +
                                QStringLiteral("\nends with an incomplete record. Its 2 whole records were opened; "
                                               "the last 100 bytes of the file were left out."),
                            kIncomplete, MessageIcon::Warning);
-    clickFileItem(form, ItemOpen);
+    clickFileItem(window, ItemOpen);
 
     QVERIFY2(platform.clean(), qPrintable(platform.problems()));
     QVERIFY(!platform.busyAtLastPrompt());
-    QCOMPARE(form.table().rows(), 4);
-    QCOMPARE(tableBytes(form.table()), whole);
-    QCOMPARE(form.table().row(), 3);
-    QCOMPARE(form.table().col(), 15);
-    QCOMPARE(form.fileName(), path);
-    QCOMPARE(form.windowTitle(), titleFor(path));
-    QVERIFY(!form.isModified());
+    QCOMPARE(window.table().rows(), 4);
+    QCOMPARE(tableBytes(window.table()), whole);
+    QCOMPARE(window.table().row(), 3);
+    QCOMPARE(window.table().col(), 15);
+    QCOMPARE(window.fileName(), path);
+    QCOMPARE(window.windowTitle(), titleFor(path));
+    QVERIFY(!window.isModified());
     QCOMPARE(fileBytes(path).size(), 3 * kRecord + 100);
 }
 
@@ -699,14 +699,14 @@ void TestFileCommands::openWithoutReadPermission()
         QSKIP("permissions do not stop this user (root)");
 
     ScriptedPlatform platform;
-    MainWindow form(platform);
+    MainWindow window(platform);
     platform.expectOpenFile(path);
     platform.expectMessageContaining({QDir::toNativeSeparators(path), "cannot be opened"}, kOpenFailed,
                                      MessageIcon::Warning);
-    clickFileItem(form, ItemOpen);
+    clickFileItem(window, ItemOpen);
     QVERIFY2(platform.clean(), qPrintable(platform.problems()));
-    QCOMPARE(form.fileName(), QString());
-    QCOMPARE(form.table().rows(), 2);
+    QCOMPARE(window.fileName(), QString());
+    QCOMPARE(window.table().rows(), 2);
 }
 
 // A file whose name holds bytes that are not valid in the system's encoding of names reaches the program,
@@ -732,19 +732,19 @@ void TestFileCommands::nameTheProgramCannotRepresent()
         QSKIP("this system's encoding of names represents every byte");
 
     ScriptedPlatform platform;
-    MainWindow form(platform);
+    MainWindow window(platform);
     if (!commandLine)
         platform.expectOpenFile(path);
     platform.expectMessageContaining({QDir::toNativeSeparators(path), "cannot name the file"}, kOpenFailed,
                                      MessageIcon::Warning);
     if (commandLine)
-        form.openAtStartup(path);
+        window.openAtStartup(path);
     else
-        clickFileItem(form, ItemOpen);
+        clickFileItem(window, ItemOpen);
     QVERIFY2(platform.clean(), qPrintable(platform.problems()));
     QVERIFY(!platform.shown().join(' ').contains("No file"));
-    QCOMPARE(form.fileName(), QString());
-    QCOMPARE(form.table().rows(), 2);
+    QCOMPARE(window.fileName(), QString());
+    QCOMPARE(window.table().rows(), 2);
 #else
     QSKIP("file names are UTF-16 here: every name can be represented");
 #endif
@@ -766,11 +766,11 @@ void TestFileCommands::saveFirstQuestionWaitsForYesOrNo()
     Files files;
     files.create();
     quill::QtPlatform platform;
-    MainWindow form(platform);
-    form.show();
-    form.openAtStartup(files.path("A.fdb"));
-    addRow(form, "K1", "Kate");
-    const QByteArray changed = tableBytes(form.table());
+    MainWindow window(platform);
+    window.show();
+    window.openAtStartup(files.path("A.fdb"));
+    addRow(window, "K1", "Kate");
+    const QByteArray changed = tableBytes(window.table());
     const QByteArray oldA = fileBytes(files.path("A.fdb"));
 
     bool asked = false;
@@ -782,14 +782,14 @@ void TestFileCommands::saveFirstQuestionWaitsForYesOrNo()
         box->close();
         QCoreApplication::processEvents();
         QVERIFY(box->isVisible());
-        QCOMPARE(tableBytes(form.table()), changed);
-        QCOMPARE(form.fileName(), files.path("A.fdb"));
+        QCOMPARE(tableBytes(window.table()), changed);
+        QCOMPARE(window.fileName(), files.path("A.fdb"));
         box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
     });
-    clickFileItem(form, ItemNew);
+    clickFileItem(window, ItemNew);
 
     QVERIFY(asked);
-    QCOMPARE(tableBytes(form.table()), record("Code"));
+    QCOMPARE(tableBytes(window.table()), record("Code"));
     QCOMPARE(fileBytes(files.path("A.fdb")), yes ? changed : oldA);
 }
 
@@ -813,17 +813,17 @@ void TestFileCommands::laterSaveGoesToTheFileNamedBefore()
     Files files;
     files.create();
     ScriptedPlatform platform;
-    MainWindow form(platform);
-    startIn(form, platform, files, "A*");
+    MainWindow window(platform);
+    startIn(window, platform, files, "A*");
     const QByteArray oldB = fileBytes(files.path("B.fdb"));
     script(platform, files, steps);
-    clickFileItem(form, item);
-    clickFileItem(form, ItemSave);
+    clickFileItem(window, item);
+    clickFileItem(window, ItemSave);
 
     QVERIFY2(platform.clean(), qPrintable(platform.problems()));
-    QCOMPARE(fileBytes(files.path("A.fdb")), tableBytes(form.table()));
+    QCOMPARE(fileBytes(files.path("A.fdb")), tableBytes(window.table()));
     QCOMPARE(fileBytes(files.path("B.fdb")), oldB);
-    QVERIFY(!form.isModified());
+    QVERIFY(!window.isModified());
 }
 
 void TestFileCommands::dialogsStartFromTheCurrentFileName()
@@ -831,14 +831,14 @@ void TestFileCommands::dialogsStartFromTheCurrentFileName()
     Files files;
     files.create();
     ScriptedPlatform platform;
-    MainWindow form(platform);
+    MainWindow window(platform);
     platform.expectSaveFile(std::nullopt);
-    clickFileItem(form, ItemSave);
-    startIn(form, platform, files, "A");
+    clickFileItem(window, ItemSave);
+    startIn(window, platform, files, "A");
     platform.expectSaveFile(std::nullopt);
-    clickFileItem(form, ItemSaveAs);
+    clickFileItem(window, ItemSaveAs);
     platform.expectOpenFile(std::nullopt);
-    clickFileItem(form, ItemOpen);
+    clickFileItem(window, ItemOpen);
     QVERIFY2(platform.clean(), qPrintable(platform.problems()));
     const QString a = files.path("A.fdb");
     QCOMPARE(platform.chooserStartNames(), (QStringList{QString(), QString(), a, a}));
@@ -850,29 +850,29 @@ void TestFileCommands::roundTripOfAnEmptyTable()
     QTemporaryDir dir;
     const QString path = dir.filePath("empty.fdb");
     ScriptedPlatform platform;
-    MainWindow form(platform);
-    clickFileItem(form, ItemNew);
+    MainWindow window(platform);
+    clickFileItem(window, ItemNew);
     platform.expectSaveFile(path);
-    clickFileItem(form, ItemSaveAs);
+    clickFileItem(window, ItemSaveAs);
 
     QByteArray expected = QByteArray("Code") + QByteArray(16, ' ') + QByteArray(3825, ' ') + char(13);
     QCOMPARE(expected.size(), kRecord);
     QCOMPARE(fileBytes(path), expected);
-    QCOMPARE(form.table().row(), 1);
-    QCOMPARE(form.table().col(), 15);
+    QCOMPARE(window.table().row(), 1);
+    QCOMPARE(window.table().col(), 15);
 
-    addRow(form, "Z1", "Zoe");
+    addRow(window, "Z1", "Zoe");
     platform.expectQuestion(kSaveFirstText, kSaveFirstTitle, Answer::No);
     platform.expectOpenFile(path);
-    clickFileItem(form, ItemOpen);
+    clickFileItem(window, ItemOpen);
     QVERIFY2(platform.clean(), qPrintable(platform.problems()));
-    QCOMPARE(form.table().rows(), 2);
-    QCOMPARE(form.table().cell(0, 0), QStringLiteral("Code"));
-    QCOMPARE(tableBytes(form.table()), expected);
-    QCOMPARE(form.table().row(), 1);
-    QCOMPARE(form.table().col(), 15);
-    QCOMPARE(form.windowTitle(), titleFor(path));
-    QVERIFY(!form.isModified());
+    QCOMPARE(window.table().rows(), 2);
+    QCOMPARE(window.table().cell(0, 0), QStringLiteral("Code"));
+    QCOMPARE(tableBytes(window.table()), expected);
+    QCOMPARE(window.table().row(), 1);
+    QCOMPARE(window.table().col(), 15);
+    QCOMPARE(window.windowTitle(), titleFor(path));
+    QVERIFY(!window.isModified());
     QCOMPARE(fileBytes(path), expected);
 }
 
@@ -882,14 +882,14 @@ void TestFileCommands::titleShowsThePathAsItIs()
     QTemporaryDir dir;
     const QString path = dir.filePath("a[*]b.fdb");
     ScriptedPlatform platform;
-    MainWindow form(platform);
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    MainWindow window(platform);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
     platform.expectSaveFile(path);
-    clickFileItem(form, ItemSaveAs);
+    clickFileItem(window, ItemSaveAs);
     QVERIFY2(platform.clean(), qPrintable(platform.problems()));
     QVERIFY(QFileInfo::exists(path));
-    QTRY_COMPARE(form.windowHandle()->title(), titleFor(path));
+    QTRY_COMPARE(window.windowHandle()->title(), titleFor(path));
 }
 
 // The form file does not carry the column widths: New and Open leave them as the user set them.
@@ -898,20 +898,20 @@ void TestFileCommands::newAndOpenKeepTheColumnWidths()
     Files files;
     files.create();
     ScriptedPlatform platform;
-    MainWindow form(platform);
-    QHeaderView *headings = form.grid()->horizontalHeader();
+    MainWindow window(platform);
+    QHeaderView *headings = window.grid()->horizontalHeader();
     headings->resizeSection(2, 77);
-    const int codeWidth = form.grid()->verticalHeader()->width();
+    const int codeWidth = window.grid()->verticalHeader()->width();
 
-    clickFileItem(form, ItemNew);
+    clickFileItem(window, ItemNew);
     QCOMPARE(headings->sectionSize(2), 77);
     platform.expectOpenFile(files.path("B.fdb"));
-    clickFileItem(form, ItemOpen);
+    clickFileItem(window, ItemOpen);
     QVERIFY2(platform.clean(), qPrintable(platform.problems()));
-    QCOMPARE(form.table().rows(), 4);
+    QCOMPARE(window.table().rows(), 4);
     QCOMPARE(headings->sectionSize(2), 77);
     QCOMPARE(headings->sectionSize(3), headings->sectionSize(1));
-    QCOMPARE(form.grid()->verticalHeader()->width(), codeWidth);
+    QCOMPARE(window.grid()->verticalHeader()->width(), codeWidth);
 }
 
 // quillform path/to/file.fdb: opened as Open would; a path that fails the checks is explained, and the
@@ -942,27 +942,27 @@ void TestFileCommands::commandLine()
     QVERIFY(QDir(files.dir.path()).mkdir("folder.fdb"));
     const QString path = files.path(argument);
     ScriptedPlatform platform;
-    MainWindow form(platform);
+    MainWindow window(platform);
     if (!title.isEmpty())
         platform.expectMessageContaining(QStringList{QDir::toNativeSeparators(path)} + parts, title,
                                          MessageIcon::Warning);
     // A relative path, as a shell would pass it, names the file in the current folder.
     const QString oldCurrent = QDir::currentPath();
     QVERIFY(QDir::setCurrent(files.dir.path()));
-    form.openAtStartup(argument);
+    window.openAtStartup(argument);
     QVERIFY(QDir::setCurrent(oldCurrent));
 
     QVERIFY2(platform.clean(), qPrintable(platform.problems()));
     QVERIFY(!platform.isBusy());
-    QVERIFY(!form.isModified());
+    QVERIFY(!window.isModified());
     if (title.isEmpty()) {
-        QCOMPARE(form.fileName(), path);
-        QCOMPARE(form.windowTitle(), titleFor(path));
-        QCOMPARE(tableBytes(form.table()), fileBytes(path));
+        QCOMPARE(window.fileName(), path);
+        QCOMPARE(window.windowTitle(), titleFor(path));
+        QCOMPARE(tableBytes(window.table()), fileBytes(path));
     } else {
-        QCOMPARE(form.fileName(), QString());
-        QCOMPARE(form.windowTitle(), titleFor(QString()));
-        QCOMPARE(form.table().rows(), 2);
+        QCOMPARE(window.fileName(), QString());
+        QCOMPARE(window.windowTitle(), titleFor(QString()));
+        QCOMPARE(window.table().rows(), 2);
     }
 }
 

@@ -81,9 +81,9 @@ private slots:
         QFETCH(int, answer);
         QFETCH(QStringList, saved);
         ScriptedPlatform platform;
-        MainWindow form(platform);
-        form.openAtStartup(m_path);
-        QVERIFY(DocumentScript::run(form.document(), {QStringLiteral("add:B2")}));
+        MainWindow window(platform);
+        window.openAtStartup(m_path);
+        QVERIFY(DocumentScript::run(window.document(), {QStringLiteral("add:B2")}));
         if (deleted) {
             QVERIFY(QFile::remove(m_path));
         } else {
@@ -104,10 +104,10 @@ private slots:
                 {QStringLiteral("The file %1 was changed by another program since you opened it.").arg(native),
                  QStringLiteral("Merge their changes")},
                 QStringLiteral("File Changed"), kMergeButtons, 0, answer);
-        TestActions::trigger(form, "actionSave");
+        TestActions::trigger(window, "actionSave");
 
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
-        QCOMPARE(form.isModified(), saved.isEmpty());
+        QCOMPARE(window.isModified(), saved.isEmpty());
         if (saved.isEmpty()) {
             QCOMPARE(TestFiles::readBytes(m_path), theirs);
             return;
@@ -116,10 +116,10 @@ private slots:
         QVERIFY(written.open(m_path).status == FormFile::ReadResult::Status::Loaded);
         QCOMPARE(codes(written.table()), saved);
         if (answer == 0 && !deleted)
-            QCOMPARE(form.document().undoStack().undoText(), QStringLiteral("Merge Changes From Disk"));
+            QCOMPARE(window.document().undoStack().undoText(), QStringLiteral("Merge Changes From Disk"));
         // Saved, the file is the window's again: the next save asks nothing.
-        QVERIFY(DocumentScript::run(form.document(), {QStringLiteral("add:C3")}));
-        TestActions::trigger(form, "actionSave");
+        QVERIFY(DocumentScript::run(window.document(), {QStringLiteral("add:C3")}));
+        TestActions::trigger(window, "actionSave");
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
     }
 
@@ -128,9 +128,9 @@ private slots:
     void activationMergesUnsavedTable()
     {
         ScriptedPlatform platform;
-        MainWindow form(platform);
-        form.openAtStartup(m_path);
-        QVERIFY(TestWindows::showActive(form));
+        MainWindow window(platform);
+        window.openAtStartup(m_path);
+        QVERIFY(TestWindows::showActive(window));
         QTest::qWait(0);
         // A1's first detail changed on both sides: a conflict. B2 is new here, Z9 new there.
         const auto withDetail = [](const QString &detail) {
@@ -139,8 +139,8 @@ private slots:
             row[1] = detail;
             return row;
         };
-        QVERIFY(DocumentScript::run(form.document(), {QStringLiteral("add:B2")}));
-        QVERIFY(form.document().overwriteRow(1, withDetail(QStringLiteral("mine"))));
+        QVERIFY(DocumentScript::run(window.document(), {QStringLiteral("add:B2")}));
+        QVERIFY(window.document().overwriteRow(1, withDetail(QStringLiteral("mine"))));
         Document other;
         QVERIFY(other.open(m_path).ok());
         QVERIFY(DocumentScript::run(other, {QStringLiteral("add:Z9")}));
@@ -155,16 +155,16 @@ private slots:
             static_cast<ConflictDialog &>(dialog).takeTheirsButton()->click();
         });
         QEvent activation(QEvent::ActivationChange);
-        QApplication::sendEvent(&form, &activation);
+        QApplication::sendEvent(&window, &activation);
         QTRY_COMPARE(platform.pendingAnswers(), 0);
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
-        QCOMPARE(codes(form.table()), QStringList({"A1", "Z9", "B2"})); // Z9 where it stands on the disk
-        QCOMPARE(form.table().cell(1, 1), QStringLiteral("theirs"));
-        QVERIFY(form.isModified());
+        QCOMPARE(codes(window.table()), QStringList({"A1", "Z9", "B2"})); // Z9 where it stands on the disk
+        QCOMPARE(window.table().cell(1, 1), QStringLiteral("theirs"));
+        QVERIFY(window.isModified());
         // The file as merged is the one Save now writes over, without asking.
-        TestActions::trigger(form, "actionSave");
+        TestActions::trigger(window, "actionSave");
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
-        QVERIFY(!form.isModified());
+        QVERIFY(!window.isModified());
     }
 
     void activationOffersReload_data()
@@ -181,9 +181,9 @@ private slots:
         QFETCH(bool, cancelRead);
         const Answer answer = reload ? Answer::Yes : Answer::No;
         ScriptedPlatform platform;
-        MainWindow form(platform);
-        form.openAtStartup(m_path);
-        QVERIFY(TestWindows::showActive(form));
+        MainWindow window(platform);
+        window.openAtStartup(m_path);
+        QVERIFY(TestWindows::showActive(window));
         QTest::qWait(0);
         writeForm(m_path, {QStringLiteral("Z9"), QStringLiteral("Y8")});
 
@@ -193,14 +193,14 @@ private slots:
                                 QStringLiteral("File Changed"), answer);
         platform.cancelProgressAt(cancelRead ? 1 : 0);
         QEvent activation(QEvent::ActivationChange);
-        QApplication::sendEvent(&form, &activation);
+        QApplication::sendEvent(&window, &activation);
         QTRY_COMPARE(platform.pendingAnswers(), 0);
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
-        QCOMPARE(codes(form.table()), reload && !cancelRead ? QStringList({"Z9", "Y8"}) : QStringList({"A1"}));
-        QVERIFY(!form.isModified());
+        QCOMPARE(codes(window.table()), reload && !cancelRead ? QStringList({"Z9", "Y8"}) : QStringList({"A1"}));
+        QVERIFY(!window.isModified());
 
         // Declined, the same change is not offered again.
-        QApplication::sendEvent(&form, &activation);
+        QApplication::sendEvent(&window, &activation);
         QTest::qWait(0);
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
     }
@@ -210,21 +210,21 @@ private slots:
     void activationWaitsForTheRead()
     {
         ScriptedPlatform platform;
-        MainWindow form(platform);
-        form.openAtStartup(m_path);
-        QVERIFY(TestWindows::showActive(form));
+        MainWindow window(platform);
+        window.openAtStartup(m_path);
+        QVERIFY(TestWindows::showActive(window));
         QTest::qWait(0);
         writeForm(m_path, {QStringLiteral("Z9")});
         const QString other = m_dir.filePath(QStringLiteral("other.fdb"));
         writeForm(other, {QStringLiteral("B1")});
-        platform.onProgress = [&form] {
+        platform.onProgress = [&window] {
             QEvent activation(QEvent::ActivationChange);
-            QApplication::sendEvent(&form, &activation);
+            QApplication::sendEvent(&window, &activation);
             QTest::qWait(0);
         };
-        form.openAtStartup(other);
+        window.openAtStartup(other);
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
-        QCOMPARE(codes(form.table()), QStringList({"B1"}));
+        QCOMPARE(codes(window.table()), QStringList({"B1"}));
     }
 
     void journalLeftByACrashIsOffered_data()
@@ -258,7 +258,7 @@ private slots:
             writeForm(m_path, {QStringLiteral("A1"), QStringLiteral("Z9")});
 
         ScriptedPlatform platform;
-        MainWindow form(platform);
+        MainWindow window(platform);
         const QString what = untitled ? QStringLiteral("an untitled Table") : QDir::toNativeSeparators(m_path);
         // The file's change since is told in the question, before the user answers.
         QStringList parts{QStringLiteral("Your changes to %1 since ").arg(what), QStringLiteral("Restore them?")};
@@ -266,9 +266,9 @@ private slots:
             parts.append(QStringLiteral("was changed on the disk"));
         platform.expectChoice(parts, QStringLiteral("Restore Unsaved Changes"), kRestoreButtons, 0, restore ? 0 : 1);
         if (untitled)
-            form.offerUntitledRecovery();
+            window.offerUntitledRecovery();
         else
-            form.openAtStartup(m_path);
+            window.openAtStartup(m_path);
 
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
         QStringList expected = untitled ? QStringList() : QStringList({"A1"});
@@ -276,10 +276,10 @@ private slots:
             expected = untitled ? QStringList({"C3"}) : QStringList({"B2", "C3"});
         // Onto a file that changed, the steps land where they fit; the last one added is there.
         if (fileChanged)
-            QVERIFY(codes(form.table()).contains(QStringLiteral("C3")));
+            QVERIFY(codes(window.table()).contains(QStringLiteral("C3")));
         else
-            QCOMPARE(codes(form.table()), expected);
-        QCOMPARE(form.isModified(), restore);
+            QCOMPARE(codes(window.table()), expected);
+        QCOMPARE(window.isModified(), restore);
         // Answered, the journal is not offered again.
         QVERIFY(!RecoveryJournal::find(m_path).isValid());
         QVERIFY(RecoveryJournal::findUntitled().empty());
@@ -298,26 +298,26 @@ private slots:
         QCOMPARE(other.tryLock(), FileLock::Status::Locked);
 
         ScriptedPlatform platform;
-        MainWindow form(platform);
+        MainWindow window(platform);
         platform.expectChoice({QDir::toNativeSeparators(m_path), QStringLiteral(" is open in another copy"),
                                other.holder().user, QStringLiteral(" has had it open since ")},
                               QStringLiteral("File In Use"), kInUseButtons, 1, answer);
-        form.openAtStartup(m_path);
+        window.openAtStartup(m_path);
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
-        QCOMPARE(form.fileName(), answer == 0 ? m_path : QString());
-        QCOMPARE(codes(form.table()), answer == 0 ? QStringList({"A1"}) : QStringList());
+        QCOMPARE(window.fileName(), answer == 0 ? m_path : QString());
+        QCOMPARE(codes(window.table()), answer == 0 ? QStringList({"A1"}) : QStringList());
     }
 
     void lockIsHeldWhileOpenAndGivenUp()
     {
         ScriptedPlatform platform;
-        auto form = std::make_unique<MainWindow>(platform);
-        form->openAtStartup(m_path);
+        auto window = std::make_unique<MainWindow>(platform);
+        window->openAtStartup(m_path);
         QVERIFY(QFileInfo::exists(FileLock::lockPathFor(m_path)));
-        TestActions::trigger(*form, "actionNew");
+        TestActions::trigger(*window, "actionNew");
         QVERIFY(!QFileInfo::exists(FileLock::lockPathFor(m_path)));
-        form->openAtStartup(m_path);
-        form.reset();
+        window->openAtStartup(m_path);
+        window.reset();
         QVERIFY(!QFileInfo::exists(FileLock::lockPathFor(m_path)));
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
     }
@@ -331,13 +331,13 @@ private slots:
         QDir(folder).removeRecursively();
         QVERIFY(QDir().mkpath(QFileInfo(folder).absolutePath()));
         TestFiles::writeBytes(folder, "not a folder");
-        MainWindow form(platform);
+        MainWindow window(platform);
         QVERIFY2(platform.clean(), qPrintable(platform.problems())); // nothing asked before the window shows
         platform.expectMessageContaining({QStringLiteral("cannot be written to the recovery journal")},
                                          QStringLiteral("Recovery Journal"), quill::MessageIcon::Warning);
-        form.show();
+        window.show();
         QTRY_COMPARE(platform.pendingAnswers(), 0);
-        QVERIFY(DocumentScript::run(form.document(), {QStringLiteral("add:B2"), QStringLiteral("add:C3")}));
+        QVERIFY(DocumentScript::run(window.document(), {QStringLiteral("add:B2"), QStringLiteral("add:C3")}));
         QTest::qWait(0);
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
         QVERIFY(QFile::remove(folder));

@@ -81,8 +81,8 @@ private slots:
     void accessKeysDoNotClash()
     {
         ScriptedPlatform platform;
-        MainWindow form(platform);
-        for (QMenu *menu : {form.fileMenu(), form.editMenu(), form.tableMenu(), form.helpMenu()}) {
+        MainWindow window(platform);
+        for (QMenu *menu : {window.fileMenu(), window.editMenu(), window.tableMenu(), window.helpMenu()}) {
             QStringList keys;
             for (QAction *item : menu->actions()) {
                 const int amp = item->text().indexOf(QLatin1Char('&'));
@@ -124,21 +124,21 @@ private slots:
         QFETCH(int, col);
         QFETCH(QString, note);
         ScriptedPlatform platform;
-        MainWindow form(platform);
-        TestTables::load(form.table(), TestTables::numbered(QStringLiteral("R"), 60), townCell);
-        form.table().setCurrentCell(fromRow, fromCol);
-        QVERIFY(TestWindows::showActive(form));
-        auto &grid = *static_cast<GridView *>(form.grid());
+        MainWindow window(platform);
+        TestTables::load(window.table(), TestTables::numbered(QStringLiteral("R"), 60), townCell);
+        window.table().setCurrentCell(fromRow, fromCol);
+        QVERIFY(TestWindows::showActive(window));
+        auto &grid = *static_cast<GridView *>(window.grid());
 
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
-        QVERIFY(form.findBar()->isVisible());
-        QTRY_COMPARE(QApplication::focusWidget(), form.findBar()->textBox());
-        QTest::keyClicks(form.findBar()->textBox(), text);
+        QVERIFY(window.findBar()->isVisible());
+        QTRY_COMPARE(QApplication::focusWidget(), window.findBar()->textBox());
+        QTest::keyClicks(window.findBar()->textBox(), text);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3, forward ? Qt::NoModifier : Qt::ShiftModifier);
 
-        QCOMPARE(form.table().row(), row);
-        QCOMPARE(form.table().col(), col);
-        QCOMPARE(form.findBar()->noteLabel()->text(), note);
+        QCOMPARE(window.table().row(), row);
+        QCOMPARE(window.table().col(), col);
+        QCOMPARE(window.findBar()->noteLabel()->text(), note);
         if (note != FindBar::kNoMatch) {
             // Selected and in view, sideways too.
             QCOMPARE(grid.selectionModel()->selectedIndexes().size(), 1);
@@ -152,35 +152,35 @@ private slots:
     void barSharesTheGridArea()
     {
         ScriptedPlatform platform;
-        MainWindow form(platform);
-        TestTables::load(form.table(), TestTables::numbered(QStringLiteral("R"), 60), townCell);
-        QVERIFY(TestWindows::showActive(form));
-        const QRect gridAlone = form.grid()->geometry();
+        MainWindow window(platform);
+        TestTables::load(window.table(), TestTables::numbered(QStringLiteral("R"), 60), townCell);
+        QVERIFY(TestWindows::showActive(window));
+        const QRect gridAlone = window.grid()->geometry();
 
-        TestActions::trigger(form, "actionFind");
-        FindBar *bar = form.findBar();
+        TestActions::trigger(window, "actionFind");
+        FindBar *bar = window.findBar();
         QVERIFY(bar->isVisible());
-        QCOMPARE(form.grid()->height() + bar->height(), gridAlone.height());
-        QCOMPARE(bar->geometry().top(), form.grid()->geometry().bottom() + 1);
-        QCOMPARE(bar->width(), form.grid()->width());
+        QCOMPARE(window.grid()->height() + bar->height(), gridAlone.height());
+        QCOMPARE(bar->geometry().top(), window.grid()->geometry().bottom() + 1);
+        QCOMPARE(bar->width(), window.grid()->width());
 
-        form.resize(form.width() + 60, form.height() + 90);
-        QTRY_COMPARE(bar->geometry().top(), form.grid()->geometry().bottom() + 1);
-        const int area = form.grid()->height() + bar->height();
+        window.resize(window.width() + 60, window.height() + 90);
+        QTRY_COMPARE(bar->geometry().top(), window.grid()->geometry().bottom() + 1);
+        const int area = window.grid()->height() + bar->height();
         QVERIFY(area > gridAlone.height());
 
         QTest::keyClick(bar->textBox(), Qt::Key_Escape);
         QVERIFY(!bar->isVisible());
-        QTRY_COMPARE(QApplication::focusWidget(), form.grid());
-        QCOMPARE(form.grid()->height(), area);
+        QTRY_COMPARE(QApplication::focusWidget(), window.grid());
+        QCOMPARE(window.grid()->height(), area);
 
         bar->textBox()->setText(QStringLiteral("leeds"));
-        TestActions::trigger(form, "actionFindNext");
-        QCOMPARE(form.table().row(), 20);
-        TestActions::trigger(form, "actionFindPrevious");
-        QCOMPARE(form.table().row(), 50);
+        TestActions::trigger(window, "actionFindNext");
+        QCOMPARE(window.table().row(), 20);
+        TestActions::trigger(window, "actionFindPrevious");
+        QCOMPARE(window.table().row(), 50);
         QCOMPARE(bar->noteLabel()->text(), FindBar::kWrappedBackward);
-        QCOMPARE(form.grid()->height() + bar->height(), area);
+        QCOMPARE(window.grid()->height() + bar->height(), area);
     }
 
     // Sort by the code from the menu: one command, the current row on its record, the Table changed; Undo
@@ -194,10 +194,10 @@ private slots:
             opened += TestFiles::record({code, QByteArray("name ") + code});
         TestFiles::writeBytes(path, opened);
         ScriptedPlatform platform;
-        MainWindow form(platform);
+        MainWindow window(platform);
         platform.expectOpenFile(path);
-        TestActions::trigger(form, "actionOpen");
-        form.table().setCurrentCell(1, 1); // P10
+        TestActions::trigger(window, "actionOpen");
+        window.table().setCurrentCell(1, 1); // P10
 
         for (bool ascending : {true, false}) {
             platform.expectDialog("SortDialog", [ascending](QDialog &dialog) {
@@ -206,20 +206,20 @@ private slots:
                 sort.setKeys({SortKey{0, ascending}});
                 sort.buttons()->button(QDialogButtonBox::Ok)->click();
             });
-            TestActions::trigger(form, "actionSort");
+            TestActions::trigger(window, "actionSort");
             const QStringList expected =
                 ascending ? QStringList{"P1", "p2", "P02", "P10"} : QStringList{"P10", "p2", "P02", "P1"};
-            QCOMPARE(TestTables::dataCodes(form.table()), expected);
-            QCOMPARE(form.table().cell(form.table().row(), 0), QStringLiteral("P10"));
-            QVERIFY(form.isModified());
+            QCOMPARE(TestTables::dataCodes(window.table()), expected);
+            QCOMPARE(window.table().cell(window.table().row(), 0), QStringLiteral("P10"));
+            QVERIFY(window.isModified());
         }
-        QCOMPARE(form.document().undoStack().count(), 2);
-        TestActions::trigger(form, "actionUndo");
-        TestActions::trigger(form, "actionUndo");
-        QCOMPARE(TestTables::dataCodes(form.table()), (QStringList{"P10", "p2", "P1", "P02"}));
-        QCOMPARE(form.table().row(), 1);
-        QVERIFY(!form.isModified());
-        TestActions::trigger(form, "actionSave");
+        QCOMPARE(window.document().undoStack().count(), 2);
+        TestActions::trigger(window, "actionUndo");
+        TestActions::trigger(window, "actionUndo");
+        QCOMPARE(TestTables::dataCodes(window.table()), (QStringList{"P10", "p2", "P1", "P02"}));
+        QCOMPARE(window.table().row(), 1);
+        QVERIFY(!window.isModified());
+        TestActions::trigger(window, "actionSave");
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
         QCOMPARE(TestFiles::readBytes(path), opened);
     }
@@ -239,21 +239,21 @@ private slots:
         QFETCH(bool, everyRow);
         QFETCH(bool, printed);
         ScriptedPlatform platform;
-        MainWindow form(platform);
-        TestTables::load(form.table(), TestTables::numbered(QStringLiteral("R"), 7), townCell);
-        form.table().setCurrentCell(3, 2);
+        MainWindow window(platform);
+        TestTables::load(window.table(), TestTables::numbered(QStringLiteral("R"), 7), townCell);
+        window.table().setCurrentCell(3, 2);
         answerPrintDialog(platform, everyRow);
         platform.expectPrinter(true);
-        TestActions::trigger(form, "actionPrint");
+        TestActions::trigger(window, "actionPrint");
         const std::vector<ScriptedPlatform::PrintOp> printOps = platform.printOps();
         platform.clearPrinted();
 
-        form.table().setCurrentCell(3, 2);
+        window.table().setCurrentCell(3, 2);
         answerPrintDialog(platform, everyRow);
         platform.expectPreview(printed);
         if (printed)
             platform.expectPrinter(true);
-        TestActions::trigger(form, "actionPrintPreview");
+        TestActions::trigger(window, "actionPrintPreview");
         // Page by page, the preview draws the lines Print printed; Print in it prints the same again.
         using Op = ScriptedPlatform::PrintOp;
         const auto pagesOf = [](const std::vector<Op> &ops, Op::Type pageEnd) {
@@ -281,8 +281,8 @@ private slots:
         previewOps.resize(size_t(previewOpCount), Op{Op::Type::EndDocument, QString(), 0});
         QCOMPARE(pagesOf(previewOps, Op::Type::EndDocument), printedPages);
         QVERIFY(afterPreview == (printed ? printOps : std::vector<Op>{}));
-        QCOMPARE(form.table().row(), printed ? (everyRow ? 7 : 3) : 3);
-        QCOMPARE(form.table().col(), printed ? 15 : 2);
+        QCOMPARE(window.table().row(), printed ? (everyRow ? 7 : 3) : 3);
+        QCOMPARE(window.table().col(), printed ? 15 : 2);
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
     }
 
@@ -295,13 +295,13 @@ private slots:
         QTemporaryDir home;
         qputenv("HOME", QFile::encodeName(home.path()));
         quill::QtPlatform platform;
-        MainWindow form(platform);
-        TestTables::load(form.table(), TestTables::numbered(QStringLiteral("R"), 7), townCell);
-        QVERIFY(TestWindows::showActive(form));
+        MainWindow window(platform);
+        TestTables::load(window.table(), TestTables::numbered(QStringLiteral("R"), 7), townCell);
+        QVERIFY(TestWindows::showActive(window));
 
         // Every row through the Print dialog, then the printer dialog printing to `pdf`.
         const auto printTo = [&](const QString &pdf) {
-            whenModal<PrintDialog>(&form, [this, pdf](PrintDialog *print) {
+            whenModal<PrintDialog>(&window, [this, pdf](PrintDialog *print) {
                 whenModal<QPrintDialog>(this, [pdf](QPrintDialog *printer) {
                     printer->printer()->setOutputFormat(QPrinter::PdfFormat);
                     printer->printer()->setOutputFileName(pdf);
@@ -315,14 +315,14 @@ private slots:
         };
         const QString printed = home.filePath(QStringLiteral("printed.pdf"));
         const QString previewed = home.filePath(QStringLiteral("previewed.pdf"));
-        form.table().setCurrentCell(1, 1);
+        window.table().setCurrentCell(1, 1);
         printTo(printed);
-        TestActions::trigger(form, "actionPrint");
+        TestActions::trigger(window, "actionPrint");
 
         int previewPages = -1;
-        form.table().setCurrentCell(1, 1);
+        window.table().setCurrentCell(1, 1);
         printTo(previewed);
-        whenModal<PrintPreviewDialog>(&form, [&previewPages](PrintPreviewDialog *preview) {
+        whenModal<PrintPreviewDialog>(&window, [&previewPages](PrintPreviewDialog *preview) {
             QTRY_VERIFY(!preview->counting());
             previewPages = preview->pageCount();
             preview->printButton()->click();
@@ -334,7 +334,7 @@ private slots:
                 modal->close();
         });
         rescue.start();
-        TestActions::trigger(form, "actionPrintPreview");
+        TestActions::trigger(window, "actionPrintPreview");
         rescue.stop();
 
         QCOMPARE(TestPdf::pageCount(printed), 3);
@@ -342,7 +342,7 @@ private slots:
         QCOMPARE(TestPdf::pageCount(previewed), 3);
         if (TestPdf::haveTextExtractor())
             QCOMPARE(TestPdf::text(previewed), TestPdf::text(printed));
-        QCOMPARE(form.table().row(), 7); // printed from the preview, as Print leaves it
+        QCOMPARE(window.table().row(), 7); // printed from the preview, as Print leaves it
     }
 };
 

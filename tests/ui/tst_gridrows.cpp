@@ -42,21 +42,21 @@ QString townOf(int row, int col)
     return col == 1 ? towns[(row - 1) % towns.size()] : QStringLiteral("d%1.%2").arg(row).arg(col);
 }
 
-GridView *gridOf(MainWindow &form)
+GridView *gridOf(MainWindow &window)
 {
-    return static_cast<GridView *>(form.grid());
+    return static_cast<GridView *>(window.grid());
 }
 
-QList<int> picked(MainWindow &form)
+QList<int> picked(MainWindow &window)
 {
-    const std::vector<int> rows = gridOf(form)->selectedRows();
+    const std::vector<int> rows = gridOf(window)->selectedRows();
     return QList<int>(rows.begin(), rows.end());
 }
 
 // A click on the cell of (Table row, Table column), with `modifiers`; column 0 is the row's code.
-void clickCell(MainWindow &form, int row, int col, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+void clickCell(MainWindow &window, int row, int col, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
-    QTableView *grid = form.grid();
+    QTableView *grid = window.grid();
     if (col == 0) {
         QHeaderView *codes = grid->verticalHeader();
         const int y = codes->sectionViewportPosition(TableModel::modelRow(row)) + codes->sectionSize(0) / 2;
@@ -67,9 +67,9 @@ void clickCell(MainWindow &form, int row, int col, Qt::KeyboardModifiers modifie
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, modifiers, grid->visualRect(index).center());
 }
 
-QPoint headingPoint(MainWindow &form, int col)
+QPoint headingPoint(MainWindow &window, int col)
 {
-    QHeaderView *headings = form.grid()->horizontalHeader();
+    QHeaderView *headings = window.grid()->horizontalHeader();
     const int section = TableModel::modelColumn(col);
     return QPoint(headings->sectionViewportPosition(section) + headings->sectionSize(section) / 2,
                   headings->height() / 2);
@@ -78,17 +78,17 @@ QPoint headingPoint(MainWindow &form, int col)
 const QString kDeleteTitle = QStringLiteral("Delete");
 
 // Drags `path` over the window and drops it there; whether the window took it.
-bool dropFile(MainWindow &form, const QString &path)
+bool dropFile(MainWindow &window, const QString &path)
 {
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(path)});
-    const QPoint at = form.grid()->geometry().center();
+    const QPoint at = window.grid()->geometry().center();
     QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&form, &enter);
+    QApplication::sendEvent(&window, &enter);
     if (!enter.isAccepted())
         return false;
     QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&form, &drop);
+    QApplication::sendEvent(&window, &drop);
     return drop.isAccepted();
 }
 
@@ -126,29 +126,29 @@ private slots:
     // note and the mark of unsaved changes, undoing it a note of its own.
     void statusBarFollowsTheTable()
     {
-        MainWindow &form = *m_form;
-        StatusBar *bar = form.statusLine();
-        QTRY_COMPARE(form.grid()->height() + bar->height(), Twips::toPixels(4935));
-        QCOMPARE(bar->geometry().top(), form.grid()->geometry().bottom() + 1);
-        QCOMPARE(bar->width(), form.grid()->width());
+        MainWindow &window = *m_form;
+        StatusBar *bar = window.statusLine();
+        QTRY_COMPARE(window.grid()->height() + bar->height(), Twips::toPixels(4935));
+        QCOMPARE(bar->geometry().top(), window.grid()->geometry().bottom() + 1);
+        QCOMPARE(bar->width(), window.grid()->width());
         QCOMPARE(bar->rowsLabel()->text(), QStringLiteral("8 rows"));
         QCOMPARE(bar->modifiedLabel()->text(), QString());
 
-        form.table().setCurrentCell(2, 1);
+        window.table().setCurrentCell(2, 1);
         m_platform->expectQuestion(QStringLiteral("Delete the existing detail?"), kDeleteTitle, Answer::Yes);
-        QTest::keyClick(form.grid(), Qt::Key_Delete);
+        QTest::keyClick(window.grid(), Qt::Key_Delete);
         check();
         QCOMPARE(bar->rowsLabel()->text(), QStringLiteral("7 rows"));
         QCOMPARE(bar->modifiedLabel()->text(), StatusBar::kUnsaved);
         QCOMPARE(bar->currentMessage(), QStringLiteral("Delete Row P2"));
-        QTest::keyClick(form.grid(), Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(window.grid(), Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(bar->rowsLabel()->text(), QStringLiteral("8 rows"));
         QCOMPARE(bar->modifiedLabel()->text(), QString());
         QCOMPARE(bar->currentMessage(), QStringLiteral("Undone: Delete Row P2"));
 
         // The window made taller: the bar stays at the bottom of the grid's area.
-        form.resize(form.width(), form.height() + 90);
-        QTRY_COMPARE(bar->geometry().top(), form.grid()->geometry().bottom() + 1);
+        window.resize(window.width(), window.height() + 90);
+        QTRY_COMPARE(bar->geometry().top(), window.grid()->geometry().bottom() + 1);
     }
 
     // Shift+Down/Up, Ctrl+click and Shift+click pick rows; the Table's current cell is the last one moved
@@ -174,75 +174,75 @@ private slots:
         QFETCH(QString, gesture);
         QFETCH(QList<int>, rows);
         QFETCH(int, currentRow);
-        MainWindow &form = *m_form;
-        form.table().setCurrentCell(3, 2);
-        gridOf(form)->showCurrentCell();
+        MainWindow &window = *m_form;
+        window.table().setCurrentCell(3, 2);
+        gridOf(window)->showCurrentCell();
         const QStringList words = gesture.split(QLatin1Char(' '));
         for (int i = 0; i < words.size(); ++i) {
             const QString &word = words[i];
             if (word == "from")
-                form.table().setCurrentCell(words[++i].toInt(), 2);
+                window.table().setCurrentCell(words[++i].toInt(), 2);
             else if (word == "down" || word == "up")
-                QTest::keyClick(form.grid(), word == "down" ? Qt::Key_Down : Qt::Key_Up, Qt::ShiftModifier);
+                QTest::keyClick(window.grid(), word == "down" ? Qt::Key_Down : Qt::Key_Up, Qt::ShiftModifier);
             else if (word == "plaindown")
-                QTest::keyClick(form.grid(), Qt::Key_Down);
+                QTest::keyClick(window.grid(), Qt::Key_Down);
             else if (word == "ctrl" || word == "shift" || word == "click")
-                clickCell(form, words[++i].toInt(), 2,
+                clickCell(window, words[++i].toInt(), 2,
                           word == "ctrl"    ? Qt::ControlModifier
                           : word == "shift" ? Qt::ShiftModifier
                                             : Qt::NoModifier);
             else if (word == "ctrlcode" || word == "shiftcode")
-                clickCell(form, words[++i].toInt(), 0, word == "ctrlcode" ? Qt::ControlModifier : Qt::ShiftModifier);
+                clickCell(window, words[++i].toInt(), 0, word == "ctrlcode" ? Qt::ControlModifier : Qt::ShiftModifier);
         }
-        QCOMPARE(picked(form), rows);
-        QCOMPARE(form.table().row(), currentRow);
+        QCOMPARE(picked(window), rows);
+        QCOMPARE(window.table().row(), currentRow);
     }
 
     // Delete on several rows asks once, naming the count; one Undo brings them all back where they were.
     void deleteSeveralRows()
     {
-        MainWindow &form = *m_form;
-        clickCell(form, 2, 1);
-        clickCell(form, 5, 1, Qt::ControlModifier);
-        clickCell(form, 6, 1, Qt::ControlModifier);
+        MainWindow &window = *m_form;
+        clickCell(window, 2, 1);
+        clickCell(window, 5, 1, Qt::ControlModifier);
+        clickCell(window, 6, 1, Qt::ControlModifier);
         m_platform->expectQuestion(QStringLiteral("Delete the 3 selected rows?"), kDeleteTitle, Answer::No);
-        QTest::keyClick(form.grid(), Qt::Key_D, Qt::ControlModifier);
+        QTest::keyClick(window.grid(), Qt::Key_D, Qt::ControlModifier);
         check();
-        QCOMPARE(form.table().dataRowCount(), 8);
+        QCOMPARE(window.table().dataRowCount(), 8);
         m_platform->expectQuestion(QStringLiteral("Delete the 3 selected rows?"), kDeleteTitle, Answer::Yes);
-        QTest::keyClick(form.grid(), Qt::Key_Delete);
+        QTest::keyClick(window.grid(), Qt::Key_Delete);
         check();
-        QCOMPARE(TestTables::dataCodes(form.table()), (QStringList{"P1", "P3", "P4", "P7", "P8"}));
-        QCOMPARE(form.statusLine()->currentMessage(), QStringLiteral("Delete 3 Rows"));
-        QTest::keyClick(form.grid(), Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(TestTables::dataCodes(form.table()), TestTables::numbered(QStringLiteral("P"), 8));
-        QVERIFY(!form.isModified());
+        QCOMPARE(TestTables::dataCodes(window.table()), (QStringList{"P1", "P3", "P4", "P7", "P8"}));
+        QCOMPARE(window.statusLine()->currentMessage(), QStringLiteral("Delete 3 Rows"));
+        QTest::keyClick(window.grid(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(TestTables::dataCodes(window.table()), TestTables::numbered(QStringLiteral("P"), 8));
+        QVERIFY(!window.isModified());
     }
 
     // Ctrl+Insert copies the picked rows as tab-separated text and HTML; Shift+Delete cuts them (no
     // question); Ctrl+V puts them back as one Undo step.
     void copyCutAndPaste()
     {
-        MainWindow &form = *m_form;
-        clickCell(form, 2, 1);
-        QTest::keyClick(form.grid(), Qt::Key_Down, Qt::ShiftModifier);
-        QTest::keyClick(form.grid(), Qt::Key_Insert, Qt::ControlModifier);
+        MainWindow &window = *m_form;
+        clickCell(window, 2, 1);
+        QTest::keyClick(window.grid(), Qt::Key_Down, Qt::ShiftModifier);
+        QTest::keyClick(window.grid(), Qt::Key_Insert, Qt::ControlModifier);
         const QString text = QApplication::clipboard()->text();
         QCOMPARE(text.count(QLatin1Char('\n')), 2);
         QVERIFY(text.startsWith(QStringLiteral("P2\tYork\td2.2\t")));
         QVERIFY(QApplication::clipboard()->mimeData()->html().contains(QStringLiteral("<td>P3</td>")));
-        QCOMPARE(form.statusLine()->currentMessage(), QStringLiteral("2 rows copied"));
-        QVERIFY(!form.isModified());
+        QCOMPARE(window.statusLine()->currentMessage(), QStringLiteral("2 rows copied"));
+        QVERIFY(!window.isModified());
 
-        QTest::keyClick(form.grid(), Qt::Key_Delete, Qt::ShiftModifier);
+        QTest::keyClick(window.grid(), Qt::Key_Delete, Qt::ShiftModifier);
         check();
-        QCOMPARE(TestTables::dataCodes(form.table()), (QStringList{"P1", "P4", "P5", "P6", "P7", "P8"}));
-        QTest::keyClick(form.grid(), Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(TestTables::dataCodes(form.table()), (QStringList{"P1", "P4", "P5", "P6", "P7", "P8", "P2", "P3"}));
-        QCOMPARE(form.table().cell(8, 1), QStringLiteral("Bath"));
-        QCOMPARE(form.document().undoStack().undoText(), QStringLiteral("Paste"));
-        form.document().undoStack().undo();
-        QCOMPARE(TestTables::dataCodes(form.table()), (QStringList{"P1", "P4", "P5", "P6", "P7", "P8"}));
+        QCOMPARE(TestTables::dataCodes(window.table()), (QStringList{"P1", "P4", "P5", "P6", "P7", "P8"}));
+        QTest::keyClick(window.grid(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(TestTables::dataCodes(window.table()), (QStringList{"P1", "P4", "P5", "P6", "P7", "P8", "P2", "P3"}));
+        QCOMPARE(window.table().cell(8, 1), QStringLiteral("Bath"));
+        QCOMPARE(window.document().undoStack().undoText(), QStringLiteral("Paste"));
+        window.document().undoStack().undo();
+        QCOMPARE(TestTables::dataCodes(window.table()), (QStringList{"P1", "P4", "P5", "P6", "P7", "P8"}));
     }
 
     // Pasting codes the Table has asks "Over Write?" for each until Yes to All; Cancel pastes nothing.
@@ -263,43 +263,43 @@ private slots:
         QFETCH(QList<int>, answers);
         QFETCH(QStringList, towns);
         QFETCH(int, rows);
-        MainWindow &form = *m_form;
+        MainWindow &window = *m_form;
         QApplication::clipboard()->setText(QStringLiteral("P1,new1\nP2,new2\nNEW,x\nP3,new3\n"));
         const QStringList buttons{"Yes", "No", "Yes to All", "Cancel"};
         for (int answer : answers)
             m_platform->expectChoice({DetailsDialog::kOverwriteQuestion}, DetailsDialog::kOverwriteTitle, buttons, 0,
                                      answer);
-        QTest::keyClick(form.grid(), Qt::Key_Insert, Qt::ShiftModifier);
+        QTest::keyClick(window.grid(), Qt::Key_Insert, Qt::ShiftModifier);
         check();
-        QCOMPARE(form.table().dataRowCount(), rows);
-        QCOMPARE((QStringList{form.table().cell(1, 1), form.table().cell(2, 1), form.table().cell(3, 1)}), towns);
+        QCOMPARE(window.table().dataRowCount(), rows);
+        QCOMPARE((QStringList{window.table().cell(1, 1), window.table().cell(2, 1), window.table().cell(3, 1)}), towns);
         if (rows > 8) {
-            form.document().undoStack().undo();
-            QCOMPARE(form.table().dataRowCount(), 8);
-            QCOMPARE(form.table().cell(1, 1), QStringLiteral("Leeds"));
+            window.document().undoStack().undo();
+            QCOMPARE(window.table().dataRowCount(), 8);
+            QCOMPARE(window.table().cell(1, 1), QStringLiteral("Leeds"));
         }
     }
 
     // A character a form file cannot hold refuses the whole paste, in the text boxes' words.
     void pasteRefusesWhatAFileCannotHold()
     {
-        MainWindow &form = *m_form;
+        MainWindow &window = *m_form;
         QApplication::clipboard()->setText(QString::fromUtf8("Q1\tok\nQ2\tna\u0107elnik"));
         m_platform->expectMessage(QString::fromUtf8("\u201C\u0107\u201D cannot be stored in a form file."),
                                   QStringLiteral("Paste"), MessageIcon::Information);
-        TestActions::trigger(form, "actionPaste");
+        TestActions::trigger(window, "actionPaste");
         check();
-        QCOMPARE(form.table().dataRowCount(), 8);
-        QVERIFY(!form.isModified());
+        QCOMPARE(window.table().dataRowCount(), 8);
+        QVERIFY(!window.isModified());
     }
 
     // Shift+F10 opens the rows' menu, a right click on a heading the heading's menu, whose Sort Descending
     // sorts by that column as one Undo step.
     void contextMenus()
     {
-        MainWindow &form = *m_form;
-        clickCell(form, 2, 1);
-        QTest::keyClick(form.grid(), Qt::Key_F10, Qt::ShiftModifier);
+        MainWindow &window = *m_form;
+        clickCell(window, 2, 1);
+        QTest::keyClick(window.grid(), Qt::Key_F10, Qt::ShiftModifier);
         QTRY_VERIFY(qobject_cast<QMenu *>(QApplication::activePopupWidget()));
         auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
         QCOMPARE(menu->objectName(), QStringLiteral("rowMenu"));
@@ -311,93 +311,93 @@ private slots:
         menu->close();
         // On a cell scrolled out of sight (a command's move to the last column keeps the view where it was)
         // and on a code, the menu opens over the cells, not beyond the window.
-        const QRect cells(form.grid()->viewport()->mapToGlobal(QPoint(0, 0)), form.grid()->viewport()->size());
+        const QRect cells(window.grid()->viewport()->mapToGlobal(QPoint(0, 0)), window.grid()->viewport()->size());
         for (int col : {Table::kLastColumn, 0}) {
-            form.table().setCurrentCell(3, col);
-            gridOf(form)->showCurrentCell();
-            QTest::keyClick(form.grid(), Qt::Key_F10, Qt::ShiftModifier);
+            window.table().setCurrentCell(3, col);
+            gridOf(window)->showCurrentCell();
+            QTest::keyClick(window.grid(), Qt::Key_F10, Qt::ShiftModifier);
             QTRY_VERIFY(QApplication::activePopupWidget());
             QVERIFY2(cells.contains(QApplication::activePopupWidget()->pos()), qPrintable(QString::number(col)));
             QApplication::activePopupWidget()->close();
         }
 
-        QHeaderView *headings = form.grid()->horizontalHeader();
-        QContextMenuEvent click(QContextMenuEvent::Mouse, headingPoint(form, 1),
-                                headings->viewport()->mapToGlobal(headingPoint(form, 1)));
+        QHeaderView *headings = window.grid()->horizontalHeader();
+        QContextMenuEvent click(QContextMenuEvent::Mouse, headingPoint(window, 1),
+                                headings->viewport()->mapToGlobal(headingPoint(window, 1)));
         QApplication::sendEvent(headings->viewport(), &click);
         QTRY_VERIFY(qobject_cast<QMenu *>(QApplication::activePopupWidget()));
         menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
         QCOMPARE(menu->objectName(), QStringLiteral("headingMenu"));
         QTest::keyClick(menu, Qt::Key_D); // Sort &Descending
         QTRY_VERIFY(!QApplication::activePopupWidget());
-        QCOMPARE(form.table().cell(1, 1), QStringLiteral("York"));
-        QCOMPARE(form.table().cell(8, 1), QStringLiteral("Bath"));
+        QCOMPARE(window.table().cell(1, 1), QStringLiteral("York"));
+        QCOMPARE(window.table().cell(8, 1), QStringLiteral("Bath"));
         QVERIFY(headings->isSortIndicatorShown());
         QCOMPARE(headings->sortIndicatorOrder(), Qt::DescendingOrder);
-        TestActions::trigger(form, "actionUndo");
-        QCOMPARE(TestTables::dataCodes(form.table()), TestTables::numbered(QStringLiteral("P"), 8));
+        TestActions::trigger(window, "actionUndo");
+        QCOMPARE(TestTables::dataCodes(window.table()), TestTables::numbered(QStringLiteral("P"), 8));
         QVERIFY(!headings->isSortIndicatorShown());
     }
 
     // A click on a heading sorts by it, the next one the other way; a double-click there is still Edit.
     void headingClickSorts()
     {
-        MainWindow &form = *m_form;
-        QWidget *headings = form.grid()->horizontalHeader()->viewport();
-        QTest::mouseClick(headings, Qt::LeftButton, Qt::NoModifier, headingPoint(form, 1));
-        QTRY_COMPARE(form.table().cell(1, 1), QStringLiteral("Bath"));
-        QCOMPARE(form.document().undoStack().count(), 1);
-        QTest::mouseClick(headings, Qt::LeftButton, Qt::NoModifier, headingPoint(form, 1));
-        QTRY_COMPARE(form.table().cell(1, 1), QStringLiteral("York"));
+        MainWindow &window = *m_form;
+        QWidget *headings = window.grid()->horizontalHeader()->viewport();
+        QTest::mouseClick(headings, Qt::LeftButton, Qt::NoModifier, headingPoint(window, 1));
+        QTRY_COMPARE(window.table().cell(1, 1), QStringLiteral("Bath"));
+        QCOMPARE(window.document().undoStack().count(), 1);
+        QTest::mouseClick(headings, Qt::LeftButton, Qt::NoModifier, headingPoint(window, 1));
+        QTRY_COMPARE(window.table().cell(1, 1), QStringLiteral("York"));
 
         m_platform->expectDialog("DetailsDialog", [](QDialog &dialog) { dialog.done(QDialog::Rejected); });
-        QTest::mouseClick(headings, Qt::LeftButton, Qt::NoModifier, headingPoint(form, 2));
-        QTest::mouseDClick(headings, Qt::LeftButton, Qt::NoModifier, headingPoint(form, 2));
+        QTest::mouseClick(headings, Qt::LeftButton, Qt::NoModifier, headingPoint(window, 2));
+        QTest::mouseDClick(headings, Qt::LeftButton, Qt::NoModifier, headingPoint(window, 2));
         QTest::qWait(QApplication::doubleClickInterval() + 100);
         check();
-        QCOMPARE(form.document().undoStack().count(), 2);
+        QCOMPARE(window.document().undoStack().count(), 2);
     }
 
     // "Show only matching rows" hides the others as the text is typed; the status bar counts what shows;
     // Down, Shift+Down, Copy and Delete act on the rows shown; Esc shows every row again.
     void filterShowsOnlyMatchingRows()
     {
-        MainWindow &form = *m_form;
-        TestActions::trigger(form, "actionFind");
-        FindBar *bar = form.findBar();
+        MainWindow &window = *m_form;
+        TestActions::trigger(window, "actionFind");
+        FindBar *bar = window.findBar();
         QTest::keyClick(bar->filterBox(), Qt::Key_Space);
         QVERIFY(bar->filterBox()->isChecked());
-        form.table().setCurrentCell(2, 1);
+        window.table().setCurrentCell(2, 1);
         QTest::keyClicks(bar->textBox(), QStringLiteral("l"));
         // Leeds, Ely, Hull, Wells and Leeds again (rows 1, 4, 5, 6, 7), and the trailing blank row.
-        QCOMPARE(form.grid()->model()->rowCount(), 6);
-        QCOMPARE(form.statusLine()->rowsLabel()->text(), QStringLiteral("5 of 8 rows"));
-        QCOMPARE(form.table().row(), 1);
+        QCOMPARE(window.grid()->model()->rowCount(), 6);
+        QCOMPARE(window.statusLine()->rowsLabel()->text(), QStringLiteral("5 of 8 rows"));
+        QCOMPARE(window.table().row(), 1);
         QTest::keyClicks(bar->textBox(), QStringLiteral("l"));
-        QCOMPARE(form.statusLine()->rowsLabel()->text(), QStringLiteral("2 of 8 rows"));
-        QCOMPARE(form.table().row(), 5); // the current row was hidden: the first row shown
+        QCOMPARE(window.statusLine()->rowsLabel()->text(), QStringLiteral("2 of 8 rows"));
+        QCOMPARE(window.table().row(), 5); // the current row was hidden: the first row shown
         QTest::keyClick(bar->textBox(), Qt::Key_Backspace);
 
-        clickCell(form, 1, 1);
-        QTest::keyClick(form.grid(), Qt::Key_Down);
-        QCOMPARE(form.table().row(), 4);
-        QTest::keyClick(form.grid(), Qt::Key_Down, Qt::ShiftModifier);
-        QCOMPARE(picked(form), (QList<int>{4, 5}));
-        clickCell(form, 1, 1, Qt::ShiftModifier);
-        QCOMPARE(picked(form), (QList<int>{1, 4})); // the run from row 4, rows 2 and 3 hidden
-        QTest::keyClick(form.grid(), Qt::Key_Insert, Qt::ControlModifier);
+        clickCell(window, 1, 1);
+        QTest::keyClick(window.grid(), Qt::Key_Down);
+        QCOMPARE(window.table().row(), 4);
+        QTest::keyClick(window.grid(), Qt::Key_Down, Qt::ShiftModifier);
+        QCOMPARE(picked(window), (QList<int>{4, 5}));
+        clickCell(window, 1, 1, Qt::ShiftModifier);
+        QCOMPARE(picked(window), (QList<int>{1, 4})); // the run from row 4, rows 2 and 3 hidden
+        QTest::keyClick(window.grid(), Qt::Key_Insert, Qt::ControlModifier);
         QCOMPARE(QApplication::clipboard()->text().section(QLatin1Char('\t'), 0, 0), QStringLiteral("P1"));
         QCOMPARE(QApplication::clipboard()->text().count(QLatin1Char('\n')), 2);
         m_platform->expectQuestion(QStringLiteral("Delete the 2 selected rows?"), kDeleteTitle, Answer::Yes);
-        QTest::keyClick(form.grid(), Qt::Key_Delete);
+        QTest::keyClick(window.grid(), Qt::Key_Delete);
         check();
-        QCOMPARE(TestTables::dataCodes(form.table()), (QStringList{"P2", "P3", "P5", "P6", "P7", "P8"}));
-        QCOMPARE(form.statusLine()->rowsLabel()->text(), QStringLiteral("3 of 6 rows"));
+        QCOMPARE(TestTables::dataCodes(window.table()), (QStringList{"P2", "P3", "P5", "P6", "P7", "P8"}));
+        QCOMPARE(window.statusLine()->rowsLabel()->text(), QStringLiteral("3 of 6 rows"));
         // A pasted row without a match is added but not shown; the current row moves to one that is.
         QApplication::clipboard()->setText(QStringLiteral("Z9\tzzz"));
-        QTest::keyClick(form.grid(), Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(form.statusLine()->rowsLabel()->text(), QStringLiteral("3 of 7 rows"));
-        QTRY_COMPARE(form.table().row(), 3);
+        QTest::keyClick(window.grid(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(window.statusLine()->rowsLabel()->text(), QStringLiteral("3 of 7 rows"));
+        QTRY_COMPARE(window.table().row(), 3);
 
         // In the find bar's text the Delete key is the text's own: no row goes.
         bar->textBox()->setFocus();
@@ -405,18 +405,18 @@ private slots:
         QTest::keyClick(bar->textBox(), Qt::Key_Delete);
         QCOMPARE(bar->textBox()->text(), QString());
         check();
-        QCOMPARE(form.table().dataRowCount(), 7);
+        QCOMPARE(window.table().dataRowCount(), 7);
         QTest::keyClick(bar->textBox(), Qt::Key_Escape);
         QVERIFY(!bar->filterBox()->isChecked());
-        QCOMPARE(form.grid()->model()->rowCount(), 8);
-        QCOMPARE(form.statusLine()->rowsLabel()->text(), QStringLiteral("7 rows"));
+        QCOMPARE(window.grid()->model()->rowCount(), 8);
+        QCOMPARE(window.statusLine()->rowsLabel()->text(), QStringLiteral("7 rows"));
     }
 
     // A form file dropped on the window opens after the save-first question; a CSV file goes through Import
     // CSV; other files are not taken.
     void droppedFiles()
     {
-        MainWindow &form = *m_form;
+        MainWindow &window = *m_form;
         QTemporaryDir folder;
         const QString formFile = folder.filePath(QStringLiteral("Staff.fdb"));
         TestFiles::writeBytes(formFile, TestFiles::record({"Code", "Town"}) + TestFiles::record({"S1", "Leeds"}));
@@ -425,20 +425,20 @@ private slots:
         const QString textFile = folder.filePath(QStringLiteral("notes.txt"));
         TestFiles::writeBytes(textFile, "S3,Hull\r\n");
 
-        QVERIFY(!dropFile(form, textFile));
-        form.table().setCurrentCell(1, 1);
+        QVERIFY(!dropFile(window, textFile));
+        window.table().setCurrentCell(1, 1);
         m_platform->expectQuestion(QStringLiteral("Delete the existing detail?"), kDeleteTitle, Answer::Yes);
-        TestActions::trigger(form, "actionDeleteRow");
+        TestActions::trigger(window, "actionDeleteRow");
         m_platform->expectQuestion(QStringLiteral("Save file before exiting?"), QStringLiteral("Save File?"),
                                    Answer::No);
-        QVERIFY(dropFile(form, formFile));
-        QTRY_COMPARE(form.fileName(), formFile);
-        QCOMPARE(TestTables::dataCodes(form.table()), QStringList{"S1"});
+        QVERIFY(dropFile(window, formFile));
+        QTRY_COMPARE(window.fileName(), formFile);
+        QCOMPARE(TestTables::dataCodes(window.table()), QStringList{"S1"});
 
         m_platform->expectDialog("CsvImportDialog",
                                  [](QDialog &dialog) { static_cast<CsvImportDialog &>(dialog).okButton()->click(); });
-        QVERIFY(dropFile(form, csvFile));
-        QTRY_COMPARE(TestTables::dataCodes(form.table()), (QStringList{"S1", "S2"}));
+        QVERIFY(dropFile(window, csvFile));
+        QTRY_COMPARE(TestTables::dataCodes(window.table()), (QStringList{"S1", "S2"}));
         check();
     }
 
@@ -446,9 +446,9 @@ private slots:
     // shortcuts, and the grid's own keys.
     void helpWindows()
     {
-        MainWindow &form = *m_form;
-        QTest::keyClick(form.grid(), Qt::Key_F1);
-        HelpWindow *help = form.helpWindow();
+        MainWindow &window = *m_form;
+        QTest::keyClick(window.grid(), Qt::Key_F1);
+        HelpWindow *help = window.helpWindow();
         QVERIFY(help->isVisible());
         const QString guide = help->browser()->toPlainText();
         for (const char *shown : {"What it is", "Using it", "Exchange with spreadsheets", "Show only matching rows"})
@@ -456,10 +456,10 @@ private slots:
         for (const char *left : {"Large tables", "Installing on Linux", "./run.sh"})
             QVERIFY2(!guide.contains(QLatin1String(left)), left);
 
-        TestActions::trigger(form, "actionShortcuts");
+        TestActions::trigger(window, "actionShortcuts");
         const QString keys = help->browser()->toPlainText();
         int listed = 0;
-        for (QMenu *menu : {form.fileMenu(), form.editMenu(), form.tableMenu(), form.helpMenu()}) {
+        for (QMenu *menu : {window.fileMenu(), window.editMenu(), window.tableMenu(), window.helpMenu()}) {
             for (QAction *action : menu->actions()) {
                 for (const QKeySequence &key : action->shortcuts()) {
                     QVERIFY2(keys.contains(key.toString(QKeySequence::NativeText)), qPrintable(action->text()));
@@ -482,28 +482,29 @@ private slots:
         QSize size;
         {
             QSettings settings(ini, QSettings::IniFormat);
-            MainWindow form(*m_platform, settings);
-            TestTables::load(form.table(), {QStringLiteral("A1")});
-            QVERIFY(TestWindows::showActive(form));
-            QHeaderView *headings = form.grid()->horizontalHeader();
+            MainWindow window(*m_platform, settings);
+            TestTables::load(window.table(), {QStringLiteral("A1")});
+            QVERIFY(TestWindows::showActive(window));
+            QHeaderView *headings = window.grid()->horizontalHeader();
             headings->resizeSection(2, 123);
             // The border at the right end of column 1's heading.
             const QPoint border(headings->sectionViewportPosition(0) + headings->sectionSize(0) - 1,
                                 headings->height() / 2);
             QTest::mouseDClick(headings->viewport(), Qt::LeftButton, Qt::NoModifier, border);
             QVERIFY(headings->sectionSize(0) < defined);
-            form.resize(form.width() + 40, form.height() + 30);
-            QTRY_COMPARE(form.grid()->width(), Twips::toPixels(Twips::fromPixels(form.frameGeometry().width()) - 800));
-            size = form.size();
-            QVERIFY(form.close());
+            window.resize(window.width() + 40, window.height() + 30);
+            QTRY_COMPARE(window.grid()->width(),
+                         Twips::toPixels(Twips::fromPixels(window.frameGeometry().width()) - 800));
+            size = window.size();
+            QVERIFY(window.close());
         }
         QSettings settings(ini, QSettings::IniFormat);
-        MainWindow form(*m_platform, settings);
-        QHeaderView *headings = form.grid()->horizontalHeader();
+        MainWindow window(*m_platform, settings);
+        QHeaderView *headings = window.grid()->horizontalHeader();
         QCOMPARE(headings->sectionSize(2), 123);
         QVERIFY(headings->sectionSize(0) < defined);
-        QCOMPARE(form.size(), size);
-        TestActions::trigger(form, "actionDefinedWidths");
+        QCOMPARE(window.size(), size);
+        TestActions::trigger(window, "actionDefinedWidths");
         QCOMPARE(headings->sectionSize(0), defined);
         QCOMPARE(headings->sectionSize(2), defined);
         check();

@@ -11,9 +11,9 @@
 namespace {
 
 // The headings and one data row, A1.
-void loadHeadings(MainWindow &form, const QStringList &headings)
+void loadHeadings(MainWindow &window, const QStringList &headings)
 {
-    TestTables::load(form.table(), {QStringLiteral("A1")}, {}, headings);
+    TestTables::load(window.table(), {QStringLiteral("A1")}, {}, headings);
 }
 
 QStringList headings(const Table &table)
@@ -44,8 +44,8 @@ private slots:
     void opensWithTheHeadings()
     {
         ScriptedPlatform platform;
-        MainWindow form(platform);
-        loadHeadings(form, numbered());
+        MainWindow window(platform);
+        loadHeadings(window, numbered());
         QStringList boxes, captions;
         bool noBoxZero = false;
         platform.expectDialog("LabelsDialog", [&](QDialog &dialog) {
@@ -55,11 +55,11 @@ private slots:
                 boxes << d.detailBoxes()[size_t(i)]->text();
                 captions << d.detailLabels()[size_t(i)]->text();
             }
-            QCOMPARE(form.table().row(), 0);
-            QCOMPARE(form.table().col(), 15);
+            QCOMPARE(window.table().row(), 0);
+            QCOMPARE(window.table().col(), 15);
             d.cancelClicked();
         });
-        form.editLabels();
+        window.editLabels();
 
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
         QVERIFY(noBoxZero);
@@ -85,47 +85,47 @@ private slots:
         QFETCH(int, box);
         QFETCH(QString, typed);
         ScriptedPlatform platform;
-        MainWindow form(platform);
-        loadHeadings(form, numbered());
+        MainWindow window(platform);
+        loadHeadings(window, numbered());
         platform.expectDialog("LabelsDialog", [&](QDialog &dialog) {
             LabelsDialog &d = labels(dialog);
             if (box > 0)
                 d.detailBoxes()[size_t(box)]->setText(typed);
             d.okClicked();
         });
-        form.editLabels();
+        window.editLabels();
 
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
         QStringList expected = numbered();
         if (box > 0)
             expected[box - 1] = typed;
-        QCOMPARE(headings(form.table()), expected);
-        QCOMPARE(form.table().cell(0, 0), QStringLiteral("Code"));
-        QCOMPARE(form.table().cell(1, 0), QStringLiteral("A1"));
+        QCOMPARE(headings(window.table()), expected);
+        QCOMPARE(window.table().cell(0, 0), QStringLiteral("Code"));
+        QCOMPARE(window.table().cell(1, 0), QStringLiteral("A1"));
         // OK with nothing edited is no change: nothing to save, nothing to undo.
-        QCOMPARE(form.isModified(), box > 0);
-        QCOMPARE(form.document().undoStack().count(), box > 0 ? 1 : 0);
-        QCOMPARE(form.table().row(), 0);
-        QCOMPARE(form.table().col(), 15);
+        QCOMPARE(window.isModified(), box > 0);
+        QCOMPARE(window.document().undoStack().count(), box > 0 ? 1 : 0);
+        QCOMPARE(window.table().row(), 0);
+        QCOMPARE(window.table().col(), 15);
     }
 
     void cancelChangesNothing()
     {
         ScriptedPlatform platform;
-        MainWindow form(platform);
-        loadHeadings(form, numbered());
-        form.table().setCurrentCell(1, 2);
+        MainWindow window(platform);
+        loadHeadings(window, numbered());
+        window.table().setCurrentCell(1, 2);
         platform.expectDialog("LabelsDialog", [](QDialog &dialog) {
             labels(dialog).detailBoxes()[1]->setText(QStringLiteral("changed"));
             labels(dialog).cancelClicked();
         });
-        form.editLabels();
+        window.editLabels();
 
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
-        QCOMPARE(headings(form.table()), numbered());
-        QVERIFY(!form.isModified());
-        QCOMPARE(form.table().row(), 0);
-        QCOMPARE(form.table().col(), 15);
+        QCOMPARE(headings(window.table()), numbered());
+        QVERIFY(!window.isModified());
+        QCOMPARE(window.table().row(), 0);
+        QCOMPARE(window.table().col(), 15);
     }
 
     void aLongerHeadingFromAFileComesBackWhole()
@@ -133,14 +133,14 @@ private slots:
         // A form file holds headings of up to 255 characters; the box takes only 25 from the keyboard,
         // but what the program puts in it is kept, so OK does not cut a heading the user never touched.
         ScriptedPlatform platform;
-        MainWindow form(platform);
+        MainWindow window(platform);
         QStringList list = numbered();
         list[4] = QString(40, QLatin1Char('x'));
-        loadHeadings(form, list);
+        loadHeadings(window, list);
         platform.expectDialog("LabelsDialog", [](QDialog &dialog) { labels(dialog).okClicked(); });
-        form.editLabels();
+        window.editLabels();
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
-        QCOMPARE(headings(form.table()), list);
+        QCOMPARE(headings(window.table()), list);
     }
 };
 

@@ -20,12 +20,12 @@ Q_DECLARE_METATYPE(Bitmaps::Button)
 
 namespace {
 
-QAction *menuItem(MainWindow &form, const QString &menu, int index)
+QAction *menuItem(MainWindow &window, const QString &menu, int index)
 {
-    QMenu *items = menu == QLatin1String("File")    ? form.fileMenu()
-                   : menu == QLatin1String("Edit")  ? form.editMenu()
-                   : menu == QLatin1String("Table") ? form.tableMenu()
-                                                    : form.helpMenu();
+    QMenu *items = menu == QLatin1String("File")    ? window.fileMenu()
+                   : menu == QLatin1String("Edit")  ? window.editMenu()
+                   : menu == QLatin1String("Table") ? window.tableMenu()
+                                                    : window.helpMenu();
     return items->actions().value(index);
 }
 
@@ -53,21 +53,21 @@ private slots:
     void menuTitles()
     {
         ScriptedPlatform platform;
-        MainWindow form(platform);
-        QCOMPARE(form.fileMenu()->title(), QStringLiteral("&File"));
-        QCOMPARE(form.tableMenu()->title(), QStringLiteral("&Table"));
-        QCOMPARE(form.helpMenu()->title(), QStringLiteral("Help"));
-        const QList<QAction *> titles = form.menuBar()->actions();
+        MainWindow window(platform);
+        QCOMPARE(window.fileMenu()->title(), QStringLiteral("&File"));
+        QCOMPARE(window.tableMenu()->title(), QStringLiteral("&Table"));
+        QCOMPARE(window.helpMenu()->title(), QStringLiteral("Help"));
+        const QList<QAction *> titles = window.menuBar()->actions();
         QCOMPARE(titles.size(), 4);
-        QCOMPARE(titles.at(0)->menu(), form.fileMenu());
-        QCOMPARE(titles.at(1)->menu(), form.editMenu());
-        QCOMPARE(titles.at(2)->menu(), form.tableMenu());
-        QCOMPARE(titles.at(3)->menu(), form.helpMenu());
-        QCOMPARE(form.editMenu()->title(), QStringLiteral("&Edit"));
-        QCOMPARE(form.fileMenu()->actions().size(), 24);
-        QCOMPARE(form.editMenu()->actions().size(), 10);
-        QCOMPARE(form.tableMenu()->actions().size(), 8);
-        QCOMPARE(form.helpMenu()->actions().size(), 4);
+        QCOMPARE(titles.at(0)->menu(), window.fileMenu());
+        QCOMPARE(titles.at(1)->menu(), window.editMenu());
+        QCOMPARE(titles.at(2)->menu(), window.tableMenu());
+        QCOMPARE(titles.at(3)->menu(), window.helpMenu());
+        QCOMPARE(window.editMenu()->title(), QStringLiteral("&Edit"));
+        QCOMPARE(window.fileMenu()->actions().size(), 24);
+        QCOMPARE(window.editMenu()->actions().size(), 10);
+        QCOMPARE(window.tableMenu()->actions().size(), 8);
+        QCOMPARE(window.helpMenu()->actions().size(), 4);
     }
 
     void menuItems_data()
@@ -128,8 +128,8 @@ private slots:
         QFETCH(QString, shortcut);
         QFETCH(QString, name);
         ScriptedPlatform platform;
-        MainWindow form(platform);
-        QAction *item = menuItem(form, menu, index);
+        MainWindow window(platform);
+        QAction *item = menuItem(window, menu, index);
         QVERIFY(item);
         QCOMPARE(item->isSeparator(), caption == QLatin1String("-"));
         if (!item->isSeparator())
@@ -166,17 +166,17 @@ private slots:
         QFETCH(int, index);
         QFETCH(int, key);
         ScriptedPlatform platform; // whatever the command asks is answered the safe way
-        MainWindow form(platform);
-        QVERIFY(TestWindows::showActive(form));
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(form.grid()));
+        MainWindow window(platform);
+        QVERIFY(TestWindows::showActive(window));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(window.grid()));
         // A data row with text in the current cell, so that a copy would have something to copy.
-        form.table().setCurrentCell(1, 1);
-        form.table().setText(QStringLiteral("copied?"));
-        QTRY_VERIFY(form.grid()->currentIndex().isValid());
+        window.table().setCurrentCell(1, 1);
+        window.table().setText(QStringLiteral("copied?"));
+        QTRY_VERIFY(window.grid()->currentIndex().isValid());
         QGuiApplication::clipboard()->setText(QStringLiteral("untouched"));
 
-        QSignalSpy triggered(menuItem(form, menu, index), &QAction::triggered);
-        QTest::keyClick(form.grid(), Qt::Key(key), Qt::ControlModifier);
+        QSignalSpy triggered(menuItem(window, menu, index), &QAction::triggered);
+        QTest::keyClick(window.grid(), Qt::Key(key), Qt::ControlModifier);
         QCOMPARE(triggered.count(), 1);
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("untouched"));
     }
@@ -185,18 +185,18 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QRect>("twips");
-        QTest::newRow("PicNewUp") << "PicNewUp" << QRect(3720, 20, 990, 975);
-        QTest::newRow("PicEditUp") << "PicEditUp" << QRect(4800, 20, 990, 975);
-        QTest::newRow("PicDeleteUp") << "PicDeleteUp" << QRect(5880, 20, 990, 975);
-        QTest::newRow("PicSearchUp") << "PicSearchUp" << QRect(6960, 20, 990, 975);
-        QTest::newRow("PicLabelUp") << "PicLabelUp" << QRect(8040, 20, 990, 975);
-        QTest::newRow("PicNewDown") << "PicNewDown" << QRect(3720, 20, 990, 975);
-        QTest::newRow("PicEditDown") << "PicEditDown" << QRect(4800, 20, 990, 975);
-        QTest::newRow("PicDeleteDown") << "PicDeleteDown" << QRect(5880, 20, 990, 975);
-        QTest::newRow("PicSearchDown") << "PicSearchDown" << QRect(6960, 20, 990, 975);
-        QTest::newRow("PicLabelDown") << "PicLabelDown" << QRect(8040, 20, 990, 975);
-        QTest::newRow("PicLogo") << "PicLogo" << QRect(0, 0, 3675, 1035);
-        QTest::newRow("Grid, before any resize") << "Grid" << QRect(240, 1200, 8775, 4935);
+        QTest::newRow("newButtonUp") << "newButtonUp" << QRect(3720, 20, 990, 975);
+        QTest::newRow("editButtonUp") << "editButtonUp" << QRect(4800, 20, 990, 975);
+        QTest::newRow("deleteButtonUp") << "deleteButtonUp" << QRect(5880, 20, 990, 975);
+        QTest::newRow("searchButtonUp") << "searchButtonUp" << QRect(6960, 20, 990, 975);
+        QTest::newRow("labelButtonUp") << "labelButtonUp" << QRect(8040, 20, 990, 975);
+        QTest::newRow("newButtonDown") << "newButtonDown" << QRect(3720, 20, 990, 975);
+        QTest::newRow("editButtonDown") << "editButtonDown" << QRect(4800, 20, 990, 975);
+        QTest::newRow("deleteButtonDown") << "deleteButtonDown" << QRect(5880, 20, 990, 975);
+        QTest::newRow("searchButtonDown") << "searchButtonDown" << QRect(6960, 20, 990, 975);
+        QTest::newRow("labelButtonDown") << "labelButtonDown" << QRect(8040, 20, 990, 975);
+        QTest::newRow("banner") << "banner" << QRect(0, 0, 3675, 1035);
+        QTest::newRow("grid, before any resize") << "grid" << QRect(240, 1200, 8775, 4935);
     }
 
     void controlsStandWhereDefined()
@@ -204,13 +204,13 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QRect, twips);
         ScriptedPlatform platform;
-        MainWindow form(platform);
-        QWidget *control = form.centralWidget()->findChild<QWidget *>(name);
+        MainWindow window(platform);
+        QWidget *control = window.centralWidget()->findChild<QWidget *>(name);
         QVERIFY(control);
         QRect shown = control->geometry();
         // The grid's area holds the status bar under the grid.
-        if (control == form.grid())
-            shown.setHeight(shown.height() + form.statusLine()->height());
+        if (control == window.grid())
+            shown.setHeight(shown.height() + window.statusLine()->height());
         QCOMPARE(shown, Twips::rect(twips.x(), twips.y(), twips.width(), twips.height()));
     }
 
@@ -218,15 +218,15 @@ private slots:
     void picturesFitTheirBoxes()
     {
         ScriptedPlatform platform;
-        MainWindow form(platform);
+        MainWindow window(platform);
         for (PictureBox *box :
-             {form.newButtonUp(), form.editButtonDown(), form.labelButtonUp(), form.searchButtonDown()}) {
+             {window.newButtonUp(), window.editButtonDown(), window.labelButtonUp(), window.searchButtonDown()}) {
             QCOMPARE(box->size(), QSize(Bitmaps::kButtonWidth, Bitmaps::kButtonHeight));
             QCOMPARE(box->sizeHint(), box->size());
         }
-        QCOMPARE(form.banner()->frameWidth(), 2);
-        QCOMPARE(form.banner()->contentsRect().size(), QSize(Bitmaps::kBannerWidth, Bitmaps::kBannerHeight));
-        QVERIFY(!form.windowIcon().isNull());
+        QCOMPARE(window.banner()->frameWidth(), 2);
+        QCOMPARE(window.banner()->contentsRect().size(), QSize(Bitmaps::kBannerWidth, Bitmaps::kBannerHeight));
+        QVERIFY(!window.windowIcon().isNull());
     }
 
     // Screen readers and tool tips name the picture buttons, the banner and the grid; a picture button
@@ -235,19 +235,19 @@ private slots:
     {
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("name");
-        QTest::newRow("New") << "PicNewUp"
+        QTest::newRow("New") << "newButtonUp"
                              << "New";
-        QTest::newRow("Edit") << "PicEditUp"
+        QTest::newRow("Edit") << "editButtonUp"
                               << "Edit";
-        QTest::newRow("Delete") << "PicDeleteUp"
+        QTest::newRow("Delete") << "deleteButtonUp"
                                 << "Delete";
-        QTest::newRow("Search") << "PicSearchUp"
+        QTest::newRow("Search") << "searchButtonUp"
                                 << "Search";
-        QTest::newRow("Labels") << "PicLabelUp"
+        QTest::newRow("Labels") << "labelButtonUp"
                                 << "Labels";
-        QTest::newRow("banner") << "PicLogo"
+        QTest::newRow("banner") << "banner"
                                 << "Quillmarsh Information Technology";
-        QTest::newRow("grid") << "Grid"
+        QTest::newRow("grid") << "grid"
                               << "Table";
     }
 
@@ -256,13 +256,13 @@ private slots:
         QFETCH(QString, control);
         QFETCH(QString, name);
         ScriptedPlatform platform;
-        MainWindow form(platform);
-        QWidget *widget = form.centralWidget()->findChild<QWidget *>(control);
+        MainWindow window(platform);
+        QWidget *widget = window.centralWidget()->findChild<QWidget *>(control);
         QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
         QVERIFY(accessible);
         QCOMPARE(accessible->text(QAccessible::Name), name);
         QVERIFY(!widget->toolTip().isEmpty());
-        if (control.startsWith(QLatin1String("Pic")) && control != QLatin1String("PicLogo")) {
+        if (control.contains(QLatin1String("Button"))) {
             QCOMPARE(accessible->role(), QAccessible::Button);
             QSignalSpy released(qobject_cast<PictureBox *>(widget), &PictureBox::mouseUp);
             accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
@@ -274,19 +274,19 @@ private slots:
     void upPicturesLieOverDownPictures()
     {
         ScriptedPlatform platform;
-        MainWindow form(platform);
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-        const std::pair<PictureBox *, PictureBox *> pairs[] = {{form.newButtonUp(), form.newButtonDown()},
-                                                               {form.editButtonUp(), form.editButtonDown()},
-                                                               {form.deleteButtonUp(), form.deleteButtonDown()},
-                                                               {form.searchButtonUp(), form.searchButtonDown()},
-                                                               {form.labelButtonUp(), form.labelButtonDown()}};
+        MainWindow window(platform);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const std::pair<PictureBox *, PictureBox *> pairs[] = {{window.newButtonUp(), window.newButtonDown()},
+                                                               {window.editButtonUp(), window.editButtonDown()},
+                                                               {window.deleteButtonUp(), window.deleteButtonDown()},
+                                                               {window.searchButtonUp(), window.searchButtonDown()},
+                                                               {window.labelButtonUp(), window.labelButtonDown()}};
         for (const auto &[up, down] : pairs) {
             const QPoint centre = up->geometry().center();
-            QCOMPARE(form.centralWidget()->childAt(centre), up);
+            QCOMPARE(window.centralWidget()->childAt(centre), up);
             up->hide();
-            QCOMPARE(form.centralWidget()->childAt(centre), down);
+            QCOMPARE(window.centralWidget()->childAt(centre), down);
             up->show();
         }
     }
@@ -294,11 +294,12 @@ private slots:
     void tabOrder()
     {
         ScriptedPlatform platform;
-        MainWindow form(platform);
-        const QStringList byTabIndex{"Grid",          "PicSearchUp",   "PicDeleteUp", "PicEditUp",
-                                     "PicNewUp",      "PicLogo",       "PicNewDown",  "PicEditDown",
-                                     "PicDeleteDown", "PicSearchDown", "PicLabelUp",  "PicLabelDown"};
-        QCOMPARE(namesInFocusChain(form.grid(), byTabIndex), byTabIndex);
+        MainWindow window(platform);
+        const QStringList byTabIndex{
+            "grid",          "searchButtonUp", "deleteButtonUp", "editButtonUp",     "newButtonUp",
+            "banner",        "newButtonDown",  "editButtonDown", "deleteButtonDown", "searchButtonDown",
+            "labelButtonUp", "labelButtonDown"};
+        QCOMPARE(namesInFocusChain(window.grid(), byTabIndex), byTabIndex);
     }
 
     void gridFollowsTheWindowSize_data()
@@ -319,19 +320,19 @@ private slots:
         QFETCH(QSize, outer);
         QFETCH(QSize, grid);
         ScriptedPlatform platform;
-        MainWindow form(platform);
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-        const int heightBefore = form.grid()->height();
-        const QSize frame = form.frameGeometry().size() - form.size();
-        form.resize(outer - frame);
-        QTRY_COMPARE(form.frameGeometry().size(), outer);
-        QTRY_COMPARE(form.grid()->width(), grid.width());
-        QCOMPARE(form.grid()->height() + form.statusLine()->height(),
-                 grid.height() < 0 ? heightBefore + form.statusLine()->height() : grid.height());
+        MainWindow window(platform);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const int heightBefore = window.grid()->height();
+        const QSize frame = window.frameGeometry().size() - window.size();
+        window.resize(outer - frame);
+        QTRY_COMPARE(window.frameGeometry().size(), outer);
+        QTRY_COMPARE(window.grid()->width(), grid.width());
+        QCOMPARE(window.grid()->height() + window.statusLine()->height(),
+                 grid.height() < 0 ? heightBefore + window.statusLine()->height() : grid.height());
         // The rule changes only the grid's size.
-        QCOMPARE(form.grid()->pos(), Twips::rect(240, 1200, 0, 0).topLeft());
-        QCOMPARE(form.labelButtonUp()->geometry(), Twips::rect(8040, 20, 990, 975));
+        QCOMPARE(window.grid()->pos(), Twips::rect(240, 1200, 0, 0).topLeft());
+        QCOMPARE(window.labelButtonUp()->geometry(), Twips::rect(8040, 20, 990, 975));
     }
 
     void bitmaps_data()

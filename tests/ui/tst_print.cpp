@@ -98,11 +98,11 @@ private slots:
     void printsTheSelectedRow()
     {
         ScriptedPlatform platform;
-        MainWindow form(platform);
-        fill(form.table(), 3, 2, 4);
+        MainWindow window(platform);
+        fill(window.table(), 3, 2, 4);
         choose(platform, Choice::Selection);
 
-        TestActions::trigger(form, "actionPrint");
+        TestActions::trigger(window, "actionPrint");
 
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
         std::vector<Op> expected{{Op::Type::FontSize, {}, 12}, {Op::Type::Line, QStringLiteral(" "), 0}};
@@ -137,32 +137,32 @@ private slots:
         QFETCH(bool, everyRow);
         QFETCH(QList<int>, rows);
         ScriptedPlatform platform;
-        MainWindow form(platform);
-        Table &table = form.table();
+        MainWindow window(platform);
+        Table &table = window.table();
         fill(table, 5);
         for (int r : {2, 4, 5}) {
             table.setCurrentCell(r, 1);
             table.setText(QStringLiteral("keep"));
         }
         if (filtered) {
-            TestActions::trigger(form, "actionFind");
-            form.findBar()->filterBox()->click();
-            QTest::keyClicks(form.findBar()->textBox(), QStringLiteral("keep"));
+            TestActions::trigger(window, "actionFind");
+            window.findBar()->filterBox()->click();
+            QTest::keyClicks(window.findBar()->textBox(), QStringLiteral("keep"));
         }
         table.setCurrentCell(2, 3);
-        static_cast<GridView *>(form.grid())->showCurrentCell();
+        static_cast<GridView *>(window.grid())->showCurrentCell();
         for (int i = 0; i < shiftDowns; ++i)
-            QTest::keyClick(form.grid(), Qt::Key_Down, Qt::ShiftModifier);
+            QTest::keyClick(window.grid(), Qt::Key_Down, Qt::ShiftModifier);
         const auto pages = [&platform](Op::Type pageEnd) { return pagesOf(platform, pageEnd); };
         const Choice choice = everyRow ? Choice::All : Choice::Selection;
         answerPrintDialog(platform, choice);
         platform.expectPreview(false);
-        TestActions::trigger(form, "actionPrintPreview");
+        TestActions::trigger(window, "actionPrintPreview");
         const QList<QStringList> previewed = pages(Op::Type::EndDocument);
         platform.clearPrinted();
         choose(platform, choice);
 
-        TestActions::trigger(form, "actionPrint");
+        TestActions::trigger(window, "actionPrint");
 
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
         QList<QStringList> expected{{}};
@@ -195,11 +195,11 @@ private slots:
         QFETCH(int, dataRows);
         QFETCH(QList<int>, breaksAfterLines);
         ScriptedPlatform platform;
-        MainWindow form(platform);
-        fill(form.table(), dataRows, 1, 0);
+        MainWindow window(platform);
+        fill(window.table(), dataRows, 1, 0);
         choose(platform, Choice::All);
 
-        TestActions::trigger(form, "actionPrint");
+        TestActions::trigger(window, "actionPrint");
 
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
         QStringList expectedLines;
@@ -252,15 +252,15 @@ private slots:
         QFETCH(int, lead);
         ScriptedPlatform platform;
         platform.setPrintPageWidth(60);
-        MainWindow form(platform);
-        fill(form.table(), 1);
-        form.table().setCurrentCell(0, 3);
-        form.table().setText(headingText);
-        form.table().setCurrentCell(1, 3);
-        form.table().setText(valueText);
+        MainWindow window(platform);
+        fill(window.table(), 1);
+        window.table().setCurrentCell(0, 3);
+        window.table().setText(headingText);
+        window.table().setCurrentCell(1, 3);
+        window.table().setText(valueText);
         choose(platform, Choice::Selection);
 
-        TestActions::trigger(form, "actionPrint");
+        TestActions::trigger(window, "actionPrint");
 
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
         const QStringList lines = platform.printedLines();
@@ -283,14 +283,14 @@ private slots:
     void aRecordThatNoLongerFitsStartsTheNextPage()
     {
         ScriptedPlatform platform;
-        MainWindow form(platform);
-        fill(form.table(), 4);
-        form.table().setCurrentCell(2, 9);
-        form.table().setText(QString(250, QLatin1Char('y')));
-        form.table().setCurrentCell(1, 0);
+        MainWindow window(platform);
+        fill(window.table(), 4);
+        window.table().setCurrentCell(2, 9);
+        window.table().setText(QString(250, QLatin1Char('y')));
+        window.table().setCurrentCell(1, 0);
         choose(platform, Choice::All);
 
-        TestActions::trigger(form, "actionPrint");
+        TestActions::trigger(window, "actionPrint");
 
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
         const int secondRecord = int(platform.printedLines().size()) - 3 * 17;
@@ -327,23 +327,23 @@ private slots:
         QFETCH(bool, everyRow);
         ScriptedPlatform platform;
         platform.setPrintPageWidth(40);
-        MainWindow form(platform);
-        fill(form.table(), dataRows);
+        MainWindow window(platform);
+        fill(window.table(), dataRows);
         for (int c = 1; c <= longValues; ++c) {
-            form.table().setCurrentCell(2, c);
-            form.table().setText(QStringLiteral("word%1 ").arg(c).repeated(40));
+            window.table().setCurrentCell(2, c);
+            window.table().setText(QStringLiteral("word%1 ").arg(c).repeated(40));
         }
         const auto pages = [&platform](Op::Type pageEnd) { return pagesOf(platform, pageEnd); };
-        form.table().setCurrentCell(2, 0);
+        window.table().setCurrentCell(2, 0);
         choose(platform, everyRow ? Choice::All : Choice::Selection);
-        TestActions::trigger(form, "actionPrint");
+        TestActions::trigger(window, "actionPrint");
         const QList<QStringList> printed = pages(Op::Type::NewPage);
         platform.clearPrinted();
 
-        form.table().setCurrentCell(2, 0);
+        window.table().setCurrentCell(2, 0);
         answerPrintDialog(platform, everyRow ? Choice::All : Choice::Selection);
         platform.expectPreview(false);
-        TestActions::trigger(form, "actionPrintPreview");
+        TestActions::trigger(window, "actionPrintPreview");
 
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
         QCOMPARE(pages(Op::Type::EndDocument), printed);
@@ -353,8 +353,8 @@ private slots:
     void printsEmptyHeadingsAndCellsWithTheirSpaces()
     {
         ScriptedPlatform platform;
-        MainWindow form(platform);
-        Table &table = form.table();
+        MainWindow window(platform);
+        Table &table = window.table();
         fill(table, 1);
         table.setCurrentCell(0, 3);
         table.setText(QString());
@@ -363,7 +363,7 @@ private slots:
         table.setCurrentCell(1, 0);
         choose(platform, Choice::Selection);
 
-        TestActions::trigger(form, "actionPrint");
+        TestActions::trigger(window, "actionPrint");
 
         const QStringList lines = platform.printedLines();
         QCOMPARE(lines.size(), 17);
@@ -393,19 +393,19 @@ private slots:
         QFETCH(int, startCol);
         QFETCH(int, endRow);
         ScriptedPlatform platform;
-        MainWindow form(platform);
-        fill(form.table(), 4, startRow, startCol);
+        MainWindow window(platform);
+        fill(window.table(), 4, startRow, startCol);
         choose(platform, all ? Choice::All : Choice::Selection);
 
-        TestActions::trigger(form, "actionPrint");
+        TestActions::trigger(window, "actionPrint");
 
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
-        QCOMPARE(form.table().row(), endRow);
-        QCOMPARE(form.table().col(), 15);
+        QCOMPARE(window.table().row(), endRow);
+        QCOMPARE(window.table().col(), 15);
         // Printing changes no data.
-        QCOMPARE(form.table().rows(), 6);
-        QCOMPARE(form.table().cell(endRow, 15), value(endRow, 15));
-        QVERIFY(!form.isModified());
+        QCOMPARE(window.table().rows(), 6);
+        QCOMPARE(window.table().cell(endRow, 15), value(endRow, 15));
+        QVERIFY(!window.isModified());
     }
 
     // Nothing to print where the current cell is: the message, no dialog, nothing printed.
@@ -428,22 +428,22 @@ private slots:
         QFETCH(int, col);
         QFETCH(QString, cellText);
         ScriptedPlatform platform;
-        MainWindow form(platform);
-        fill(form.table(), 2);
+        MainWindow window(platform);
+        fill(window.table(), 2);
         if (row > 0) {
-            form.table().setCurrentCell(row, col);
-            if (row < form.table().trailingRow())
-                form.table().setText(cellText);
+            window.table().setCurrentCell(row, col);
+            if (row < window.table().trailingRow())
+                window.table().setText(cellText);
         }
-        form.table().setCurrentCell(row, col);
+        window.table().setCurrentCell(row, col);
         platform.expectMessage(kRefusalText, kTitle, quill::MessageIcon::None);
 
-        TestActions::trigger(form, "actionPrint");
+        TestActions::trigger(window, "actionPrint");
 
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
         QVERIFY(platform.printOps().empty());
-        QCOMPARE(form.table().row(), row);
-        QCOMPARE(form.table().col(), col);
+        QCOMPARE(window.table().row(), row);
+        QCOMPARE(window.table().col(), col);
         QVERIFY(!platform.isBusy());
     }
 
@@ -451,13 +451,13 @@ private slots:
     void aTabIsSomethingToPrint()
     {
         ScriptedPlatform platform;
-        MainWindow form(platform);
-        fill(form.table(), 1);
-        form.table().setCurrentCell(1, 2);
-        form.table().setText(QStringLiteral(" \t "));
+        MainWindow window(platform);
+        fill(window.table(), 1);
+        window.table().setCurrentCell(1, 2);
+        window.table().setText(QStringLiteral(" \t "));
         choose(platform, Choice::Selection);
 
-        TestActions::trigger(form, "actionPrint");
+        TestActions::trigger(window, "actionPrint");
 
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
         QCOMPARE(platform.printedLines().at(3), kTen + heading(2) + kThree + QStringLiteral(" \t "));
@@ -477,8 +477,8 @@ private slots:
     {
         QFETCH(QString, how);
         ScriptedPlatform platform;
-        MainWindow form(platform);
-        fill(form.table(), 3, 2, 5);
+        MainWindow window(platform);
+        fill(window.table(), 3, 2, 5);
 
         if (how == QLatin1String("printer")) {
             answerPrintDialog(platform, Choice::All);
@@ -497,12 +497,12 @@ private slots:
             });
         }
 
-        TestActions::trigger(form, "actionPrint");
+        TestActions::trigger(window, "actionPrint");
 
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
         QVERIFY(platform.printOps().empty());
-        QCOMPARE(form.table().row(), 2);
-        QCOMPARE(form.table().col(), 5);
+        QCOMPARE(window.table().row(), 2);
+        QCOMPARE(window.table().col(), 5);
         QVERIFY(!platform.isBusy());
     }
 
@@ -511,8 +511,8 @@ private slots:
     void eachOpeningStartsOnTheSelection()
     {
         ScriptedPlatform platform;
-        MainWindow form(platform);
-        fill(form.table(), 4, 3, 0);
+        MainWindow window(platform);
+        fill(window.table(), 4, 3, 0);
         bool firstOnSelection = false;
         bool secondOnSelection = false;
         answerPrintDialog(platform, Choice::All, &firstOnSelection);
@@ -520,10 +520,10 @@ private slots:
         answerPrintDialog(platform, Choice::Selection, &secondOnSelection);
         platform.expectPrinter(true);
 
-        TestActions::trigger(form, "actionPrint");
+        TestActions::trigger(window, "actionPrint");
         QCOMPARE(platform.printedLines().size(), 4 * 17);
         platform.clearPrinted();
-        TestActions::trigger(form, "actionPrint");
+        TestActions::trigger(window, "actionPrint");
 
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
         QVERIFY(firstOnSelection);
@@ -545,21 +545,21 @@ private slots:
     {
         QFETCH(bool, all);
         ScriptedPlatform platform;
-        MainWindow form(platform);
-        fill(form.table(), 4, 1, 0);
+        MainWindow window(platform);
+        fill(window.table(), 4, 1, 0);
         platform.setPrinterFails(true);
         choose(platform, all ? Choice::All : Choice::Selection);
         platform.expectMessage(kPrinterFailedText, kTitle, quill::MessageIcon::Warning);
 
-        TestActions::trigger(form, "actionPrint");
+        TestActions::trigger(window, "actionPrint");
 
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
         QCOMPARE(platform.printedLines().size(), (all ? 4 : 1) * 17);
         QCOMPARE(platform.printOps().back().type, Op::Type::EndDocument);
         QVERIFY(!platform.isBusy());
         QVERIFY(!platform.busyAtLastPrompt());
-        QCOMPARE(form.table().row(), all ? 4 : 1);
-        QCOMPARE(form.table().col(), 15);
+        QCOMPARE(window.table().row(), all ? 4 : 1);
+        QCOMPARE(window.table().col(), 15);
     }
 
     // A long listing shows its progress every 200 rows; Cancel stops it there, and the printout ends
@@ -567,14 +567,14 @@ private slots:
     void cancelStopsTheListing()
     {
         ScriptedPlatform platform;
-        MainWindow form(platform);
-        fill(form.table(), 450, 1, 0);
+        MainWindow window(platform);
+        fill(window.table(), 450, 1, 0);
         choose(platform, Choice::All);
         platform.cancelProgressAt(2);
         bool closed = false; // closing waits until the printout is over
-        platform.onProgress = [&] { closed = closed || form.close(); };
+        platform.onProgress = [&] { closed = closed || window.close(); };
 
-        TestActions::trigger(form, "actionPrint");
+        TestActions::trigger(window, "actionPrint");
 
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
         QVERIFY(!closed);
@@ -584,7 +584,7 @@ private slots:
         QCOMPARE(lines.mid(398 * 17 + 1, 16), columnLines(399));
         QCOMPARE(lines.last(), QStringLiteral("Printing was cancelled: 399 of 450 rows were printed."));
         QCOMPARE(platform.printOps().back().type, Op::Type::EndDocument);
-        QCOMPARE(form.table().row(), 399);
+        QCOMPARE(window.table().row(), 399);
         QVERIFY(!platform.isBusy());
     }
 };

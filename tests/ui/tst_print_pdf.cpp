@@ -128,11 +128,11 @@ private slots:
         QVERIFY(dir.isValid());
         const QString path = dir.filePath(QStringLiteral("listing.pdf"));
         PdfPlatform platform(path);
-        MainWindow form(platform);
-        fill(form.table(), records);
+        MainWindow window(platform);
+        fill(window.table(), records);
         answerPrint(platform, true);
 
-        TestActions::trigger(form, "actionPrint");
+        TestActions::trigger(window, "actionPrint");
 
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
         QVERIFY(QFileInfo::exists(path));
@@ -191,11 +191,11 @@ private slots:
         PdfPlatform platform(path);
         platform.printer().setPageSize(paper == QLatin1String("A4") ? QPageSize(QPageSize::A4)
                                                                     : QPageSize(QPageSize::Letter));
-        MainWindow form(platform);
-        fill(form.table(), 6);
+        MainWindow window(platform);
+        fill(window.table(), 6);
         answerPrint(platform, true);
 
-        TestActions::trigger(form, "actionPrint");
+        TestActions::trigger(window, "actionPrint");
         QApplication::setFont(saved);
 
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
@@ -210,12 +210,12 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("small.pdf"));
         PdfPlatform platform(path);
         platform.printer().setPageSize(QPageSize(QSizeF(80, 60), QPageSize::Millimeter, QStringLiteral("small")));
-        MainWindow form(platform);
-        fill(form.table(), 2);
-        form.table().setCurrentCell(2, 0);
+        MainWindow window(platform);
+        fill(window.table(), 2);
+        window.table().setCurrentCell(2, 0);
         answerPrint(platform, false);
 
-        TestActions::trigger(form, "actionPrint");
+        TestActions::trigger(window, "actionPrint");
 
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
         QVERIFY(TestPdf::pageCount(path) >= 2);
@@ -237,20 +237,20 @@ private slots:
         QVERIFY(dir.isValid());
         const QString path = dir.filePath(QStringLiteral("long.pdf"));
         PdfPlatform platform(path);
-        MainWindow form(platform);
-        fill(form.table(), 1);
+        MainWindow window(platform);
+        fill(window.table(), 1);
         const QString note = QStringLiteral("The first sentence of a note that goes on. A second one follows it "
                                             "here, with more words. Then a third, rather longer than the others "
                                             "and longer still. And a fourth, the last of them all.");
         const QString longHeading = QStringLiteral("Heading word ").repeated(20).left(255);
-        form.table().setCurrentCell(1, 4);
-        form.table().setText(note);
-        form.table().setCurrentCell(0, 5);
-        form.table().setText(longHeading);
-        form.table().setCurrentCell(1, 0);
+        window.table().setCurrentCell(1, 4);
+        window.table().setText(note);
+        window.table().setCurrentCell(0, 5);
+        window.table().setText(longHeading);
+        window.table().setCurrentCell(1, 0);
         answerPrint(platform, false);
 
-        TestActions::trigger(form, "actionPrint");
+        TestActions::trigger(window, "actionPrint");
 
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
         const QString text = TestPdf::text(path).simplified();
@@ -266,8 +266,8 @@ private slots:
         QVERIFY(dir.isValid());
         const QString path = dir.filePath(QStringLiteral("missing/folder/listing.pdf"));
         PdfPlatform platform(path);
-        MainWindow form(platform);
-        fill(form.table(), 4);
+        MainWindow window(platform);
+        fill(window.table(), 4);
         answerPrint(platform, true);
         platform.expectMessage(
             QStringLiteral("The printer reported an error. The printout may be incomplete or missing."),
@@ -275,13 +275,13 @@ private slots:
         // The printer is asked to start once, not again for every line.
         QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
 
-        TestActions::trigger(form, "actionPrint");
+        TestActions::trigger(window, "actionPrint");
 
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
         QCOMPARE(platform.printedLines().size(), 4 * 17);
         QVERIFY(!QFileInfo::exists(path));
         QVERIFY(!platform.isBusy());
-        QCOMPARE(form.table().row(), 4);
+        QCOMPARE(window.table().row(), 4);
     }
 
     // The job on its own: a job with nothing printed ends without a file; the page count follows the

@@ -81,16 +81,16 @@ private slots:
         const QString pdf = QDir(m_home.path()).filePath(QStringLiteral("print.pdf"));
         QFile::remove(pdf);
         quill::QtPlatform platform;
-        MainWindow form(platform);
-        TestTables::fillByTyping(form.table(), 4, pdfCell);
-        form.table().setCurrentCell(2, 3);
-        QVERIFY(TestWindows::showActive(form));
+        MainWindow window(platform);
+        TestTables::fillByTyping(window.table(), 4, pdfCell);
+        window.table().setCurrentCell(2, 3);
+        QVERIFY(TestWindows::showActive(window));
 
         bool sawPrint = false;
         bool sawPrinter = false;
-        whenModal<PrintDialog>(&form, [&](PrintDialog *print) {
+        whenModal<PrintDialog>(&window, [&](PrintDialog *print) {
             sawPrint = true;
-            whenModal<QPrintDialog>(&form, [&](QPrintDialog *printer) {
+            whenModal<QPrintDialog>(&window, [&](QPrintDialog *printer) {
                 sawPrinter = true;
                 // Outside X11 the dialog offers only the folder for the print file: the user types a name.
                 if (auto *fileName = printer->findChild<QLineEdit *>(QStringLiteral("filename")))
@@ -115,7 +115,7 @@ private slots:
                 modal->close();
         });
         rescue.start();
-        TestActions::trigger(form, "actionPrint");
+        TestActions::trigger(window, "actionPrint");
         rescue.stop();
 
         QVERIFY(sawPrint);
@@ -124,11 +124,11 @@ private slots:
         QCOMPARE(QFileInfo::exists(pdf), printerChosen);
         if (printerChosen) {
             QCOMPARE(TestPdf::pageCount(pdf), 2);
-            QCOMPARE(form.table().row(), 4);
-            QCOMPARE(form.table().col(), 15);
+            QCOMPARE(window.table().row(), 4);
+            QCOMPARE(window.table().col(), 15);
         } else {
-            QCOMPARE(form.table().row(), 2);
-            QCOMPARE(form.table().col(), 3);
+            QCOMPARE(window.table().row(), 2);
+            QCOMPARE(window.table().col(), 3);
         }
     }
 
@@ -138,16 +138,16 @@ private slots:
     {
         constexpr int kRows = 60000;
         quill::QtPlatform platform;
-        MainWindow form(platform);
+        MainWindow window(platform);
         std::vector<Table::Row> rows(kRows + 2);
         for (int r = 0; r <= kRows; ++r)
             for (int c = 0; c < Table::kColumns; ++c)
                 rows[size_t(r)][size_t(c)] = pdfCell(r, c);
-        form.table().replace(std::move(rows));
-        form.table().setCurrentCell(5, 2);
-        QVERIFY(TestWindows::showActive(form));
+        window.table().replace(std::move(rows));
+        window.table().setCurrentCell(5, 2);
+        QVERIFY(TestWindows::showActive(window));
 
-        whenModal<PrintDialog>(&form, [](PrintDialog *print) {
+        whenModal<PrintDialog>(&window, [](PrintDialog *print) {
             print->printChoices()[1]->click();
             print->okButton()->click();
         });
@@ -156,7 +156,7 @@ private slots:
         qint64 longestPauseMs = 0;
         int countedPages = 0;
         QString lastPageText;
-        whenModal<PrintPreviewDialog>(&form, [&](PrintPreviewDialog *preview) {
+        whenModal<PrintPreviewDialog>(&window, [&](PrintPreviewDialog *preview) {
             firstPageMs = clock.elapsed();
             QVERIFY(!preview->pageImage().isNull());
             // The event loop turns at least every slice of counting.
@@ -176,15 +176,15 @@ private slots:
             preview->findChild<QPushButton *>(QStringLiteral("closeButton"))->click();
         });
         clock.start();
-        TestActions::trigger(form, "actionPrintPreview");
+        TestActions::trigger(window, "actionPrintPreview");
 
         QVERIFY(firstPageMs >= 0);
         QVERIFY2(firstPageMs < 2000, qPrintable(QString::number(firstPageMs)));
         QVERIFY2(longestPauseMs < 100, qPrintable(QString::number(longestPauseMs)));
         QCOMPARE(countedPages, kRows / 3);
         QCOMPARE(lastPageText, QStringLiteral("of 20,000"));
-        QCOMPARE(form.table().row(), 5);
-        QCOMPARE(form.table().col(), 2);
+        QCOMPARE(window.table().row(), 5);
+        QCOMPARE(window.table().col(), 2);
     }
 
 private:

@@ -16,9 +16,9 @@ namespace {
 
 const QStringList kCodes = {"ABC123", "XYZ", "abc", "DUP", "DUP", "ABCDEFGHIJKLMNOPQRST", "Straße", "ÉLAN"};
 
-void load(MainWindow &form, const QStringList &codes)
+void load(MainWindow &window, const QStringList &codes)
 {
-    TestTables::load(form.table(), codes,
+    TestTables::load(window.table(), codes,
                      [](int r, int c) { return c == 1 ? QStringLiteral("row %1").arg(r) : QString(); });
 }
 
@@ -60,8 +60,8 @@ private slots:
         QFETCH(QString, key);
         QFETCH(int, row);
         ScriptedPlatform platform;
-        MainWindow form(platform);
-        load(form, kCodes);
+        MainWindow window(platform);
+        load(window, kCodes);
         QString opened = QStringLiteral("not opened");
         bool searchClosed = false;
         bool busyWhileOpen = true;
@@ -77,7 +77,7 @@ private slots:
             busyWhileOpen = platform.isBusy();
             details(dialog).cancelClicked();
         });
-        form.showSearch();
+        window.showSearch();
 
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
         QCOMPARE(opened, QStringLiteral("row %1").arg(row));
@@ -87,9 +87,9 @@ private slots:
         QVERIFY(!platform.isBusy());
         QVERIFY(platform.busySetCount() > 0);
         // Where the cancelled Details dialog left it.
-        QCOMPARE(form.table().row(), 0);
-        QCOMPARE(form.table().col(), 15);
-        QVERIFY(!form.isModified());
+        QCOMPARE(window.table().row(), 0);
+        QCOMPARE(window.table().col(), 15);
+        QVERIFY(!window.isModified());
     }
 
     void notFound_data()
@@ -107,22 +107,22 @@ private slots:
     {
         QFETCH(QString, key);
         ScriptedPlatform platform;
-        MainWindow form(platform);
-        load(form, kCodes);
+        MainWindow window(platform);
+        load(window, kCodes);
         platform.expectDialog("SearchDialog", [&](QDialog &dialog) {
             search(dialog).codeBox()->setText(key);
             search(dialog).okClicked();
         });
         platform.expectMessage(QStringLiteral("No Person Found"), QStringLiteral("Person Search."),
                                MessageIcon::Question);
-        form.showSearch();
+        window.showSearch();
 
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
         QVERIFY(platform.busyAtLastPrompt()); // the hourglass goes only after the message
         QVERIFY(!platform.isBusy());
-        QCOMPARE(form.table().row(), form.table().trailingRow());
-        QCOMPARE(form.table().col(), 0);
-        QCOMPARE(form.table().rows(), kCodes.size() + 2);
+        QCOMPARE(window.table().row(), window.table().trailingRow());
+        QCOMPARE(window.table().col(), 0);
+        QCOMPARE(window.table().rows(), kCodes.size() + 2);
     }
 
     void nothingToSearch_data()
@@ -139,41 +139,41 @@ private slots:
         QFETCH(QStringList, codes);
         QFETCH(QString, key);
         ScriptedPlatform platform;
-        MainWindow form(platform);
-        load(form, codes);
+        MainWindow window(platform);
+        load(window, codes);
         platform.expectDialog("SearchDialog", [&](QDialog &dialog) {
             search(dialog).codeBox()->setText(key);
             search(dialog).okClicked();
         });
-        form.showSearch();
+        window.showSearch();
 
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
         QCOMPARE(platform.busySetCount(), 0);
-        QCOMPARE(form.table().row(), 0);
-        QCOMPARE(form.table().col(), 0);
+        QCOMPARE(window.table().row(), 0);
+        QCOMPARE(window.table().col(), 0);
     }
 
     void cancelSearchesNothing()
     {
         ScriptedPlatform platform;
-        MainWindow form(platform);
-        load(form, kCodes);
-        form.table().setCurrentCell(3, 7);
+        MainWindow window(platform);
+        load(window, kCodes);
+        window.table().setCurrentCell(3, 7);
         platform.expectDialog("SearchDialog", [](QDialog &dialog) {
             search(dialog).codeBox()->setText(QStringLiteral("XYZ"));
             search(dialog).cancelClicked();
         });
-        form.showSearch();
+        window.showSearch();
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
-        QCOMPARE(form.table().row(), 3);
-        QCOMPARE(form.table().col(), 7);
+        QCOMPARE(window.table().row(), 3);
+        QCOMPARE(window.table().col(), 7);
     }
 
     void foundRowCanBeOverwritten()
     {
         ScriptedPlatform platform;
-        MainWindow form(platform);
-        load(form, kCodes);
+        MainWindow window(platform);
+        load(window, kCodes);
         platform.expectDialog("SearchDialog", [](QDialog &dialog) {
             search(dialog).codeBox()->setText(QStringLiteral("xyz"));
             search(dialog).okClicked();
@@ -183,14 +183,14 @@ private slots:
             details(dialog).addClicked();
         });
         platform.expectQuestion(DetailsDialog::kOverwriteQuestion, QStringLiteral("Over Write?"), Answer::Yes);
-        form.showSearch();
+        window.showSearch();
 
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
-        QCOMPARE(form.table().cell(2, 1), QStringLiteral("changed"));
-        QCOMPARE(form.table().rows(), kCodes.size() + 2);
-        QCOMPARE(form.table().row(), 2);
-        QCOMPARE(form.table().col(), 15);
-        QVERIFY(form.isModified());
+        QCOMPARE(window.table().cell(2, 1), QStringLiteral("changed"));
+        QCOMPARE(window.table().rows(), kCodes.size() + 2);
+        QCOMPARE(window.table().row(), 2);
+        QCOMPARE(window.table().col(), 15);
+        QVERIFY(window.isModified());
     }
 };
 

@@ -19,20 +19,20 @@ private slots:
     {
         ScriptedPlatform platform;
         platform.setBusy(true); // start-up puts the pointer back to its default
-        MainWindow form(platform);
-        QCOMPARE(form.windowTitle(), QStringLiteral("Quillmarsh Information Technology Form - Untitled"));
-        QVERIFY(form.fileName().isEmpty());
-        QCOMPARE(form.table().rows(), 2);
-        QCOMPARE(form.table().cell(0, 0), QStringLiteral("Code"));
+        MainWindow window(platform);
+        QCOMPARE(window.windowTitle(), QStringLiteral("Quillmarsh Information Technology Form - Untitled"));
+        QVERIFY(window.fileName().isEmpty());
+        QCOMPARE(window.table().rows(), 2);
+        QCOMPARE(window.table().cell(0, 0), QStringLiteral("Code"));
         for (int c = 1; c < Table::kColumns; ++c) {
-            QVERIFY(form.table().cell(0, c).isEmpty());
-            QVERIFY(form.table().cell(1, c).isEmpty());
+            QVERIFY(window.table().cell(0, c).isEmpty());
+            QVERIFY(window.table().cell(1, c).isEmpty());
         }
         // The current cell is the heading cell, not a data row.
-        QCOMPARE(form.table().row(), 0);
-        QCOMPARE(form.table().col(), 0);
-        QVERIFY(!form.isModified());
-        QVERIFY(!form.document().undoStack().canUndo());
+        QCOMPARE(window.table().row(), 0);
+        QCOMPARE(window.table().col(), 0);
+        QVERIFY(!window.isModified());
+        QVERIFY(!window.document().undoStack().canUndo());
         QVERIFY(!platform.isBusy());
         QVERIFY(platform.clean());
     }
@@ -41,53 +41,53 @@ private slots:
     void gridShowsTheEmptyTable()
     {
         ScriptedPlatform platform;
-        MainWindow form(platform);
-        QAbstractItemModel *model = form.grid()->model();
+        MainWindow window(platform);
+        QAbstractItemModel *model = window.grid()->model();
         QCOMPARE(model->rowCount(), 1);
         QCOMPARE(model->columnCount(), 15);
         for (int c = 0; c < 15; ++c) {
             QVERIFY(model->headerData(c, Qt::Horizontal).toString().isEmpty());
             QVERIFY(model->index(0, c).data().toString().isEmpty());
-            QCOMPARE(form.grid()->columnWidth(c), Twips::toPixels(5000));
+            QCOMPARE(window.grid()->columnWidth(c), Twips::toPixels(5000));
         }
-        QCOMPARE(form.grid()->verticalHeader()->width(), Twips::toPixels(2000));
-        QCOMPARE(form.grid()->editTriggers(), QAbstractItemView::NoEditTriggers);
-        QCOMPARE(form.grid()->verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
+        QCOMPARE(window.grid()->verticalHeader()->width(), Twips::toPixels(2000));
+        QCOMPARE(window.grid()->editTriggers(), QAbstractItemView::NoEditTriggers);
+        QCOMPARE(window.grid()->verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
     }
 
     void shownWindowHasTheFocusInTheGridAndItsDefinedSize()
     {
         ScriptedPlatform platform;
-        MainWindow form(platform);
-        QVERIFY(TestWindows::showActive(form));
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(form.grid()));
-        QCOMPARE(form.centralWidget()->size(), Twips::size(9285, 6450));
+        MainWindow window(platform);
+        QVERIFY(TestWindows::showActive(window));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(window.grid()));
+        QCOMPARE(window.centralWidget()->size(), Twips::size(9285, 6450));
         // The grid opens at its defined size, whatever frame the window system put round the window.
         QTest::qWait(0);
-        QCOMPARE(form.grid()->size() + QSize(0, form.statusLine()->height()), Twips::size(8775, 4935));
+        QCOMPARE(window.grid()->size() + QSize(0, window.statusLine()->height()), Twips::size(8775, 4935));
         // Taking the focus does not move the Table's current cell off the heading row.
         QCoreApplication::processEvents();
-        QCOMPARE(form.table().row(), 0);
-        QCOMPARE(form.table().col(), 0);
-        QVERIFY(!form.grid()->currentIndex().isValid());
+        QCOMPARE(window.table().row(), 0);
+        QCOMPARE(window.table().col(), 0);
+        QVERIFY(!window.grid()->currentIndex().isValid());
         // The window is sizable, with minimize and maximize buttons.
-        QVERIFY(form.windowFlags() & Qt::WindowMinimizeButtonHint);
-        QVERIFY(form.windowFlags() & Qt::WindowMaximizeButtonHint);
-        QVERIFY(form.minimumSize() != form.maximumSize());
-        QVERIFY(form.centralWidget()->minimumSize() != form.centralWidget()->maximumSize());
+        QVERIFY(window.windowFlags() & Qt::WindowMinimizeButtonHint);
+        QVERIFY(window.windowFlags() & Qt::WindowMaximizeButtonHint);
+        QVERIFY(window.minimumSize() != window.maximumSize());
+        QVERIFY(window.centralWidget()->minimumSize() != window.centralWidget()->maximumSize());
     }
 
     // However small the window is made, the banner and the picture buttons stay whole.
     void smallestWindowKeepsThePictures()
     {
         ScriptedPlatform platform;
-        MainWindow form(platform);
-        QVERIFY(TestWindows::showActive(form));
-        form.resize(120, 60);
+        MainWindow window(platform);
+        QVERIFY(TestWindows::showActive(window));
+        window.resize(120, 60);
         QTest::qWait(0);
-        const QRect client = form.centralWidget()->rect();
-        for (const char *name : {"PicLogo", "PicNewUp", "PicLabelUp", "PicLabelDown"}) {
-            const QWidget *picture = form.centralWidget()->findChild<QWidget *>(QLatin1String(name));
+        const QRect client = window.centralWidget()->rect();
+        for (const char *name : {"banner", "newButtonUp", "labelButtonUp", "labelButtonDown"}) {
+            const QWidget *picture = window.centralWidget()->findChild<QWidget *>(QLatin1String(name));
             QVERIFY2(client.contains(picture->geometry()), name);
         }
     }
@@ -96,10 +96,10 @@ private slots:
     void closingUnchangedAsksNothing()
     {
         ScriptedPlatform platform;
-        MainWindow form(platform);
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QVERIFY(form.close());
+        MainWindow window(platform);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(window.close());
         QVERIFY(platform.clean());
         QVERIFY(platform.shown().isEmpty());
     }

@@ -27,9 +27,9 @@ namespace {
 const QString kDeleteRefused = QStringLiteral("A datial must be selected from the grid to delete.");
 const QString kDeleteQuestion = QStringLiteral("Delete the existing detail?");
 
-void load(MainWindow &form)
+void load(MainWindow &window)
 {
-    TestTables::load(form.table(), {QStringLiteral("A1"), QStringLiteral("B2")}, [](int r, int c) {
+    TestTables::load(window.table(), {QStringLiteral("A1"), QStringLiteral("B2")}, [](int r, int c) {
         return c == 1 ? (r == 1 ? QStringLiteral("first") : QStringLiteral("second")) : QString();
     });
 }
@@ -56,9 +56,9 @@ void expectAction(ScriptedPlatform &platform, const QString &action, QString *op
 }
 
 // Clicks the code of a Table row in the main window's grid.
-void clickCode(MainWindow &form, int row)
+void clickCode(MainWindow &window, int row)
 {
-    QHeaderView *codes = form.grid()->verticalHeader();
+    QHeaderView *codes = window.grid()->verticalHeader();
     const int y = codes->sectionViewportPosition(row - 1) + codes->sectionSize(row - 1) / 2;
     QTest::mouseClick(codes->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, y));
 }
@@ -103,23 +103,23 @@ private slots:
         QFETCH(QString, action);
         QFETCH(QString, opened);
         ScriptedPlatform platform;
-        MainWindow form(platform);
-        load(form);
-        form.table().setCurrentCell(2, 3);
+        MainWindow window(platform);
+        load(window);
+        window.table().setCurrentCell(2, 3);
         platform.setBusy(busy);
         QString openedCode = QStringLiteral("not opened");
         expectAction(platform, action, &openedCode);
 
         if (name.isEmpty())
-            form.tableMenu()->actions().at(4)->trigger();
+            window.tableMenu()->actions().at(4)->trigger();
         else
-            TestActions::trigger(form, name.toLatin1().constData());
+            TestActions::trigger(window, name.toLatin1().constData());
 
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
         if (action == QLatin1String("DetailsDialog"))
             QCOMPARE(openedCode, opened);
-        QCOMPARE(form.table().rows(), 4);
-        QVERIFY(!form.isModified());
+        QCOMPARE(window.table().rows(), 4);
+        QVERIFY(!window.isModified());
     }
 
     void menuShortcuts_data()
@@ -138,8 +138,8 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QKeySequence, shortcut);
         ScriptedPlatform platform;
-        MainWindow form(platform);
-        QAction *action = TestActions::find(form, name.toLatin1().constData());
+        MainWindow window(platform);
+        QAction *action = TestActions::find(window, name.toLatin1().constData());
         QVERIFY(action);
         QCOMPARE(action->shortcut(), shortcut);
     }
@@ -168,14 +168,14 @@ private slots:
         QFETCH(bool, busy);
         QFETCH(QString, action);
         ScriptedPlatform platform;
-        MainWindow form(platform);
-        load(form);
-        form.table().setCurrentCell(2, 0);
+        MainWindow window(platform);
+        load(window);
+        window.table().setCurrentCell(2, 0);
         platform.setBusy(busy);
-        PictureBox *up = form.upPicture(button);
+        PictureBox *up = window.upPicture(button);
         QVERIFY(up);
 
-        form.pictureButtonPressed(button);
+        window.pictureButtonPressed(button);
         QVERIFY(up->isHidden());                   // the sunken picture beneath shows
         QCOMPARE(platform.shown(), QStringList()); // nothing happens on the press
 
@@ -189,7 +189,7 @@ private slots:
             expectAction(platform, action);
             releasedWhileShown = true;
         }
-        form.pictureButtonReleased(button);
+        window.pictureButtonReleased(button);
 
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
         QVERIFY(!up->isHidden());
@@ -210,27 +210,27 @@ private slots:
     {
         QFETCH(Qt::MouseButton, mouseButton);
         ScriptedPlatform platform;
-        MainWindow form(platform);
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        MainWindow window(platform);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
         platform.expectDialog("DetailsDialog", [](QDialog &dialog) { QMetaObject::invokeMethod(&dialog, "reject"); });
-        QTest::mousePress(form.newButtonUp(), mouseButton);
-        QVERIFY(form.newButtonUp()->isHidden());
-        QTest::mouseRelease(form.newButtonUp(), mouseButton);
+        QTest::mousePress(window.newButtonUp(), mouseButton);
+        QVERIFY(window.newButtonUp()->isHidden());
+        QTest::mouseRelease(window.newButtonUp(), mouseButton);
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
-        QVERIFY(!form.newButtonUp()->isHidden());
+        QVERIFY(!window.newButtonUp()->isHidden());
     }
 
     void gridDoubleClickEditsTheCurrentRowEvenWhenBusy()
     {
         ScriptedPlatform platform;
-        MainWindow form(platform);
-        load(form);
-        form.table().setCurrentCell(1, 4);
+        MainWindow window(platform);
+        load(window);
+        window.table().setCurrentCell(1, 4);
         platform.setBusy(true);
         QString opened;
         expectAction(platform, QStringLiteral("DetailsDialog"), &opened);
-        form.editFromGrid();
+        window.editFromGrid();
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
         QCOMPARE(opened, QStringLiteral("A1"));
     }
@@ -239,16 +239,16 @@ private slots:
     {
         // Delete then refuses, and Edit opens an empty Details dialog.
         ScriptedPlatform platform;
-        MainWindow form(platform);
-        load(form);
-        form.table().setCurrentCell(1, 0);
+        MainWindow window(platform);
+        load(window);
+        window.table().setCurrentCell(1, 0);
         expectAction(platform, QStringLiteral("LabelsDialog"));
         expectAction(platform, QStringLiteral("delete refused"));
         QString opened = QStringLiteral("not opened");
         expectAction(platform, QStringLiteral("DetailsDialog"), &opened);
-        TestActions::trigger(form, "actionLabels");
-        TestActions::trigger(form, "actionDeleteRow");
-        TestActions::trigger(form, "actionEditRow");
+        TestActions::trigger(window, "actionLabels");
+        TestActions::trigger(window, "actionDeleteRow");
+        TestActions::trigger(window, "actionEditRow");
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
         QCOMPARE(opened, QString());
     }
@@ -280,11 +280,11 @@ private slots:
         QFETCH(int, row);
         QFETCH(int, col);
         ScriptedPlatform platform;
-        MainWindow form(platform);
-        TestTables::load(form.table(), {"A1", "B2", "C3", "D4", "E5"});
-        QVERIFY(TestWindows::showActive(form));
-        clickCode(form, 3);
-        QCOMPARE(form.table().row(), 3);
+        MainWindow window(platform);
+        TestTables::load(window.table(), {"A1", "B2", "C3", "D4", "E5"});
+        QVERIFY(TestWindows::showActive(window));
+        clickCode(window, 3);
+        QCOMPARE(window.table().row(), 3);
         if (before == QLatin1String("not found") || before == QLatin1String("cancel search")) {
             const bool search = before == QLatin1String("not found");
             platform.expectDialog("SearchDialog", [search](QDialog &dialog) {
@@ -294,7 +294,7 @@ private slots:
             });
             if (search)
                 platform.expectMessage(SearchDialog::kNotFound, SearchDialog::kNotFoundTitle, MessageIcon::Question);
-            form.showSearch();
+            window.showSearch();
         } else if (before == QLatin1String("no overwrite")) {
             platform.expectDialog("DetailsDialog", [](QDialog &dialog) {
                 auto &d = static_cast<DetailsDialog &>(dialog);
@@ -304,32 +304,32 @@ private slots:
             });
             platform.expectQuestion(DetailsDialog::kOverwriteQuestion, DetailsDialog::kOverwriteTitle,
                                     quill::Answer::No);
-            form.newDetails();
+            window.newDetails();
         } else if (before == QLatin1String("cancel details")) {
             expectAction(platform, QStringLiteral("DetailsDialog"));
-            form.editDetails();
+            window.editDetails();
         }
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
         QCoreApplication::processEvents();
 
-        QTest::keyClick(form.grid(), Qt::Key(key));
-        QCOMPARE(form.table().row(), row);
-        QCOMPARE(form.table().col(), col);
+        QTest::keyClick(window.grid(), Qt::Key(key));
+        QCOMPARE(window.table().row(), row);
+        QCOMPARE(window.table().col(), col);
     }
 
     void searchOpensWithoutTouchingTheGrid()
     {
         ScriptedPlatform platform;
-        MainWindow form(platform);
-        load(form);
-        form.table().setCurrentCell(2, 9);
+        MainWindow window(platform);
+        load(window);
+        window.table().setCurrentCell(2, 9);
         int row = -1, col = -1;
         platform.expectDialog("SearchDialog", [&](QDialog &dialog) {
-            row = form.table().row();
-            col = form.table().col();
+            row = window.table().row();
+            col = window.table().col();
             QMetaObject::invokeMethod(&dialog, "reject");
         });
-        TestActions::trigger(form, "actionSearch");
+        TestActions::trigger(window, "actionSearch");
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
         QCOMPARE(row, 2);
         QCOMPARE(col, 9);

@@ -34,14 +34,14 @@ struct State {
     }
 };
 
-State stateOf(const MainWindow &form)
+State stateOf(const MainWindow &window)
 {
     State state;
-    for (int r = 0; r < form.table().rows(); ++r)
-        state.rows.push_back(form.table().rowAt(r));
-    state.row = form.table().row();
-    state.col = form.table().col();
-    state.modified = form.isModified();
+    for (int r = 0; r < window.table().rows(); ++r)
+        state.rows.push_back(window.table().rowAt(r));
+    state.row = window.table().row();
+    state.col = window.table().col();
+    state.modified = window.isModified();
     return state;
 }
 
@@ -50,7 +50,7 @@ const QString kOverwrite =
 
 // Runs one Table command through its menu action, answering its dialog and question: "add CODE",
 // "overwrite" (the current row gets a new detail), "delete" (the current row) or "labels".
-void runCommand(MainWindow &form, ScriptedPlatform &platform, const QString &command, int n = 0)
+void runCommand(MainWindow &window, ScriptedPlatform &platform, const QString &command, int n = 0)
 {
     const QString text = QStringLiteral("text %1").arg(n);
     if (command.startsWith(QLatin1String("add ")) || command == QLatin1String("overwrite")) {
@@ -64,17 +64,17 @@ void runCommand(MainWindow &form, ScriptedPlatform &platform, const QString &com
         });
         if (code.isEmpty())
             platform.expectQuestion(kOverwrite, QStringLiteral("Over Write?"), Answer::Yes);
-        TestActions::trigger(form, code.isEmpty() ? "actionEditRow" : "actionNewRow");
+        TestActions::trigger(window, code.isEmpty() ? "actionEditRow" : "actionNewRow");
     } else if (command == QLatin1String("delete")) {
         platform.expectQuestion(QStringLiteral("Delete the existing detail?"), QStringLiteral("Delete"), Answer::Yes);
-        TestActions::trigger(form, "actionDeleteRow");
+        TestActions::trigger(window, "actionDeleteRow");
     } else {
         platform.expectDialog("LabelsDialog", [text](QDialog &dialog) {
             auto &labels = static_cast<LabelsDialog &>(dialog);
             labels.detailBoxes()[2]->setText(text);
             labels.okClicked();
         });
-        TestActions::trigger(form, "actionLabels");
+        TestActions::trigger(window, "actionLabels");
     }
     QVERIFY2(platform.clean(), qPrintable(platform.problems()));
 }
@@ -107,40 +107,40 @@ private slots:
         QFETCH(int, row);
         QFETCH(QString, name);
         ScriptedPlatform platform;
-        MainWindow form(platform);
-        TestTables::load(form.table(), {"A1", "B2", "C3"},
+        MainWindow window(platform);
+        TestTables::load(window.table(), {"A1", "B2", "C3"},
                          [](int r, int c) { return QStringLiteral("%1-%2").arg(r).arg(c); });
-        QVERIFY(TestWindows::showActive(form));
-        form.table().setCurrentCell(row, 4);
-        QAction *undo = TestActions::find(form, "actionUndo");
-        QAction *redo = TestActions::find(form, "actionRedo");
+        QVERIFY(TestWindows::showActive(window));
+        window.table().setCurrentCell(row, 4);
+        QAction *undo = TestActions::find(window, "actionUndo");
+        QAction *redo = TestActions::find(window, "actionRedo");
         QVERIFY(undo && redo);
         QVERIFY(!undo->isEnabled());
-        const State before = stateOf(form);
+        const State before = stateOf(window);
 
-        runCommand(form, platform, command);
-        const State after = stateOf(form);
+        runCommand(window, platform, command);
+        const State after = stateOf(window);
         QVERIFY(after.modified);
         QVERIFY(!(after == before));
         QCOMPARE(undo->text(), QStringLiteral("&Undo ") + name);
         QVERIFY(!redo->isEnabled());
 
-        TestActions::trigger(form, "actionUndo");
-        QVERIFY(stateOf(form) == before);
+        TestActions::trigger(window, "actionUndo");
+        QVERIFY(stateOf(window) == before);
         QVERIFY(!undo->isEnabled());
         QCOMPARE(redo->text(), QStringLiteral("&Redo ") + name);
-        TestActions::trigger(form, "actionRedo");
-        QVERIFY(stateOf(form) == after);
+        TestActions::trigger(window, "actionRedo");
+        QVERIFY(stateOf(window) == after);
 
-        QTest::keyClick(&form, Qt::Key_Z, Qt::ControlModifier);
-        QVERIFY(stateOf(form) == before);
-        QTest::keyClick(&form, Qt::Key_Y, Qt::ControlModifier);
-        QVERIFY(stateOf(form) == after);
-        QTest::keyClick(&form, Qt::Key_Z, Qt::ControlModifier);
-        QTest::keyClick(&form, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-        QVERIFY(stateOf(form) == after);
+        QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(stateOf(window) == before);
+        QTest::keyClick(&window, Qt::Key_Y, Qt::ControlModifier);
+        QVERIFY(stateOf(window) == after);
+        QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(stateOf(window) == after);
         // The grid shows the row the last step changed.
-        QTRY_COMPARE(static_cast<GridView *>(form.grid())->shownRow(), after.row);
+        QTRY_COMPARE(static_cast<GridView *>(window.grid())->shownRow(), after.row);
     }
 
     // Twenty commands of every kind undone one by one give back the file as it was opened, byte for byte.
@@ -153,25 +153,25 @@ private slots:
             opened += TestFiles::record({code, QByteArray("name ") + code, "Bath"});
         TestFiles::writeBytes(path, opened);
         ScriptedPlatform platform;
-        MainWindow form(platform);
+        MainWindow window(platform);
         platform.expectOpenFile(path);
-        TestActions::trigger(form, "actionOpen");
+        TestActions::trigger(window, "actionOpen");
 
         const QStringList commands{"add", "overwrite", "delete", "labels"};
         for (int n = 0; n < 20; ++n) {
             QString command = commands.at(n % 4);
             if (command == QLatin1String("add"))
                 command += QStringLiteral(" N%1").arg(n);
-            form.table().setCurrentCell(1 + n % (form.table().dataRowCount()), n % 16);
-            runCommand(form, platform, command, n);
+            window.table().setCurrentCell(1 + n % (window.table().dataRowCount()), n % 16);
+            runCommand(window, platform, command, n);
         }
-        QCOMPARE(form.document().undoStack().count(), 20);
+        QCOMPARE(window.document().undoStack().count(), 20);
         for (int n = 0; n < 20; ++n)
-            TestActions::trigger(form, "actionUndo");
-        QVERIFY(!TestActions::find(form, "actionUndo")->isEnabled());
-        QVERIFY(!form.isModified());
+            TestActions::trigger(window, "actionUndo");
+        QVERIFY(!TestActions::find(window, "actionUndo")->isEnabled());
+        QVERIFY(!window.isModified());
 
-        TestActions::trigger(form, "actionSave");
+        TestActions::trigger(window, "actionSave");
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
         QCOMPARE(TestFiles::readBytes(path), opened);
     }
@@ -182,27 +182,27 @@ private slots:
     {
         QTemporaryDir dir;
         ScriptedPlatform platform;
-        MainWindow form(platform);
-        TestTables::load(form.table(), {"A1", "B2"});
-        runCommand(form, platform, QStringLiteral("add C3"));
+        MainWindow window(platform);
+        TestTables::load(window.table(), {"A1", "B2"});
+        runCommand(window, platform, QStringLiteral("add C3"));
         platform.expectSaveFile(dir.filePath(QStringLiteral("saved.fdb")));
-        TestActions::trigger(form, "actionSave");
-        QVERIFY(!form.isModified());
-        form.table().setCurrentCell(1, 0);
-        runCommand(form, platform, QStringLiteral("delete"));
+        TestActions::trigger(window, "actionSave");
+        QVERIFY(!window.isModified());
+        window.table().setCurrentCell(1, 0);
+        runCommand(window, platform, QStringLiteral("delete"));
 
-        TestActions::trigger(form, "actionUndo");
-        QVERIFY(!form.isModified());
-        TestActions::trigger(form, "actionUndo");
-        QVERIFY(form.isModified());
-        TestActions::trigger(form, "actionRedo");
-        QVERIFY(!form.isModified());
-        QVERIFY(form.close()); // no question was scripted: any would be a problem below
+        TestActions::trigger(window, "actionUndo");
+        QVERIFY(!window.isModified());
+        TestActions::trigger(window, "actionUndo");
+        QVERIFY(window.isModified());
+        TestActions::trigger(window, "actionRedo");
+        QVERIFY(!window.isModified());
+        QVERIFY(window.close()); // no question was scripted: any would be a problem below
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
-        TestActions::trigger(form, "actionNew");
+        TestActions::trigger(window, "actionNew");
         QVERIFY2(platform.clean(), qPrintable(platform.problems()));
-        QCOMPARE(form.table().rows(), 2);
-        QVERIFY(!TestActions::find(form, "actionUndo")->isEnabled());
+        QCOMPARE(window.table().rows(), 2);
+        QVERIFY(!TestActions::find(window, "actionUndo")->isEnabled());
     }
 };
 

@@ -219,8 +219,8 @@ private slots:
             if (name != QLatin1String("Details"))
                 return;
             fitsTheScreen(window, name);
-            auto *label = window.findChild<QLabel *>(QStringLiteral("lblDetails7"));
-            auto *box = window.findChild<QLineEdit *>(QStringLiteral("txtDetails7"));
+            auto *label = window.findChild<QLabel *>(QStringLiteral("detailLabel7"));
+            auto *box = window.findChild<QLineEdit *>(QStringLiteral("detailEdit7"));
             QVERIFY(label && box);
             QVERIFY(label->text().size() < headings[6].size());
             QCOMPARE(label->toolTip(), headings[6]);
@@ -273,7 +273,7 @@ private slots:
         QString cut = QStringLiteral("not shown");
         TestWindows::visitEveryWindow({}, [&](QWidget &window, const QString &name) {
             if (name == QLatin1String("Print"))
-                cut = cutText(window.findChild<QRadioButton *>(QStringLiteral("OptPrint0")));
+                cut = cutText(window.findChild<QRadioButton *>(QStringLiteral("printChoice0")));
         });
         QApplication::setFont(original);
         QVERIFY2(cut.isEmpty(), qPrintable(cut));

@@ -209,15 +209,15 @@ QString buttonWord(Button which)
 {
     switch (which) {
     case Button::New:
-        return QStringLiteral("New");
+        return QCoreApplication::translate("Bitmaps", "New");
     case Button::Edit:
-        return QStringLiteral("Edit");
+        return QCoreApplication::translate("Bitmaps", "Edit");
     case Button::Delete:
-        return QStringLiteral("Delete");
+        return QCoreApplication::translate("Bitmaps", "Delete");
     case Button::Search:
-        return QStringLiteral("Search");
+        return QCoreApplication::translate("Bitmaps", "Search");
     case Button::Label:
-        return QStringLiteral("Label");
+        return QCoreApplication::translate("Bitmaps", "Label");
     }
     return QString();
 }

@@ -28,18 +28,18 @@ struct Control {
 // In definition order. Where two controls share a rectangle, the one listed first lies over the one
 // listed later: each up picture lies over its down picture.
 constexpr std::array<Control, 12> kControls{{
-    {"PicSearchUp", 6960, 20, 990, 975, 1},
-    {"PicLabelUp", 8040, 20, 990, 975, 10},
-    {"PicDeleteUp", 5880, 20, 990, 975, 2},
-    {"PicEditUp", 4800, 20, 990, 975, 3},
-    {"PicNewUp", 3720, 20, 990, 975, 4},
-    {"PicLogo", 0, 0, 3675, 1035, 5},
-    {"Grid", 240, 1200, 8775, 4935, 0},
-    {"PicNewDown", 3720, 20, 990, 975, 6},
-    {"PicEditDown", 4800, 20, 990, 975, 7},
-    {"PicDeleteDown", 5880, 20, 990, 975, 8},
-    {"PicLabelDown", 8040, 20, 990, 975, 11},
-    {"PicSearchDown", 6960, 20, 990, 975, 9},
+    {"searchButtonUp", 6960, 20, 990, 975, 1},
+    {"labelButtonUp", 8040, 20, 990, 975, 10},
+    {"deleteButtonUp", 5880, 20, 990, 975, 2},
+    {"editButtonUp", 4800, 20, 990, 975, 3},
+    {"newButtonUp", 3720, 20, 990, 975, 4},
+    {"banner", 0, 0, 3675, 1035, 5},
+    {"grid", 240, 1200, 8775, 4935, 0},
+    {"newButtonDown", 3720, 20, 990, 975, 6},
+    {"editButtonDown", 4800, 20, 990, 975, 7},
+    {"deleteButtonDown", 5880, 20, 990, 975, 8},
+    {"labelButtonDown", 8040, 20, 990, 975, 11},
+    {"searchButtonDown", 6960, 20, 990, 975, 9},
 }};
 
 // The control of that name; the names are those above (a wrong name is a programming error).
@@ -73,62 +73,68 @@ struct MenuItem {
     const char *shortcut;
 };
 
-constexpr const char *kFileMenuCaption = "&File";
-constexpr const char *kEditMenuCaption = "&Edit";
-constexpr const char *kTableMenuCaption = "&Table";
-constexpr const char *kHelpMenuCaption = "Help";
+constexpr const char *kFileMenuCaption = QT_TRANSLATE_NOOP("MainWindow", "&File");
+constexpr const char *kEditMenuCaption = QT_TRANSLATE_NOOP("MainWindow", "&Edit");
+constexpr const char *kTableMenuCaption = QT_TRANSLATE_NOOP("MainWindow", "&Table");
+constexpr const char *kHelpMenuCaption = QT_TRANSLATE_NOOP("MainWindow", "Help");
 
 // File: New, Open | Save, Save As | Print | Export CSV, Import CSV | recent files | Exit.
-constexpr MenuItem kNewItem{"actionNew", "&New", nullptr};
-constexpr MenuItem kOpenItem{"actionOpen", "&Open", "Ctrl+O"};
-constexpr MenuItem kSaveItem{"actionSave", "&Save", "Ctrl+S"};
-constexpr MenuItem kSaveAsItem{"actionSaveAs", "Save &As", "Ctrl+A"};
+constexpr MenuItem kNewItem{"actionNew", QT_TRANSLATE_NOOP("MainWindow", "&New"), nullptr};
+constexpr MenuItem kOpenItem{"actionOpen", QT_TRANSLATE_NOOP("MainWindow", "&Open"), "Ctrl+O"};
+constexpr MenuItem kSaveItem{"actionSave", QT_TRANSLATE_NOOP("MainWindow", "&Save"), "Ctrl+S"};
+constexpr MenuItem kSaveAsItem{"actionSaveAs", QT_TRANSLATE_NOOP("MainWindow", "Save &As"), "Ctrl+A"};
 // After Open and after Save As: a table kept on a PostgreSQL server for several people at once.
-constexpr MenuItem kOpenSharedItem{"actionOpenShared", "Open S&hared Table...", nullptr};
-constexpr MenuItem kSaveAsSharedItem{"actionSaveAsShared", "Save As Shared &Table...", nullptr};
-constexpr MenuItem kPrintItem{"actionPrint", "&Print", "Ctrl+P"};
-constexpr MenuItem kExitItem{"actionExit", "E&xit", nullptr};
+constexpr MenuItem kOpenSharedItem{"actionOpenShared", QT_TRANSLATE_NOOP("MainWindow", "Open S&hared Table..."), nullptr};
+constexpr MenuItem kSaveAsSharedItem{"actionSaveAsShared", QT_TRANSLATE_NOOP("MainWindow", "Save As Shared &Table..."),
+                                     nullptr};
+constexpr MenuItem kPrintItem{"actionPrint", QT_TRANSLATE_NOOP("MainWindow", "&Print"), "Ctrl+P"};
+constexpr MenuItem kExitItem{"actionExit", QT_TRANSLATE_NOOP("MainWindow", "E&xit"), nullptr};
 // After Print: Export CSV, Import CSV | the recent files | Exit.
-constexpr MenuItem kExportCsvItem{"actionExportCsv", "&Export CSV...", nullptr};
-constexpr MenuItem kImportCsvItem{"actionImportCsv", "&Import CSV...", nullptr};
+constexpr MenuItem kExportCsvItem{"actionExportCsv", QT_TRANSLATE_NOOP("MainWindow", "&Export CSV..."), nullptr};
+constexpr MenuItem kImportCsvItem{"actionImportCsv", QT_TRANSLATE_NOOP("MainWindow", "&Import CSV..."), nullptr};
 // The recent files, "&1 <path>" to "&8 <path>": actions actionRecentFile1 to actionRecentFile8, hidden
 // while the list is shorter, with a separator of their own that shows while the list is not empty.
 constexpr const char *kRecentFileName = "actionRecentFile";
 
 // Edit: Undo, Redo. Each shows the name of the command it takes back or does again.
-constexpr MenuItem kUndoItem{"actionUndo", "&Undo", "Ctrl+Z"};
-constexpr MenuItem kRedoItem{"actionRedo", "&Redo", "Ctrl+Y; Ctrl+Shift+Z"};
+constexpr MenuItem kUndoItem{"actionUndo", QT_TRANSLATE_NOOP("MainWindow", "&Undo"), "Ctrl+Z"};
+constexpr MenuItem kRedoItem{"actionRedo", QT_TRANSLATE_NOOP("MainWindow", "&Redo"), "Ctrl+Y; Ctrl+Shift+Z"};
 
 // Table: New, Edit, Delete, Search | Labels. The search item is Ctrl+C, not Ctrl+F.
-constexpr MenuItem kNewRowItem{"actionNewRow", "&New", "Ctrl+N"};
-constexpr MenuItem kEditRowItem{"actionEditRow", "&Edit", "Ctrl+E"};
-constexpr MenuItem kDeleteRowItem{"actionDeleteRow", "&Delete", "Ctrl+D; Del"};
-constexpr MenuItem kSearchItem{"actionSearch", "&Search", "Ctrl+C"};
-constexpr MenuItem kLabelsItem{"actionLabels", "&Labels", nullptr};
+constexpr MenuItem kNewRowItem{"actionNewRow", QT_TRANSLATE_NOOP("MainWindow", "&New"), "Ctrl+N"};
+constexpr MenuItem kEditRowItem{"actionEditRow", QT_TRANSLATE_NOOP("MainWindow", "&Edit"), "Ctrl+E"};
+constexpr MenuItem kDeleteRowItem{"actionDeleteRow", QT_TRANSLATE_NOOP("MainWindow", "&Delete"), "Ctrl+D; Del"};
+constexpr MenuItem kSearchItem{"actionSearch", QT_TRANSLATE_NOOP("MainWindow", "&Search"), "Ctrl+C"};
+constexpr MenuItem kLabelsItem{"actionLabels", QT_TRANSLATE_NOOP("MainWindow", "&Labels"), nullptr};
 
 // Help: Contents, Keyboard Shortcuts, About.
-constexpr MenuItem kHelpContentsItem{"actionHelpContents", "&Contents", "F1"};
-constexpr MenuItem kShortcutsItem{"actionShortcuts", "&Keyboard Shortcuts", nullptr};
-constexpr MenuItem kAboutItem{"actionAbout", "&About", nullptr};
+constexpr MenuItem kHelpContentsItem{"actionHelpContents", QT_TRANSLATE_NOOP("MainWindow", "&Contents"), "F1"};
+constexpr MenuItem kShortcutsItem{"actionShortcuts", QT_TRANSLATE_NOOP("MainWindow", "&Keyboard Shortcuts"), nullptr};
+constexpr MenuItem kAboutItem{"actionAbout", QT_TRANSLATE_NOOP("MainWindow", "&About"), nullptr};
 
 // Find, Sort and Print Preview. File: Print Preview after Print. Edit: Find, Find Next, Find Previous after
 // Redo, the last two working from the window whether the find bar shows or not. Table: Sort after Labels.
-constexpr MenuItem kPrintPreviewItem{"actionPrintPreview", "Print Pre&view...", nullptr};
-constexpr MenuItem kFindItem{"actionFind", "&Find...", "Ctrl+F"};
-constexpr MenuItem kFindNextItem{"actionFindNext", "Find &Next", "F3"};
-constexpr MenuItem kFindPreviousItem{"actionFindPrevious", "Find &Previous", "Shift+F3"};
-constexpr MenuItem kSortItem{"actionSort", "S&ort...", nullptr};
+constexpr MenuItem kPrintPreviewItem{"actionPrintPreview", QT_TRANSLATE_NOOP("MainWindow", "Print Pre&view..."),
+                                     nullptr};
+constexpr MenuItem kFindItem{"actionFind", QT_TRANSLATE_NOOP("MainWindow", "&Find..."), "Ctrl+F"};
+constexpr MenuItem kFindNextItem{"actionFindNext", QT_TRANSLATE_NOOP("MainWindow", "Find &Next"), "F3"};
+constexpr MenuItem kFindPreviousItem{"actionFindPrevious", QT_TRANSLATE_NOOP("MainWindow", "Find &Previous"),
+                                     "Shift+F3"};
+constexpr MenuItem kSortItem{"actionSort", QT_TRANSLATE_NOOP("MainWindow", "S&ort..."), nullptr};
 
 // Edit: Cut, Copy, Paste after Find Previous, on the picked rows (Ctrl+C stays Search, Ctrl+A Save As).
-constexpr MenuItem kCutItem{"actionCut", "Cu&t", "Shift+Del"};
-constexpr MenuItem kCopyItem{"actionCopy", "&Copy", "Ctrl+Ins"};
-constexpr MenuItem kPasteItem{"actionPaste", "Pa&ste", "Ctrl+V; Shift+Ins"};
+constexpr MenuItem kCutItem{"actionCut", QT_TRANSLATE_NOOP("MainWindow", "Cu&t"), "Shift+Del"};
+constexpr MenuItem kCopyItem{"actionCopy", QT_TRANSLATE_NOOP("MainWindow", "&Copy"), "Ctrl+Ins"};
+constexpr MenuItem kPasteItem{"actionPaste", QT_TRANSLATE_NOOP("MainWindow", "Pa&ste"), "Ctrl+V; Shift+Ins"};
 // Table, after Sort: the columns back at their defined widths.
-constexpr MenuItem kDefinedWidthsItem{"actionDefinedWidths", "Reset Column &Widths", nullptr};
+constexpr MenuItem kDefinedWidthsItem{"actionDefinedWidths", QT_TRANSLATE_NOOP("MainWindow", "Reset Column &Widths"),
+                                      nullptr};
 // The menu of a column heading.
-constexpr MenuItem kSortAscendingItem{"actionSortAscending", "Sort &Ascending", nullptr};
-constexpr MenuItem kSortDescendingItem{"actionSortDescending", "Sort &Descending", nullptr};
-constexpr MenuItem kFitWidthItem{"actionFitWidth", "&Fit Width", nullptr};
+constexpr MenuItem kSortAscendingItem{"actionSortAscending", QT_TRANSLATE_NOOP("MainWindow", "Sort &Ascending"),
+                                      nullptr};
+constexpr MenuItem kSortDescendingItem{"actionSortDescending", QT_TRANSLATE_NOOP("MainWindow", "Sort &Descending"),
+                                       nullptr};
+constexpr MenuItem kFitWidthItem{"actionFitWidth", QT_TRANSLATE_NOOP("MainWindow", "&Fit Width"), nullptr};
 
 // The item's shortcuts, the first being the one the menu shows.
 QList<QKeySequence> shortcuts(const MenuItem &item);

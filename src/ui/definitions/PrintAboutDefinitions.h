@@ -9,27 +9,28 @@
 
 namespace PrintDefinition {
 
-constexpr const char *kCaption = "Quillmarsh People - Print";
+constexpr const char *kCaption = QT_TRANSLATE_NOOP("PrintDialog", "Quillmarsh People - Print");
 constexpr int kClientWidth = 4515;
 constexpr int kClientHeight = 1500;
 
 constexpr QRect kPrintGroup{240, 120, 2295, 1095};
-constexpr const char *kPrintGroupCaption = "Print &Grid";
+constexpr const char *kPrintGroupCaption = QT_TRANSLATE_NOOP("PrintDialog", "Print &Grid");
 
 // printChoices(0) and printChoices(1), inside printGroup.
 constexpr QRect kPrintChoices[2] = {{240, 360, 1575, 255}, {240, 720, 1575, 255}};
-constexpr const char *kPrintChoiceCaptions[2] = {"Print &Selection", "Print &All"};
+constexpr const char *kPrintChoiceCaptions[2] = {QT_TRANSLATE_NOOP("PrintDialog", "Print &Selection"),
+                                                 QT_TRANSLATE_NOOP("PrintDialog", "Print &All")};
 
 constexpr QRect kOkButton{2880, 240, 1335, 375};
-constexpr const char *kOkButtonCaption = "&OK";
+constexpr const char *kOkButtonCaption = QT_TRANSLATE_NOOP("PrintDialog", "&OK");
 constexpr QRect kCancelButton{2880, 840, 1335, 375};
-constexpr const char *kCancelButtonCaption = "&Cancel";
+constexpr const char *kCancelButtonCaption = QT_TRANSLATE_NOOP("PrintDialog", "&Cancel");
 
 } // namespace PrintDefinition
 
 namespace AboutDefinition {
 
-constexpr const char *kCaption = "About";
+constexpr const char *kCaption = QT_TRANSLATE_NOOP("AboutDialog", "About");
 constexpr int kClientWidth = 4335;
 constexpr int kClientHeight = 6090;
 
@@ -58,15 +59,15 @@ constexpr LineDefinition kSeparatorLines[2] = {
 // beside the usual 9.
 constexpr double kLargeFontScale = 9.75 / 9.0;
 
-constexpr const char *kVersion = "Version 1.0";
-constexpr const char *kOkButtonCaption = "OK";
+constexpr const char *kVersion = QT_TRANSLATE_NOOP("AboutDialog", "Version 1.0");
+constexpr const char *kOkButtonCaption = QT_TRANSLATE_NOOP("AboutDialog", "OK");
 
 // The product's name, on two lines.
-constexpr const char *kTitle = "Quillmarsh Information\nTechnology Form";
-constexpr const char *kDescription = "Made by Quillmarsh Information Technology. For help, ask your "
-                                     "supplier.";
-constexpr const char *kDisclaimer = "Caution: this program is protected by law. Copying or passing on any "
-                                    "part of it without permission may be prosecuted and lead to civil and "
-                                    "criminal penalties.";
+constexpr const char *kTitle = QT_TRANSLATE_NOOP("AboutDialog", "Quillmarsh Information\nTechnology Form");
+constexpr const char *kDescription = QT_TRANSLATE_NOOP("AboutDialog", "Made by Quillmarsh Information Technology. For "
+                                                                      "help, ask your supplier.");
+constexpr const char *kDisclaimer =
+    QT_TRANSLATE_NOOP("AboutDialog", "Caution: this program is protected by law. Copying or passing on any part of it "
+                                     "without permission may be prosecuted and lead to civil and criminal penalties.");
 
 } // namespace AboutDefinition

@@ -13,9 +13,9 @@
 
 namespace {
 
-QLabel *makeLabel(const char *text, const QRect &twips, QWidget *parent, const char *name)
+QLabel *makeLabel(const QString &text, const QRect &twips, QWidget *parent, const char *name)
 {
-    auto *label = new QLabel(QString::fromUtf8(text), parent);
+    auto *label = new QLabel(text, parent);
     label->setObjectName(QString::fromLatin1(name));
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setTextFormat(Qt::PlainText);
@@ -54,8 +54,8 @@ void LineShape::paintEvent(QPaintEvent *)
 }
 
 AboutDialog::AboutDialog(QWidget *parent)
-    : FormDialog(QString::fromLatin1(AboutDefinition::kCaption), AboutDefinition::kClientWidth,
-                 AboutDefinition::kClientHeight, QIcon(), parent)
+    : FormDialog(tr(AboutDefinition::kCaption), AboutDefinition::kClientWidth, AboutDefinition::kClientHeight, QIcon(),
+                 parent)
 {
     // The About box has no icon in its title bar; without one of its own it would show the program's.
     QPixmap blank(16, 16);
@@ -65,41 +65,42 @@ AboutDialog::AboutDialog(QWidget *parent)
     using namespace AboutDefinition;
 
     // Created in tab order: OK first, so it has the focus when the dialog opens.
-    m_okButton = addButton(kOkButtonCaption, "cmdOK", kOkButton);
+    m_okButton = addButton(tr(kOkButtonCaption), "okButton", kOkButton);
     m_okButton->setDefault(true);
     setCancelButton(m_okButton);
 
-    m_descriptionLabel = makeLabel(kDescription, kDescriptionLabel, this, "lblDescription");
+    m_descriptionLabel = makeLabel(tr(kDescription), kDescriptionLabel, this, "descriptionLabel");
     m_descriptionLabel->setWordWrap(true);
     setLargeFont(m_descriptionLabel);
 
-    m_titleLabel = makeLabel(kTitle, kTitleLabel, this, "lblTitle");
+    m_titleLabel = makeLabel(tr(kTitle), kTitleLabel, this, "titleLabel");
     setLargeFont(m_titleLabel);
 
-    m_versionLabel = makeLabel(kVersion, kVersionLabel, this, "lblVersion");
+    m_versionLabel = makeLabel(tr(kVersion), kVersionLabel, this, "versionLabel");
     setLargeFont(m_versionLabel);
 
-    m_disclaimerLabel = makeLabel(kDisclaimer, kDisclaimerLabel, this, "lblDisclaimer");
+    m_disclaimerLabel = makeLabel(tr(kDisclaimer), kDisclaimerLabel, this, "disclaimerLabel");
     m_disclaimerLabel->setWordWrap(true);
 
     // The banner can take the focus, last in the tab order; Enter and Esc still press OK from there.
     m_banner = new QLabel(this);
-    m_banner->setObjectName(QStringLiteral("PicQuillmarsh"));
+    m_banner->setObjectName(QStringLiteral("banner"));
     m_banner->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
     m_banner->setLineWidth(2);
     m_banner->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_banner->setPixmap(Bitmaps::banner(devicePixelRatioF()));
     m_banner->setFocusPolicy(Qt::TabFocus);
-    m_banner->setAccessibleName(QStringLiteral("Quillmarsh Information Technology"));
+    m_banner->setAccessibleName(tr("Quillmarsh Information Technology"));
     place(m_banner, kBanner);
     setTabOrder(m_okButton, m_banner);
 
     for (int i = 0; i < int(m_separatorLines.size()); ++i) {
         const LineDefinition &line = kSeparatorLines[i];
-        m_separatorLines[size_t(i)] = new LineShape(QPoint(Twips::toPixels(line.x1), Twips::toPixels(line.y1)),
-                                         QPoint(Twips::toPixels(line.x2), Twips::toPixels(line.y2)), line.widthPixels,
-                                         QColor(line.red, line.green, line.blue), line.role, this);
-        m_separatorLines[size_t(i)]->setObjectName(QStringLiteral("Line1_%1").arg(i));
+        m_separatorLines[size_t(i)] =
+            new LineShape(QPoint(Twips::toPixels(line.x1), Twips::toPixels(line.y1)),
+                          QPoint(Twips::toPixels(line.x2), Twips::toPixels(line.y2)), line.widthPixels,
+                          QColor(line.red, line.green, line.blue), line.role, this);
+        m_separatorLines[size_t(i)]->setObjectName(QStringLiteral("separatorLine%1").arg(i));
     }
 
     connect(m_okButton, &QPushButton::clicked, this, &AboutDialog::okClicked);

@@ -27,10 +27,10 @@ CsvExportDialog::CsvExportDialog(const CsvWriter::Options &options, QWidget *par
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
 {
     setWindowTitle(tr("Export CSV"));
-    setObjectName(QStringLiteral("frmExportCsv"));
+    setObjectName(QStringLiteral("exportCsvDialog"));
 
     m_encodingBox = new QComboBox(this);
-    m_encodingBox->setObjectName(QStringLiteral("cboEncoding"));
+    m_encodingBox->setObjectName(QStringLiteral("encodingBox"));
     m_encodingBox->addItem(tr("UTF-8 with byte-order mark"), int(Csv::Encoding::Utf8));
     m_encodingBox->addItem(tr("Windows-1252"), int(Csv::Encoding::Windows1252));
     m_encodingBox->setAccessibleName(tr("Encoding"));
@@ -40,10 +40,10 @@ CsvExportDialog::CsvExportDialog(const CsvWriter::Options &options, QWidget *par
     m_encodingNote = noteLabel(tr("Spreadsheets on Windows need the byte-order mark to read UTF-8. Windows-1252 "
                                   "is the form file's own code page."),
                                this);
-    m_encodingNote->setObjectName(QStringLiteral("lblEncodingNote"));
+    m_encodingNote->setObjectName(QStringLiteral("encodingNote"));
 
     m_delimiterBox = new QComboBox(this);
-    m_delimiterBox->setObjectName(QStringLiteral("cboDelimiter"));
+    m_delimiterBox->setObjectName(QStringLiteral("delimiterBox"));
     m_delimiterBox->addItem(tr("Comma (,)"), QChar(QLatin1Char(',')));
     m_delimiterBox->addItem(tr("Semicolon (;)"), QChar(QLatin1Char(';')));
     m_delimiterBox->addItem(tr("Tab"), QChar(QLatin1Char('\t')));
@@ -55,14 +55,14 @@ CsvExportDialog::CsvExportDialog(const CsvWriter::Options &options, QWidget *par
     m_delimiterNote = noteLabel(tr("Many European spreadsheets expect semicolons, because there the comma is the "
                                    "decimal separator."),
                                 this);
-    m_delimiterNote->setObjectName(QStringLiteral("lblDelimiterNote"));
+    m_delimiterNote->setObjectName(QStringLiteral("delimiterNote"));
 
     m_quoteAllBox = new QCheckBox(tr("&Quote every field"), this);
-    m_quoteAllBox->setObjectName(QStringLiteral("chkQuoteAll"));
+    m_quoteAllBox->setObjectName(QStringLiteral("quoteAllBox"));
     m_quoteAllBox->setChecked(options.quoteAll);
     m_protectFormulasBox =
         new QCheckBox(tr("&Protect cells starting with =, +, - or @ (for a spreadsheet only)"), this);
-    m_protectFormulasBox->setObjectName(QStringLiteral("chkProtectFormulas"));
+    m_protectFormulasBox->setObjectName(QStringLiteral("protectFormulasBox"));
     m_protectFormulasBox->setChecked(options.protectFormulas);
     m_spreadsheetNote =
         noteLabel(tr("To keep every cell exact in a spreadsheet, import the file with every column set to Text, or "
@@ -70,15 +70,11 @@ CsvExportDialog::CsvExportDialog(const CsvWriter::Options &options, QWidget *par
                      "that a spreadsheet shows them rather than running them as formulas; such a file no longer "
                      "imports back exactly."),
                   this);
-    m_spreadsheetNote->setObjectName(QStringLiteral("lblSpreadsheetNote"));
+    m_spreadsheetNote->setObjectName(QStringLiteral("spreadsheetNote"));
 
-    m_okButton = new QPushButton(tr("&OK"), this);
-    m_okButton->setObjectName(QStringLiteral("cmdOK"));
-    m_okButton->setDefault(true);
-    m_cancelButton = new QPushButton(tr("&Cancel"), this);
-    m_cancelButton->setObjectName(QStringLiteral("cmdCancel"));
-    connect(m_okButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    const DialogHelpers::OkCancelButtons buttons = DialogHelpers::okCancelButtons(*this);
+    m_okButton = buttons.ok;
+    m_cancelButton = buttons.cancel;
 
     auto *grid = new QGridLayout;
     grid->addWidget(encodingLabel, 0, 0);
@@ -92,14 +88,9 @@ CsvExportDialog::CsvExportDialog(const CsvWriter::Options &options, QWidget *par
     grid->addWidget(m_spreadsheetNote, 6, 1);
     grid->setColumnStretch(1, 1);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_okButton);
-    buttons->addWidget(m_cancelButton);
-
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(grid);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
     // The notes wrap at a width that keeps the dialog of a comfortable size at any font.
     const int noteWidth = fontMetrics().averageCharWidth() * 48;
     m_encodingNote->setMinimumWidth(noteWidth);

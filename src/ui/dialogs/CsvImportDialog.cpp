@@ -120,21 +120,21 @@ CsvImportDialog::CsvImportDialog(const QByteArray &bytes, const QString &fileNam
 {
     planWith(CsvReader::Options(), m_plan, m_read);
     setWindowTitle(tr("Import CSV"));
-    setObjectName(QStringLiteral("frmImportCsv"));
+    setObjectName(QStringLiteral("importCsvDialog"));
     auto *layout = new QVBoxLayout(this);
 
     m_summaryLabel = plainLabel(QString(), this);
-    m_summaryLabel->setObjectName(QStringLiteral("lblSummary"));
+    m_summaryLabel->setObjectName(QStringLiteral("summaryLabel"));
     m_summaryLabel->setToolTip(fileName);
     layout->addWidget(m_summaryLabel);
     // The spreadsheet's typical damage, counted where it is seen before anything else.
     m_damageLabel = plainLabel(QString(), this);
-    m_damageLabel->setObjectName(QStringLiteral("lblDamage"));
+    m_damageLabel->setObjectName(QStringLiteral("damageLabel"));
     makeBold(m_damageLabel);
     layout->addWidget(m_damageLabel);
     // Everything between the summary and the buttons scrolls, so that the dialog fits a small screen.
     m_scrollArea = new QScrollArea(this);
-    m_scrollArea->setObjectName(QStringLiteral("scrPlan"));
+    m_scrollArea->setObjectName(QStringLiteral("planArea"));
     m_scrollArea->setWidgetResizable(true);
     m_scrollArea->setFrameShape(QFrame::NoFrame);
     m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -153,18 +153,10 @@ CsvImportDialog::CsvImportDialog(const QByteArray &bytes, const QString &fileNam
     layout->addWidget(m_scrollArea, 1);
     m_takeHeadingsBox->setChecked(takeHeadingsFirst);
 
-    m_okButton = new QPushButton(tr("&OK"), this);
-    m_okButton->setObjectName(QStringLiteral("cmdOK"));
-    m_okButton->setDefault(true);
-    m_cancelButton = new QPushButton(tr("&Cancel"), this);
-    m_cancelButton->setObjectName(QStringLiteral("cmdCancel"));
-    connect(m_okButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_okButton);
-    buttons->addWidget(m_cancelButton);
-    layout->addLayout(buttons);
+    const DialogHelpers::OkCancelButtons buttons = DialogHelpers::okCancelButtons(*this);
+    m_okButton = buttons.ok;
+    m_cancelButton = buttons.cancel;
+    layout->addLayout(buttons.row);
 
     // The sentences wrap at a width that keeps the dialog of a comfortable size at any font.
     setMinimumWidth(fontMetrics().averageCharWidth() * 80);
@@ -190,14 +182,14 @@ CsvImportDialog::CsvImportDialog(const QByteArray &bytes, const QString &fileNam
 void CsvImportDialog::createReadAs(QWidget *parent)
 {
     auto *group = new QGroupBox(tr("Read the file as"), parent);
-    group->setObjectName(QStringLiteral("fraReadAs"));
+    group->setObjectName(QStringLiteral("readAsGroup"));
     m_encodingBox = new QComboBox(group);
-    m_encodingBox->setObjectName(QStringLiteral("cboEncoding"));
+    m_encodingBox->setObjectName(QStringLiteral("encodingBox"));
     m_encodingBox->addItem(tr("UTF-8"), int(Csv::Encoding::Utf8));
     m_encodingBox->addItem(tr("Windows-1252"), int(Csv::Encoding::Windows1252));
     m_encodingBox->setAccessibleName(tr("Encoding"));
     m_delimiterBox = new QComboBox(group);
-    m_delimiterBox->setObjectName(QStringLiteral("cboDelimiter"));
+    m_delimiterBox->setObjectName(QStringLiteral("delimiterBox"));
     m_delimiterBox->addItem(tr("Comma (,)"), QChar(QLatin1Char(',')));
     m_delimiterBox->addItem(tr("Semicolon (;)"), QChar(QLatin1Char(';')));
     m_delimiterBox->addItem(tr("Tab"), QChar(QLatin1Char('\t')));
@@ -207,9 +199,9 @@ void CsvImportDialog::createReadAs(QWidget *parent)
     auto *delimiterLabel = new QLabel(tr("&Delimiter:"), group);
     delimiterLabel->setBuddy(m_delimiterBox);
     m_foundLabel = plainLabel(QString(), group);
-    m_foundLabel->setObjectName(QStringLiteral("lblFound"));
+    m_foundLabel->setObjectName(QStringLiteral("foundLabel"));
     m_doubtLabel = plainLabel(QString(), group);
-    m_doubtLabel->setObjectName(QStringLiteral("lblDoubt"));
+    m_doubtLabel->setObjectName(QStringLiteral("doubtLabel"));
     makeBold(m_doubtLabel);
 
     auto *grid = new QGridLayout(group);
@@ -222,7 +214,7 @@ void CsvImportDialog::createReadAs(QWidget *parent)
     grid->addWidget(m_doubtLabel, 2, 0, 1, 5);
 
     m_previewGrid = new QTableWidget(parent);
-    m_previewGrid->setObjectName(QStringLiteral("grdPreview"));
+    m_previewGrid->setObjectName(QStringLiteral("previewGrid"));
     m_previewGrid->setAccessibleName(tr("The first records of the file"));
     m_previewGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_previewGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -237,14 +229,14 @@ void CsvImportDialog::createPlanGroups(QWidget *parent)
 {
     // Rows whose code the Table already has: overwrite or skip (Cancel leaves the Table as it is).
     m_existingGroup = new QGroupBox(tr("Codes the Table already has"), parent);
-    m_existingGroup->setObjectName(QStringLiteral("fraExisting"));
+    m_existingGroup->setObjectName(QStringLiteral("existingGroup"));
     auto *existingLayout = new QVBoxLayout(m_existingGroup);
     m_existingLabel = plainLabel(QString(), m_existingGroup);
-    m_existingLabel->setObjectName(QStringLiteral("lblExisting"));
+    m_existingLabel->setObjectName(QStringLiteral("existingLabel"));
     m_overwriteButton = new QRadioButton(tr("O&verwrite them with the file's rows"), m_existingGroup);
-    m_overwriteButton->setObjectName(QStringLiteral("optOverwrite"));
+    m_overwriteButton->setObjectName(QStringLiteral("overwriteButton"));
     m_skipButton = new QRadioButton(tr("&Skip them and keep the Table's rows"), m_existingGroup);
-    m_skipButton->setObjectName(QStringLiteral("optSkip"));
+    m_skipButton->setObjectName(QStringLiteral("skipButton"));
     // Skipping is the choice that loses nothing the Table holds.
     m_skipButton->setChecked(true);
     existingLayout->addWidget(m_existingLabel);
@@ -253,10 +245,10 @@ void CsvImportDialog::createPlanGroups(QWidget *parent)
 
     // The cells an overwrite would change, the damage a spreadsheet typically does counted at the top.
     m_changedGroup = new QGroupBox(tr("Cells an overwrite would change"), parent);
-    m_changedGroup->setObjectName(QStringLiteral("fraChanged"));
+    m_changedGroup->setObjectName(QStringLiteral("changedGroup"));
     auto *changedLayout = new QVBoxLayout(m_changedGroup);
     m_changedView = new QTreeWidget(m_changedGroup);
-    m_changedView->setObjectName(QStringLiteral("tvwChanged"));
+    m_changedView->setObjectName(QStringLiteral("changedView"));
     m_changedView->setAccessibleName(tr("Cells an overwrite would change"));
     m_changedView->setRootIsDecorated(false);
     m_changedView->setUniformRowHeights(true);
@@ -268,14 +260,14 @@ void CsvImportDialog::createPlanGroups(QWidget *parent)
 
     // Headings that differ, the Table's and the file's side by side.
     m_headingsGroup = new QGroupBox(tr("Headings"), parent);
-    m_headingsGroup->setObjectName(QStringLiteral("fraHeadings"));
+    m_headingsGroup->setObjectName(QStringLiteral("headingsGroup"));
     auto *headingsLayout = new QVBoxLayout(m_headingsGroup);
     m_headingsLabel = plainLabel(QString(), m_headingsGroup);
-    m_headingsLabel->setObjectName(QStringLiteral("lblHeadings"));
+    m_headingsLabel->setObjectName(QStringLiteral("headingsLabel"));
     m_takeHeadingsBox = new QCheckBox(tr("&Take the headings from the file"), m_headingsGroup);
-    m_takeHeadingsBox->setObjectName(QStringLiteral("chkTakeHeadings"));
+    m_takeHeadingsBox->setObjectName(QStringLiteral("takeHeadingsBox"));
     m_headingsView = new QTreeWidget(m_headingsGroup);
-    m_headingsView->setObjectName(QStringLiteral("tvwHeadings"));
+    m_headingsView->setObjectName(QStringLiteral("headingsView"));
     m_headingsView->setAccessibleName(tr("Headings that differ"));
     m_headingsView->setRootIsDecorated(false);
     m_headingsView->setHeaderLabels({tr("Column"), tr("In the Table"), tr("In the file")});
@@ -286,10 +278,10 @@ void CsvImportDialog::createPlanGroups(QWidget *parent)
 
     // Every cell that cannot be stored as it is, and why the import stops there.
     m_problemsGroup = new QGroupBox(tr("Cells that cannot be stored as they are"), parent);
-    m_problemsGroup->setObjectName(QStringLiteral("fraProblems"));
+    m_problemsGroup->setObjectName(QStringLiteral("problemsGroup"));
     auto *problemsLayout = new QVBoxLayout(m_problemsGroup);
     m_problemsList = new QListWidget(m_problemsGroup);
-    m_problemsList->setObjectName(QStringLiteral("lstProblems"));
+    m_problemsList->setObjectName(QStringLiteral("problemsList"));
     m_problemsList->setAccessibleName(tr("Cells that cannot be stored as they are"));
     // Each message wraps to the list's width, so that none is cut; a long list is laid out in batches.
     m_problemsList->setWordWrap(true);
@@ -297,7 +289,7 @@ void CsvImportDialog::createPlanGroups(QWidget *parent)
     m_problemsList->setLayoutMode(QListView::Batched);
     m_problemsList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_refusalLabel = plainLabel(QString(), m_problemsGroup);
-    m_refusalLabel->setObjectName(QStringLiteral("lblRefusal"));
+    m_refusalLabel->setObjectName(QStringLiteral("refusalLabel"));
     makeBold(m_refusalLabel);
     problemsLayout->addWidget(m_refusalLabel);
     problemsLayout->addWidget(m_problemsList);

@@ -8,15 +8,9 @@
 #include <QLabel>
 #include <QPushButton>
 
-const QString DetailsDialog::kCodeRequired = QStringLiteral("A Code must be entered.");
-const QString DetailsDialog::kDetailsTitle = QStringLiteral("Details");
-const QString DetailsDialog::kOverwriteQuestion =
-    QStringLiteral("This code already exists for this file. Modify this existing code by over writing?");
-const QString DetailsDialog::kOverwriteTitle = QStringLiteral("Over Write?");
-
 DetailsDialog::DetailsDialog(QWidget *parent)
-    : FormDialog(QString::fromLatin1(DetailsDefinition::kCaption), DetailsDefinition::kClientWidth,
-                 DetailsDefinition::kClientHeight, Bitmaps::folderIcon(), parent)
+    : FormDialog(tr(DetailsDefinition::kCaption), DetailsDefinition::kClientWidth, DetailsDefinition::kClientHeight,
+                 Bitmaps::folderIcon(), parent)
 {
     using namespace DetailsDefinition;
 
@@ -25,20 +19,20 @@ DetailsDialog::DetailsDialog(QWidget *parent)
     // key, so they have no buddy; each box is named after its heading instead (nameBoxes()).
     for (int i = 0; i < int(m_detailBoxes.size()); ++i) {
         auto *label = new QLabel(this);
-        label->setObjectName(QStringLiteral("lblDetails%1").arg(i));
+        label->setObjectName(QStringLiteral("detailLabel%1").arg(i));
         label->setTextFormat(Qt::PlainText);
         place(label, DetailsDefinition::detailLabel(i));
         auto *box = new TextBox(i == 0 ? kCodeLength : kDetailLength, this);
-        box->setObjectName(QStringLiteral("txtDetails%1").arg(i));
+        box->setObjectName(QStringLiteral("detailEdit%1").arg(i));
         place(box, DetailsDefinition::detailBox(i));
         m_detailLabels[size_t(i)] = label;
         m_detailBoxes[size_t(i)] = box;
     }
-    m_detailLabels[0]->setText(QString::fromLatin1(kCodeCaption));
+    m_detailLabels[0]->setText(tr(kCodeCaption));
 
-    m_addButton = addButton(kAddButtonCaption, "cmdAdd", kAddButton);
+    m_addButton = addButton(tr(kAddButtonCaption), "addButton", kAddButton);
     m_addButton->setDefault(true);
-    m_cancelButton = addButton(kCancelButtonCaption, "cmdCancel", kCancelButton);
+    m_cancelButton = addButton(tr(kCancelButtonCaption), "cancelButton", kCancelButton);
     connect(m_addButton, &QPushButton::clicked, this, &DetailsDialog::addClicked);
     connect(m_cancelButton, &QPushButton::clicked, this, &DetailsDialog::cancelClicked);
 

@@ -19,10 +19,11 @@ class DetailsDialog : public FormDialog
     Q_OBJECT
 
 public:
-    static const QString kCodeRequired;      // "A Code must be entered."
-    static const QString kDetailsTitle;      // "Details"
-    static const QString kOverwriteQuestion; // "This code already exists for this file. ..."
-    static const QString kOverwriteTitle;    // "Over Write?"
+    static constexpr const char *kCodeRequired = QT_TR_NOOP("A Code must be entered.");
+    static constexpr const char *kDetailsTitle = QT_TR_NOOP("Details");
+    static constexpr const char *kOverwriteQuestion =
+        QT_TR_NOOP("This code already exists for this file. Modify this existing code by over writing?");
+    static constexpr const char *kOverwriteTitle = QT_TR_NOOP("Over Write?");
 
     // Decides whether Add may close the dialog with these texts; it tells the user why not itself.
     using Check = std::function<bool(const Table::Row &values)>;

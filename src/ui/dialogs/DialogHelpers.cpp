@@ -5,8 +5,11 @@
 #include "table/Table.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLayout>
+#include <QPushButton>
 #include <QScreen>
 #include <QWidget>
 
@@ -19,7 +22,7 @@ QString columnName(const QString &heading, int column)
     const QString name = heading.trimmed();
     if (!name.isEmpty())
         return name;
-    return column == 0 ? Table::kCodeHeading : QStringLiteral("Detail %1").arg(column);
+    return column == 0 ? Table::kCodeHeading : QCoreApplication::translate("DialogHelpers", "Detail %1").arg(column);
 }
 
 QString columnName(const QStringList &headings, int column)
@@ -49,6 +52,22 @@ QMargins frameMargins(const QWidget &window)
 }
 
 } // namespace
+
+OkCancelButtons okCancelButtons(QDialog &dialog)
+{
+    OkCancelButtons buttons{new QPushButton(QCoreApplication::translate("DialogHelpers", "&OK"), &dialog),
+                            new QPushButton(QCoreApplication::translate("DialogHelpers", "&Cancel"), &dialog),
+                            new QHBoxLayout};
+    buttons.ok->setObjectName(QStringLiteral("okButton"));
+    buttons.ok->setDefault(true);
+    buttons.cancel->setObjectName(QStringLiteral("cancelButton"));
+    QObject::connect(buttons.ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+    QObject::connect(buttons.cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+    buttons.row->addStretch();
+    buttons.row->addWidget(buttons.ok);
+    buttons.row->addWidget(buttons.cancel);
+    return buttons;
+}
 
 void fitAndCentreOnScreen(QWidget &window)
 {

@@ -44,9 +44,9 @@ void FormDialog::place(QWidget *widget, int left, int top, int width, int height
     widget->setProperty(kDefinedGeometry, widget->geometry());
 }
 
-QPushButton *FormDialog::addButton(const char *caption, const char *name, const QRect &twips)
+QPushButton *FormDialog::addButton(const QString &caption, const char *name, const QRect &twips)
 {
-    auto *button = new QPushButton(QString::fromLatin1(caption), this);
+    auto *button = new QPushButton(caption, this);
     button->setObjectName(QString::fromLatin1(name));
     place(button, twips);
     return button;

@@ -26,7 +26,7 @@ public:
     static void place(QWidget *widget, int left, int top, int width, int height);
     // A command button with its caption and name, placed by its definition in twips. Buttons are
     // created in tab order, so the order of these calls is the dialog's tab order.
-    QPushButton *addButton(const char *caption, const char *name, const QRect &twips);
+    QPushButton *addButton(const QString &caption, const char *name, const QRect &twips);
     // The same, from a definition's QRect(left, top, width, height) in twips.
     static void place(QWidget *widget, const QRect &twips);
 

@@ -8,27 +8,27 @@
 #include <QPushButton>
 
 LabelsDialog::LabelsDialog(QWidget *parent)
-    : FormDialog(QString::fromLatin1(LabelsDefinition::kCaption), LabelsDefinition::kClientWidth,
-                 LabelsDefinition::kClientHeight, Bitmaps::folderIcon(), parent)
+    : FormDialog(tr(LabelsDefinition::kCaption), LabelsDefinition::kClientWidth, LabelsDefinition::kClientHeight,
+                 Bitmaps::folderIcon(), parent)
 {
     using namespace LabelsDefinition;
 
     // Created in tab order: each label just before its box, then OK and Cancel.
     for (int i = kFirst; i <= kLast; ++i) {
-        auto *label = new QLabel(QString::fromLatin1(kDetailLabelCaptions[i]), this);
-        label->setObjectName(QStringLiteral("lblDetails%1").arg(i));
+        auto *label = new QLabel(tr(kDetailLabelCaptions[i]), this);
+        label->setObjectName(QStringLiteral("detailLabel%1").arg(i));
         place(label, LabelsDefinition::detailLabel(i));
         auto *box = new TextBox(kHeadingLength, this);
-        box->setObjectName(QStringLiteral("txtDetails%1").arg(i));
+        box->setObjectName(QStringLiteral("detailEdit%1").arg(i));
         place(box, LabelsDefinition::detailBox(i));
         label->setBuddy(box);
         m_detailLabels[size_t(i)] = label;
         m_detailBoxes[size_t(i)] = box;
     }
 
-    m_okButton = addButton(kOkButtonCaption, "cmdOK", kOkButton);
+    m_okButton = addButton(tr(kOkButtonCaption), "okButton", kOkButton);
     m_okButton->setDefault(true);
-    m_cancelButton = addButton(kCancelButtonCaption, "cmdCancel", kCancelButton);
+    m_cancelButton = addButton(tr(kCancelButtonCaption), "cancelButton", kCancelButton);
     connect(m_okButton, &QPushButton::clicked, this, &LabelsDialog::okClicked);
     connect(m_cancelButton, &QPushButton::clicked, this, &LabelsDialog::cancelClicked);
 

@@ -9,26 +9,26 @@
 #include <QRadioButton>
 
 PrintDialog::PrintDialog(QWidget *parent)
-    : FormDialog(QString::fromLatin1(PrintDefinition::kCaption), PrintDefinition::kClientWidth,
-                 PrintDefinition::kClientHeight, Bitmaps::eyeIcon(), parent)
+    : FormDialog(tr(PrintDefinition::kCaption), PrintDefinition::kClientWidth, PrintDefinition::kClientHeight,
+                 Bitmaps::eyeIcon(), parent)
 {
     using namespace PrintDefinition;
 
     // Created in tab order: OK, Cancel, then the frame with its two option buttons.
-    m_okButton = addButton(kOkButtonCaption, "cmdOK", kOkButton);
-    m_cancelButton = addButton(kCancelButtonCaption, "cmdCancel", kCancelButton);
+    m_okButton = addButton(tr(kOkButtonCaption), "okButton", kOkButton);
+    m_cancelButton = addButton(tr(kCancelButtonCaption), "cancelButton", kCancelButton);
     // Neither button is the default: Enter presses only the button that has the focus (keyPressEvent).
     for (QPushButton *button : {m_okButton, m_cancelButton}) {
         button->setAutoDefault(false);
         button->setDefault(false);
     }
 
-    m_printGroup = new QGroupBox(QString::fromLatin1(kPrintGroupCaption), this);
-    m_printGroup->setObjectName(QStringLiteral("Frame1"));
+    m_printGroup = new QGroupBox(tr(kPrintGroupCaption), this);
+    m_printGroup->setObjectName(QStringLiteral("printGroup"));
     place(m_printGroup, kPrintGroup);
     for (int i = 0; i < int(m_printChoices.size()); ++i) {
-        auto *option = new QRadioButton(QString::fromLatin1(kPrintChoiceCaptions[i]), m_printGroup);
-        option->setObjectName(QStringLiteral("OptPrint%1").arg(i));
+        auto *option = new QRadioButton(tr(kPrintChoiceCaptions[i]), m_printGroup);
+        option->setObjectName(QStringLiteral("printChoice%1").arg(i));
         place(option, kPrintChoices[i]);
         m_printChoices[size_t(i)] = option;
     }

@@ -32,7 +32,7 @@ public:
     explicit PageView(PrintPreviewDialog *dialog) : QWidget(dialog), m_dialog(dialog)
     {
         setObjectName(QStringLiteral("pageView"));
-        setAccessibleName(QStringLiteral("Page"));
+        setAccessibleName(PrintPreviewDialog::tr("Page"));
         setMinimumSize(120, 160);
         setAutoFillBackground(true);
         setBackgroundRole(QPalette::Dark);
@@ -71,10 +71,10 @@ private:
 PrintPreviewDialog::PrintPreviewDialog(const QSizeF &paper, const QRectF &printable, Pages pages, QWidget *parent)
     : QDialog(parent), m_paper(paper), m_printable(printable), m_pages(std::move(pages))
 {
-    setObjectName(QStringLiteral("PrintPreviewDialog"));
-    setWindowTitle(QStringLiteral("Print Preview"));
+    setObjectName(QStringLiteral("printPreviewDialog"));
+    setWindowTitle(tr("Print Preview"));
 
-    m_printButton = new QPushButton(QStringLiteral("&Print..."), this);
+    m_printButton = new QPushButton(tr("&Print..."), this);
     m_printButton->setObjectName(QStringLiteral("printButton"));
     auto pageButton = [this](const QString &name, QStyle::StandardPixmap icon, const QString &text) {
         auto *button = new QToolButton(this);
@@ -88,22 +88,21 @@ PrintPreviewDialog::PrintPreviewDialog(const QSizeF &paper, const QRectF &printa
         button->setIconSize(QSize(side, side));
         return button;
     };
-    m_firstButton = pageButton(QStringLiteral("firstPage"), QStyle::SP_MediaSkipBackward, QStringLiteral("First page"));
-    m_previousButton =
-        pageButton(QStringLiteral("previousPage"), QStyle::SP_MediaSeekBackward, QStringLiteral("Previous page"));
-    m_nextButton = pageButton(QStringLiteral("nextPage"), QStyle::SP_MediaSeekForward, QStringLiteral("Next page"));
-    m_lastButton = pageButton(QStringLiteral("lastPage"), QStyle::SP_MediaSkipForward, QStringLiteral("Last page"));
-    auto *pageLabel = new QLabel(QStringLiteral("P&age"), this);
+    m_firstButton = pageButton(QStringLiteral("firstPage"), QStyle::SP_MediaSkipBackward, tr("First page"));
+    m_previousButton = pageButton(QStringLiteral("previousPage"), QStyle::SP_MediaSeekBackward, tr("Previous page"));
+    m_nextButton = pageButton(QStringLiteral("nextPage"), QStyle::SP_MediaSeekForward, tr("Next page"));
+    m_lastButton = pageButton(QStringLiteral("lastPage"), QStyle::SP_MediaSkipForward, tr("Last page"));
+    auto *pageLabel = new QLabel(tr("P&age"), this);
     m_pageBox = new QSpinBox(this);
     m_pageBox->setObjectName(QStringLiteral("pageBox"));
-    m_pageBox->setAccessibleName(QStringLiteral("Page"));
+    m_pageBox->setAccessibleName(tr("Page"));
     m_pageBox->setRange(1, 1);
     m_pageBox->setKeyboardTracking(false);
     pageLabel->setBuddy(m_pageBox);
     m_countLabel = new QLabel(this);
     m_countLabel->setObjectName(QStringLiteral("pageCount"));
     m_countLabel->setTextFormat(Qt::PlainText);
-    m_closeButton = new QPushButton(QStringLiteral("Close"), this);
+    m_closeButton = new QPushButton(tr("Close"), this);
     m_closeButton->setObjectName(QStringLiteral("closeButton"));
     m_closeButton->setAutoDefault(false);
     m_printButton->setAutoDefault(false);
@@ -180,8 +179,8 @@ void PrintPreviewDialog::updateCount()
     const int count = pageCount();
     const QLocale locale;
     m_pageBox->setMaximum(count);
-    m_countLabel->setText(m_counted ? QStringLiteral("of %1").arg(locale.toString(count))
-                                    : QStringLiteral("of %1 so far, counting...").arg(locale.toString(count)));
+    m_countLabel->setText(m_counted ? tr("of %1").arg(locale.toString(count))
+                                    : tr("of %1 so far, counting...").arg(locale.toString(count)));
     const int page = currentPage();
     m_firstButton->setEnabled(page > 1);
     m_previousButton->setEnabled(page > 1);

@@ -7,27 +7,24 @@
 #include <QLabel>
 #include <QPushButton>
 
-const QString SearchDialog::kNotFound = QStringLiteral("No Person Found");
-const QString SearchDialog::kNotFoundTitle = QStringLiteral("Person Search.");
-
 SearchDialog::SearchDialog(QWidget *parent)
-    : FormDialog(QString::fromLatin1(SearchDefinition::kCaption), SearchDefinition::kClientWidth,
-                 SearchDefinition::kClientHeight, Bitmaps::eyeIcon(), parent)
+    : FormDialog(tr(SearchDefinition::kCaption), SearchDefinition::kClientWidth, SearchDefinition::kClientHeight,
+                 Bitmaps::eyeIcon(), parent)
 {
     using namespace SearchDefinition;
 
-    auto *label = new QLabel(QString::fromLatin1(kCodeLabelCaption), this);
-    label->setObjectName(QStringLiteral("lblDetails0"));
+    auto *label = new QLabel(tr(kCodeLabelCaption), this);
+    label->setObjectName(QStringLiteral("codeLabel"));
     place(label, kCodeLabel);
     m_codeLabel = label;
     m_codeBox = new TextBox(kCodeLength, this);
-    m_codeBox->setObjectName(QStringLiteral("txtPeopleCode"));
+    m_codeBox->setObjectName(QStringLiteral("codeEdit"));
     place(m_codeBox, kCodeBox);
     label->setBuddy(m_codeBox);
 
-    m_okButton = addButton(kOkButtonCaption, "cmdOK", kOkButton);
+    m_okButton = addButton(tr(kOkButtonCaption), "okButton", kOkButton);
     m_okButton->setDefault(true);
-    m_cancelButton = addButton(kCancelButtonCaption, "cmdCancel", kCancelButton);
+    m_cancelButton = addButton(tr(kCancelButtonCaption), "cancelButton", kCancelButton);
     connect(m_okButton, &QPushButton::clicked, this, &SearchDialog::okClicked);
     connect(m_cancelButton, &QPushButton::clicked, this, &SearchDialog::cancelClicked);
 

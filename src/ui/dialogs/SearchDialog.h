@@ -15,8 +15,8 @@ class SearchDialog : public FormDialog
     Q_OBJECT
 
 public:
-    static const QString kNotFound;      // "No Person Found"
-    static const QString kNotFoundTitle; // "Person Search."
+    static constexpr const char *kNotFound = QT_TR_NOOP("No Person Found");
+    static constexpr const char *kNotFoundTitle = QT_TR_NOOP("Person Search.");
 
     explicit SearchDialog(QWidget *parent = nullptr);
 

@@ -10,8 +10,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-const QString SortDialog::kNone = QStringLiteral("(none)");
-
 namespace {
 
 using DialogHelpers::columnName;
@@ -38,7 +36,7 @@ QComboBox *headingBox(const QStringList &items, const QString &accessibleName, Q
 QComboBox *orderBox(const QString &accessibleName, QWidget *parent)
 {
     auto *box = new QComboBox(parent);
-    box->addItems({QStringLiteral("Ascending"), QStringLiteral("Descending")});
+    box->addItems({SortDialog::tr("Ascending"), SortDialog::tr("Descending")});
     box->setAccessibleName(accessibleName);
     return box;
 }
@@ -47,29 +45,29 @@ QComboBox *orderBox(const QString &accessibleName, QWidget *parent)
 
 SortDialog::SortDialog(const QStringList &headings, QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("SortDialog"));
-    setWindowTitle(QStringLiteral("Sort Rows"));
+    setObjectName(QStringLiteral("sortDialog"));
+    setWindowTitle(tr("Sort Rows"));
 
     // Created in tab order. The combo boxes show the headings as plain text, "&" and all.
     QStringList columns;
     for (int column = 0; column < Table::kColumns; ++column)
         columns << columnName(headings, column);
 
-    auto *firstLabel = new QLabel(QStringLiteral("Sort &by:"), this);
-    m_firstColumnBox = headingBox(columns, QStringLiteral("Sort by"), this);
+    auto *firstLabel = new QLabel(tr("Sort &by:"), this);
+    m_firstColumnBox = headingBox(columns, tr("Sort by"), this);
     firstLabel->setBuddy(m_firstColumnBox);
-    m_firstOrderBox = orderBox(QStringLiteral("Order of the first heading"), this);
+    m_firstOrderBox = orderBox(tr("Order of the first heading"), this);
 
-    auto *secondLabel = new QLabel(QStringLiteral("&Then by:"), this);
-    m_secondColumnBox = headingBox(QStringList{kNone} + columns, QStringLiteral("Then by"), this);
+    auto *secondLabel = new QLabel(tr("&Then by:"), this);
+    m_secondColumnBox = headingBox(QStringList{tr(kNone)} + columns, tr("Then by"), this);
     secondLabel->setBuddy(m_secondColumnBox);
-    m_secondOrderBox = orderBox(QStringLiteral("Order of the second heading"), this);
+    m_secondOrderBox = orderBox(tr("Order of the second heading"), this);
     m_secondOrderBox->setEnabled(false);
     connect(m_secondColumnBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             [this](int index) { m_secondOrderBox->setEnabled(index > 0); });
 
     m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    m_buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("&Sort"));
+    m_buttons->button(QDialogButtonBox::Ok)->setText(tr("&Sort"));
     connect(m_buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 

@@ -19,7 +19,7 @@ class SortDialog : public QDialog
     Q_OBJECT
 
 public:
-    static const QString kNone; // "(none)", the second key's first entry
+    static constexpr const char *kNone = QT_TR_NOOP("(none)"); // the second key's first entry
 
     explicit SortDialog(const QStringList &headings, QWidget *parent = nullptr);
 

@@ -84,7 +84,7 @@ void TextBox::showRefusal(const QString &refused)
         m_noteTimer->setInterval(4000);
         connect(m_noteTimer, &QTimer::timeout, m_note, &QWidget::hide);
     }
-    m_note->setText(QStringLiteral("\u201C%1\u201D cannot be stored in a form file.").arg(refused));
+    m_note->setText(tr("\u201C%1\u201D cannot be stored in a form file.").arg(refused));
     m_note->adjustSize();
     m_note->move(mapToGlobal(QPoint(0, height())));
     m_note->show();

@@ -15,59 +15,54 @@
 
 #include <algorithm>
 
-const QString FindBar::kNoMatch = QStringLiteral("No match");
-const QString FindBar::kWrappedForward = QStringLiteral("Passed the end; continued from the top");
-const QString FindBar::kWrappedBackward = QStringLiteral("Passed the beginning; continued from the bottom");
-const QString FindBar::kAllColumns = QStringLiteral("All columns");
-
 using DialogHelpers::columnName;
 
 FindBar::FindBar(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("findBar"));
-    setAccessibleName(QStringLiteral("Find"));
+    setAccessibleName(tr("Find"));
 
     // Created in tab order. The access keys stay clear of the menu bar's letters (File, Edit, Table, Help).
-    auto *textLabel = new QLabel(QStringLiteral("Fi&nd:"), this);
+    auto *textLabel = new QLabel(tr("Fi&nd:"), this);
     m_textBox = new QLineEdit(this);
     m_textBox->setObjectName(QStringLiteral("findText"));
-    m_textBox->setAccessibleName(QStringLiteral("Text to find"));
+    m_textBox->setAccessibleName(tr("Text to find"));
     textLabel->setBuddy(m_textBox);
 
-    m_matchCaseBox = new QCheckBox(QStringLiteral("Match &case"), this);
-    m_wholeCellBox = new QCheckBox(QStringLiteral("Whole ce&ll"), this);
+    m_matchCaseBox = new QCheckBox(tr("Match &case"), this);
+    m_wholeCellBox = new QCheckBox(tr("Whole ce&ll"), this);
 
-    auto *columnLabel = new QLabel(QStringLiteral("Col&umn:"), this);
+    auto *columnLabel = new QLabel(tr("Col&umn:"), this);
     m_columnBox = new QComboBox(this);
     m_columnBox->setObjectName(QStringLiteral("findColumn"));
-    m_columnBox->setAccessibleName(QStringLiteral("Column to look in"));
+    m_columnBox->setAccessibleName(tr("Column to look in"));
     // As wide as a short heading, so a long one cannot squeeze the note: it shows cut short, whole in the list.
     m_columnBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_columnBox->setMinimumContentsLength(16);
     columnLabel->setBuddy(m_columnBox);
     setHeadings({});
 
-    m_filterBox = new QCheckBox(QStringLiteral("Show &only matching rows"), this);
+    m_filterBox = new QCheckBox(tr("Show &only matching rows"), this);
     m_filterBox->setObjectName(QStringLiteral("findFilter"));
 
     // Enter on a focused button presses that button rather than asking for the next match.
-    m_nextButton = new QPushButton(QStringLiteral("Ne&xt"), this);
+    m_nextButton = new QPushButton(tr("Ne&xt"), this);
     m_nextButton->setAutoDefault(true);
-    m_previousButton = new QPushButton(QStringLiteral("P&revious"), this);
+    m_previousButton = new QPushButton(tr("P&revious"), this);
     m_previousButton->setAutoDefault(true);
 
     // Notes are said here, in the bar, so finding never stops for a message box.
     m_noteLabel = new QLabel(this);
     m_noteLabel->setObjectName(QStringLiteral("findNote"));
     m_noteLabel->setTextFormat(Qt::PlainText);
-    m_noteLabel->setAccessibleDescription(QStringLiteral("Find result"));
+    m_noteLabel->setAccessibleDescription(tr("Find result"));
     // A note longer than the room beside the column goes on over more lines; the bar grows to hold them.
     m_noteLabel->setWordWrap(true);
 
-    m_closeButton = new QPushButton(QStringLiteral("Close"), this);
+    m_closeButton = new QPushButton(tr("Close"), this);
     m_closeButton->setAutoDefault(true);
-    m_closeButton->setAccessibleName(QStringLiteral("Close find bar"));
-    m_closeButton->setToolTip(QStringLiteral("Close the find bar (Esc)"));
+    m_closeButton->setAccessibleName(tr("Close find bar"));
+    m_closeButton->setToolTip(tr("Close the find bar (Esc)"));
 
     // Rows, so that the bar fits the window at its opening width at any font: what to find and the buttons
     // that find it, how to match, whether to show only the matching rows, where to look, and the note on a
@@ -124,7 +119,7 @@ void FindBar::setHeadings(const QStringList &headings)
     // The same choice again, under new names: nothing to filter again.
     const QSignalBlocker quiet(m_columnBox);
     m_columnBox->clear();
-    m_columnBox->addItem(kAllColumns);
+    m_columnBox->addItem(tr(kAllColumns));
     for (int column = 0; column < Table::kColumns; ++column) {
         m_columnBox->addItem(columnName(headings, column));
         m_columnBox->setItemData(column + 1, columnName(headings, column), Qt::ToolTipRole);
@@ -145,9 +140,9 @@ FindOptions FindBar::options() const
 void FindBar::showResult(const FindResult &result)
 {
     if (!result.found())
-        setNote(kNoMatch);
+        setNote(tr(kNoMatch));
     else if (result.wrapped)
-        setNote(m_lastForward ? kWrappedForward : kWrappedBackward);
+        setNote(tr(m_lastForward ? kWrappedForward : kWrappedBackward));
     else
         setNote(QString());
 }

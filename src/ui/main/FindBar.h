@@ -26,10 +26,10 @@ class FindBar : public QWidget
     Q_OBJECT
 
 public:
-    static const QString kNoMatch;         // "No match"
-    static const QString kWrappedForward;  // "Passed the end; continued from the top"
-    static const QString kWrappedBackward; // "Passed the beginning; continued from the bottom"
-    static const QString kAllColumns;      // "All columns", the first entry of the column list
+    static constexpr const char *kNoMatch = QT_TR_NOOP("No match");
+    static constexpr const char *kWrappedForward = QT_TR_NOOP("Passed the end; continued from the top");
+    static constexpr const char *kWrappedBackward = QT_TR_NOOP("Passed the beginning; continued from the bottom");
+    static constexpr const char *kAllColumns = QT_TR_NOOP("All columns"); // the first entry of the column list
 
     explicit FindBar(QWidget *parent = nullptr);
 

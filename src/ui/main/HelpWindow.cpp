@@ -16,16 +16,25 @@ const QStringList kUserSections{QStringLiteral("What it is"), QStringLiteral("Us
 
 // Keys that are no menu's: what the grid and the find bar do with them.
 const char *const kGridKeys[][2] = {
-    {"Up, Down, Page Up, Page Down", "Move to another row"},
-    {"Shift+Up, Shift+Down, Shift+click", "Select the rows from where the selection started"},
-    {"Ctrl+click", "Add a row to the selection, or take it off"},
-    {"Double-click", "Edit the current row"},
-    {"Menu key, Shift+F10, right button", "The menu of the rows (on a column heading: sort, fit width)"},
-    {"Click on a column heading", "Sort by that column; again: descending"},
-    {"Double-click on a heading's border", "Fit the column to its contents"},
-    {"Find bar: Enter, F3 / Shift+Enter, Shift+F3", "Next / previous match"},
-    {"Find bar: Esc", "Close the find bar and show every row"},
-    {"Drop a .fdb or .csv file on the window", "Open the form file / import the CSV file"},
+    {QT_TRANSLATE_NOOP("HelpWindow", "Up, Down, Page Up, Page Down"),
+     QT_TRANSLATE_NOOP("HelpWindow", "Move to another row")},
+    {QT_TRANSLATE_NOOP("HelpWindow", "Shift+Up, Shift+Down, Shift+click"),
+     QT_TRANSLATE_NOOP("HelpWindow", "Select the rows from where the selection started")},
+    {QT_TRANSLATE_NOOP("HelpWindow", "Ctrl+click"),
+     QT_TRANSLATE_NOOP("HelpWindow", "Add a row to the selection, or take it off")},
+    {QT_TRANSLATE_NOOP("HelpWindow", "Double-click"), QT_TRANSLATE_NOOP("HelpWindow", "Edit the current row")},
+    {QT_TRANSLATE_NOOP("HelpWindow", "Menu key, Shift+F10, right button"),
+     QT_TRANSLATE_NOOP("HelpWindow", "The menu of the rows (on a column heading: sort, fit width)")},
+    {QT_TRANSLATE_NOOP("HelpWindow", "Click on a column heading"),
+     QT_TRANSLATE_NOOP("HelpWindow", "Sort by that column; again: descending")},
+    {QT_TRANSLATE_NOOP("HelpWindow", "Double-click on a heading's border"),
+     QT_TRANSLATE_NOOP("HelpWindow", "Fit the column to its contents")},
+    {QT_TRANSLATE_NOOP("HelpWindow", "Find bar: Enter, F3 / Shift+Enter, Shift+F3"),
+     QT_TRANSLATE_NOOP("HelpWindow", "Next / previous match")},
+    {QT_TRANSLATE_NOOP("HelpWindow", "Find bar: Esc"),
+     QT_TRANSLATE_NOOP("HelpWindow", "Close the find bar and show every row")},
+    {QT_TRANSLATE_NOOP("HelpWindow", "Drop a .fdb or .csv file on the window"),
+     QT_TRANSLATE_NOOP("HelpWindow", "Open the form file / import the CSV file")},
 };
 
 QString plainCaption(QString caption)
@@ -51,10 +60,10 @@ QString row(const QString &a, const QString &b, const QString &c)
 HelpWindow::HelpWindow(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("helpWindow"));
-    setWindowTitle(QStringLiteral("Quillmarsh Form Help"));
+    setWindowTitle(tr("Quillmarsh Form Help"));
     m_browser = new QTextBrowser(this);
     m_browser->setObjectName(QStringLiteral("helpText"));
-    m_browser->setAccessibleName(QStringLiteral("Help text"));
+    m_browser->setAccessibleName(tr("Help text"));
     m_browser->setOpenExternalLinks(false);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -64,7 +73,7 @@ HelpWindow::HelpWindow(QWidget *parent) : QWidget(parent, Qt::Window)
 
 QString HelpWindow::userGuide(const QString &readme)
 {
-    QString guide = QStringLiteral("# Quillmarsh Form Help\n\n");
+    QString guide = QStringLiteral("# %1\n\n").arg(tr("Quillmarsh Form Help"));
     bool keep = false;
     for (const QString &line : readme.split(QLatin1Char('\n'))) {
         if (line.startsWith(QLatin1String("## ")))
@@ -77,14 +86,15 @@ QString HelpWindow::userGuide(const QString &readme)
 
 QString HelpWindow::shortcutsPage(const QList<QMenu *> &menus)
 {
-    QString html = QStringLiteral("<h2>Keyboard shortcuts</h2>\n");
+    QString html = QStringLiteral("<h2>%1</h2>\n").arg(tr("Keyboard shortcuts").toHtmlEscaped());
     for (const QMenu *menu : menus) {
         const QString key = accessKey(menu->title());
         html += QStringLiteral("<h3>%1%2</h3>\n<table cellpadding=\"3\">\n")
                     .arg(plainCaption(menu->title()).toHtmlEscaped(),
                          key.isEmpty() ? QString() : QStringLiteral(" (Alt+%1)").arg(key));
-        html += QStringLiteral("<tr><th align=\"left\">Command</th><th align=\"left\">Access key</th>"
-                               "<th align=\"left\">Shortcut</th></tr>\n");
+        html +=
+            QStringLiteral("<tr><th align=\"left\">%1</th><th align=\"left\">%2</th><th align=\"left\">%3</th></tr>\n")
+                .arg(tr("Command").toHtmlEscaped(), tr("Access key").toHtmlEscaped(), tr("Shortcut").toHtmlEscaped());
         for (const QAction *action : menu->actions()) {
             if (action->isSeparator() || !action->isVisible())
                 continue;
@@ -95,9 +105,10 @@ QString HelpWindow::shortcutsPage(const QList<QMenu *> &menus)
         }
         html += QStringLiteral("</table>\n");
     }
-    html += QStringLiteral("<h3>In the grid and the find bar</h3>\n<table cellpadding=\"3\">\n");
+    html += QStringLiteral("<h3>%1</h3>\n<table cellpadding=\"3\">\n")
+                .arg(tr("In the grid and the find bar").toHtmlEscaped());
     for (const auto &key : kGridKeys)
-        html += row(QString::fromLatin1(key[0]), QString(), QString::fromLatin1(key[1]));
+        html += row(tr(key[0]), QString(), tr(key[1]));
     return html + QStringLiteral("</table>\n");
 }
 

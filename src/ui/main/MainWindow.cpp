@@ -30,9 +30,6 @@ namespace Def = MainWindowDefinition;
 
 static_assert(Def::kGridColumns == Table::kColumns, "the grid holds the Table's sixteen columns");
 
-const QString MainWindow::kTitlePrefix = QStringLiteral("Quillmarsh Information Technology Form - ");
-const QString MainWindow::kUntitledTitle = MainWindow::kTitlePrefix + QStringLiteral("Untitled");
-
 namespace {
 
 // Puts a control where the window's definition has it.
@@ -110,11 +107,11 @@ struct PictureButtonDefinition {
     const char *toolTip;
 };
 
-constexpr const char *kNewTip = "New: add a row (Ctrl+N)";
-constexpr const char *kEditTip = "Edit the selected row (Ctrl+E)";
-constexpr const char *kDeleteTip = "Delete the selected row (Ctrl+D)";
-constexpr const char *kSearchTip = "Search for a row by its code (Ctrl+C)";
-constexpr const char *kLabelsTip = "Labels: rename the column headings";
+constexpr const char *kNewTip = QT_TRANSLATE_NOOP("MainWindow", "New: add a row (Ctrl+N)");
+constexpr const char *kEditTip = QT_TRANSLATE_NOOP("MainWindow", "Edit the selected row (Ctrl+E)");
+constexpr const char *kDeleteTip = QT_TRANSLATE_NOOP("MainWindow", "Delete the selected row (Ctrl+D)");
+constexpr const char *kSearchTip = QT_TRANSLATE_NOOP("MainWindow", "Search for a row by its code (Ctrl+C)");
+constexpr const char *kLabelsTip = QT_TRANSLATE_NOOP("MainWindow", "Labels: rename the column headings");
 
 // Stacking and tab order as the definition gives them. The control listed first lies on top, so the
 // controls are raised from the last listed to the first.
@@ -166,7 +163,7 @@ void MainWindow::createControls()
     // However small the user makes the window, the banner and the picture buttons stay whole.
     QRect pictures;
     for (const Def::Control &c : Def::kControls)
-        if (QLatin1String(c.name) != QLatin1String("Grid"))
+        if (QLatin1String(c.name) != QLatin1String("grid"))
             pictures |= Twips::rect(c.left, c.top, c.width, c.height);
     client->setMinimumSize(pictures.right() + 1, pictures.bottom() + 1);
 }
@@ -174,37 +171,47 @@ void MainWindow::createControls()
 void MainWindow::createControl(QWidget *client, const char *name)
 {
     static constexpr PictureButtonDefinition kPictureButtons[] = {
-        {"PicNewUp", &MainWindow::m_newButtonUp, Bitmaps::Button::New, false, "New", kNewTip},
-        {"PicNewDown", &MainWindow::m_newButtonDown, Bitmaps::Button::New, true, "New", kNewTip},
-        {"PicEditUp", &MainWindow::m_editButtonUp, Bitmaps::Button::Edit, false, "Edit", kEditTip},
-        {"PicEditDown", &MainWindow::m_editButtonDown, Bitmaps::Button::Edit, true, "Edit", kEditTip},
-        {"PicDeleteUp", &MainWindow::m_deleteButtonUp, Bitmaps::Button::Delete, false, "Delete", kDeleteTip},
-        {"PicDeleteDown", &MainWindow::m_deleteButtonDown, Bitmaps::Button::Delete, true, "Delete", kDeleteTip},
-        {"PicSearchUp", &MainWindow::m_searchButtonUp, Bitmaps::Button::Search, false, "Search", kSearchTip},
-        {"PicSearchDown", &MainWindow::m_searchButtonDown, Bitmaps::Button::Search, true, "Search", kSearchTip},
-        {"PicLabelUp", &MainWindow::m_labelButtonUp, Bitmaps::Button::Label, false, "Labels", kLabelsTip},
-        {"PicLabelDown", &MainWindow::m_labelButtonDown, Bitmaps::Button::Label, true, "Labels", kLabelsTip},
+        {"newButtonUp", &MainWindow::m_newButtonUp, Bitmaps::Button::New, false, QT_TRANSLATE_NOOP("MainWindow", "New"),
+         kNewTip},
+        {"newButtonDown", &MainWindow::m_newButtonDown, Bitmaps::Button::New, true,
+         QT_TRANSLATE_NOOP("MainWindow", "New"), kNewTip},
+        {"editButtonUp", &MainWindow::m_editButtonUp, Bitmaps::Button::Edit, false,
+         QT_TRANSLATE_NOOP("MainWindow", "Edit"), kEditTip},
+        {"editButtonDown", &MainWindow::m_editButtonDown, Bitmaps::Button::Edit, true,
+         QT_TRANSLATE_NOOP("MainWindow", "Edit"), kEditTip},
+        {"deleteButtonUp", &MainWindow::m_deleteButtonUp, Bitmaps::Button::Delete, false,
+         QT_TRANSLATE_NOOP("MainWindow", "Delete"), kDeleteTip},
+        {"deleteButtonDown", &MainWindow::m_deleteButtonDown, Bitmaps::Button::Delete, true,
+         QT_TRANSLATE_NOOP("MainWindow", "Delete"), kDeleteTip},
+        {"searchButtonUp", &MainWindow::m_searchButtonUp, Bitmaps::Button::Search, false,
+         QT_TRANSLATE_NOOP("MainWindow", "Search"), kSearchTip},
+        {"searchButtonDown", &MainWindow::m_searchButtonDown, Bitmaps::Button::Search, true,
+         QT_TRANSLATE_NOOP("MainWindow", "Search"), kSearchTip},
+        {"labelButtonUp", &MainWindow::m_labelButtonUp, Bitmaps::Button::Label, false,
+         QT_TRANSLATE_NOOP("MainWindow", "Labels"), kLabelsTip},
+        {"labelButtonDown", &MainWindow::m_labelButtonDown, Bitmaps::Button::Label, true,
+         QT_TRANSLATE_NOOP("MainWindow", "Labels"), kLabelsTip},
     };
 
     const qreal ratio = devicePixelRatioF();
     const QLatin1String control(name);
-    if (control == QLatin1String("Grid")) {
+    if (control == QLatin1String("grid")) {
         auto *grid = new GridView(m_document.table(), client);
         m_model = grid->tableModel();
         m_grid = grid;
         place(m_grid, name);
-        m_grid->setAccessibleName(QStringLiteral("Table"));
-        m_grid->setAccessibleDescription(QStringLiteral("The codes and details; double-click a row to edit it"));
-        m_grid->setToolTip(QStringLiteral("The Table: double-click a row to edit it"));
+        m_grid->setAccessibleName(tr("Table"));
+        m_grid->setAccessibleDescription(tr("The codes and details; double-click a row to edit it"));
+        m_grid->setToolTip(tr("The Table: double-click a row to edit it"));
         connect(grid, &GridView::gridDoubleClicked, this, [this] { editFromGrid(); });
         connect(grid, &GridView::contextMenuRequested, this, &MainWindow::showContextMenu);
         return;
     }
-    if (control == QLatin1String("PicLogo")) {
+    if (control == QLatin1String("banner")) {
         m_banner = new QLabel(client);
         m_banner->setFrameStyle(QFrame::WinPanel | QFrame::Sunken); // a 3-D edge two pixels wide
         m_banner->setPixmap(Bitmaps::banner(ratio));
-        m_banner->setAccessibleName(QStringLiteral("Quillmarsh Information Technology"));
+        m_banner->setAccessibleName(tr("Quillmarsh Information Technology"));
         m_banner->setToolTip(m_banner->accessibleName());
         place(m_banner, name);
         return;
@@ -217,8 +224,8 @@ void MainWindow::createControl(QWidget *client, const char *name)
             // through while it is pressed.
             if (!picture.sunken) {
                 box->setActsAsButton(true);
-                box->setAccessibleName(QString::fromLatin1(picture.caption));
-                box->setToolTip(QString::fromLatin1(picture.toolTip));
+                box->setAccessibleName(tr(picture.caption));
+                box->setToolTip(tr(picture.toolTip));
             }
             place(box, name);
             return;
@@ -237,14 +244,14 @@ void MainWindow::createMenus()
 
 QMenu *MainWindow::addMenu(const char *caption, const char *name)
 {
-    QMenu *menu = menuBar()->addMenu(QString::fromLatin1(caption));
+    QMenu *menu = menuBar()->addMenu(tr(caption));
     menu->setObjectName(QString::fromLatin1(name));
     return menu;
 }
 
 QAction *MainWindow::addCommand(QMenu *menu, const Def::MenuItem &item)
 {
-    QAction *action = menu->addAction(QString::fromLatin1(item.caption));
+    QAction *action = menu->addAction(tr(item.caption));
     action->setObjectName(QString::fromLatin1(item.name));
     action->setShortcuts(Def::shortcuts(item));
     // The shortcuts work wherever the focus is in the window, the grid included.
@@ -254,7 +261,7 @@ QAction *MainWindow::addCommand(QMenu *menu, const Def::MenuItem &item)
 
 void MainWindow::createFileMenu()
 {
-    m_fileMenu = addMenu(Def::kFileMenuCaption, "mnuFile");
+    m_fileMenu = addMenu(Def::kFileMenuCaption, "fileMenu");
     // Whatever a File command met, the pointer is back at its default when it ends.
     const auto add = [this](const Def::MenuItem &item, void (MainWindow::*command)()) {
         connect(addCommand(m_fileMenu, item), &QAction::triggered, this, [this, command] {
@@ -282,12 +289,12 @@ void MainWindow::createFileMenu()
 
 void MainWindow::createEditMenu()
 {
-    m_editMenu = addMenu(Def::kEditMenuCaption, "mnuEdit");
+    m_editMenu = addMenu(Def::kEditMenuCaption, "editMenu");
     // The history's own actions: enabled only while there is something to take back or do again, and
     // named after that command ("Undo Delete Row P4").
     QUndoStack &history = m_document.undoStack();
     for (const Def::MenuItem *item : {&Def::kUndoItem, &Def::kRedoItem}) {
-        const QString caption = QString::fromLatin1(item->caption);
+        const QString caption = tr(item->caption);
         QAction *action = item == &Def::kUndoItem ? history.createUndoAction(m_editMenu, caption)
                                                   : history.createRedoAction(m_editMenu, caption);
         action->setObjectName(QString::fromLatin1(item->name));
@@ -307,7 +314,7 @@ void MainWindow::createEditMenu()
 void MainWindow::createTableMenu()
 {
     // The menu works whatever the busy pointer shows; only the picture buttons look at it.
-    m_tableMenu = addMenu(Def::kTableMenuCaption, "mnuGrid");
+    m_tableMenu = addMenu(Def::kTableMenuCaption, "tableMenu");
     connect(addCommand(m_tableMenu, Def::kNewRowItem), &QAction::triggered, this, &MainWindow::newDetails);
     connect(addCommand(m_tableMenu, Def::kEditRowItem), &QAction::triggered, this, &MainWindow::editDetails);
     connect(addCommand(m_tableMenu, Def::kDeleteRowItem), &QAction::triggered, this, &MainWindow::deleteDetails);
@@ -321,7 +328,7 @@ void MainWindow::createTableMenu()
 
 void MainWindow::createHelpMenu()
 {
-    m_helpMenu = addMenu(Def::kHelpMenuCaption, "mnuHelp");
+    m_helpMenu = addMenu(Def::kHelpMenuCaption, "helpMenu");
     connect(addCommand(m_helpMenu, Def::kHelpContentsItem), &QAction::triggered, this,
             [this] { helpWindow()->showContents(); });
     connect(addCommand(m_helpMenu, Def::kShortcutsItem), &QAction::triggered, this, [this] {
@@ -366,7 +373,7 @@ void MainWindow::fitGridToWindow()
     const QSize area = gridArea();
     const LayoutRule::GridSize current{Twips::fromPixels(area.width()), Twips::fromPixels(area.height())};
     const LayoutRule::GridSize size = LayoutRule::gridSize(
-        Twips::fromPixels(outer.width()), Twips::fromPixels(outer.height()), Def::control("Grid").top, current);
+        Twips::fromPixels(outer.width()), Twips::fromPixels(outer.height()), Def::control("grid").top, current);
     setGridArea(QSize(Twips::toPixels(size.width), Twips::toPixels(size.height)));
 }
 
@@ -406,7 +413,7 @@ void MainWindow::setTitleFor(const QString &path)
     // shows the path as it is, so they are doubled (Qt's escape for them).
     QString escaped = path;
     escaped.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
-    setWindowTitle(path.isEmpty() ? kUntitledTitle : kTitlePrefix + escaped);
+    setWindowTitle(tr("Quillmarsh Information Technology Form - %1").arg(path.isEmpty() ? tr("Untitled") : escaped));
 }
 
 PictureBox *MainWindow::upPicture(PictureButton button) const

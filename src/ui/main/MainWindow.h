@@ -45,9 +45,6 @@ class MainWindow : public QMainWindow
     Q_OBJECT
 
 public:
-    static const QString kTitlePrefix;   // "Quillmarsh Information Technology Form - "
-    static const QString kUntitledTitle; // kTitlePrefix + "Untitled"
-
     enum class PictureButton { New, Edit, Delete, Search, Label };
 
     explicit MainWindow(quill::Platform &platform, QWidget *parent = nullptr);

@@ -32,26 +32,26 @@ using quill::MessageIcon;
 
 namespace {
 
-const QString kExportFailedTitle = QStringLiteral("Export Failed");
-const QString kImportFailedTitle = QStringLiteral("Import Failed");
-const QString kFileGoneTitle = QStringLiteral("File Not Found");
+constexpr const char *kExportFailedTitle = QT_TRANSLATE_NOOP("MainWindow", "Export Failed");
+constexpr const char *kImportFailedTitle = QT_TRANSLATE_NOOP("MainWindow", "Import Failed");
+constexpr const char *kFileGoneTitle = QT_TRANSLATE_NOOP("MainWindow", "File Not Found");
 
 // A path fills all its places in one arg() call: it may itself hold "%1".
 QString exportFailed(const QString &path, const QString &reason)
 {
-    return QStringLiteral("The Table could not be exported to the file\n%1\n\n%2\n\nThe Table has not been changed.")
+    return MainWindow::tr("The Table could not be exported to the file\n%1\n\n%2\n\nThe Table has not been changed.")
         .arg(QDir::toNativeSeparators(path), reason);
 }
 
 QString importFailed(const QString &path, const QString &reason)
 {
-    return QStringLiteral("The file\n%1\ncould not be imported.\n\n%2\n\nThe Table has not been changed.")
+    return MainWindow::tr("The file\n%1\ncould not be imported.\n\n%2\n\nThe Table has not been changed.")
         .arg(QDir::toNativeSeparators(path), reason);
 }
 
 QString fileGone(const QString &path)
 {
-    return QStringLiteral("The file\n%1\nno longer exists. It has been taken off the list of recent files.")
+    return MainWindow::tr("The file\n%1\nno longer exists. It has been taken off the list of recent files.")
         .arg(QDir::toNativeSeparators(path));
 }
 
@@ -90,12 +90,12 @@ void MainWindow::exportCsv()
     CsvWriter::Result result;
     FormFile::Progress progress;
     const Table &exported = table();
-    runWithProgress(QStringLiteral("Exporting %1").arg(QFileInfo(*chosen).fileName()), progress,
+    runWithProgress(tr("Exporting %1").arg(QFileInfo(*chosen).fileName()), progress,
                     [&] { result = CsvWriter::writeFile(exported, *chosen, m_csvOptions, &progress); });
     if (result.cancelled)
         return;
     if (!result.ok)
-        m_platform.message(exportFailed(*chosen, result.error), kExportFailedTitle, MessageIcon::Warning);
+        m_platform.message(exportFailed(*chosen, result.error), tr(kExportFailedTitle), MessageIcon::Warning);
 }
 
 void MainWindow::importCsv()
@@ -117,7 +117,7 @@ void MainWindow::importCsv(const QString &path)
         read = CsvReader::load(*chosen, &bytes);
         if (read.ok()) {
             // The dialog reads and plans the file: on a worker, with the progress window and its Cancel.
-            const QString doing = QStringLiteral("Reading %1").arg(QFileInfo(*chosen).fileName());
+            const QString doing = tr("Reading %1").arg(QFileInfo(*chosen).fileName());
             dialog = std::make_unique<CsvImportDialog>(
                 bytes, *chosen, table(), fresh, this,
                 [this, doing](FormFile::Progress &progress, const std::function<void()> &work) {
@@ -129,14 +129,14 @@ void MainWindow::importCsv(const QString &path)
     if (read.status == CsvReader::Result::Status::Cancelled)
         return; // the user stopped it and knows
     if (!read.ok()) {
-        m_platform.message(importFailed(*chosen, read.error), kImportFailedTitle, MessageIcon::Warning);
+        m_platform.message(importFailed(*chosen, read.error), tr(kImportFailedTitle), MessageIcon::Warning);
         return;
     }
     if (m_platform.execDialog(*dialog) != QDialog::Accepted || !dialog->canImport())
         return;
     const CsvImport::Plan &plan = dialog->plan();
 
-    const QString text = QStringLiteral("Import CSV %1").arg(QFileInfo(*chosen).fileName());
+    const QString text = tr("Import CSV %1").arg(QFileInfo(*chosen).fileName());
     m_service.importRows(plan, dialog->existing(), dialog->takeHeadings(), text);
 }
 
@@ -189,7 +189,7 @@ void MainWindow::openRecentFile(int index)
     if (!SharedLocation::isLocation(path) && !QFileInfo::exists(path)) {
         m_recentFiles->remove(path);
         updateRecentFileItems();
-        m_platform.message(fileGone(path), kFileGoneTitle, MessageIcon::Information);
+        m_platform.message(fileGone(path), tr(kFileGoneTitle), MessageIcon::Information);
         return;
     }
     if (!saveFirst())

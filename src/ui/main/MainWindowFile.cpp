@@ -31,10 +31,11 @@ using quill::ProgressScope;
 
 namespace {
 
-const QString kSaveFirstText = QStringLiteral("Save file before exiting?");
-const QString kSaveFirstTitle = QStringLiteral("Save File?");
-const QString kOverwriteText = QStringLiteral("This file already exists. Replace existing file by over writing it?");
-const QString kOverwriteTitle = QStringLiteral("Over Write?");
+constexpr const char *kSaveFirstText = QT_TRANSLATE_NOOP("MainWindow", "Save file before exiting?");
+constexpr const char *kSaveFirstTitle = QT_TRANSLATE_NOOP("MainWindow", "Save File?");
+constexpr const char *kOverwriteText =
+    QT_TRANSLATE_NOOP("MainWindow", "This file already exists. Replace existing file by over writing it?");
+constexpr const char *kOverwriteTitle = QT_TRANSLATE_NOOP("MainWindow", "Over Write?");
 
 // How often the progress window follows a read or a write, in milliseconds.
 constexpr int kProgressTickMs = 50;
@@ -44,85 +45,85 @@ constexpr int kProgressTickMs = 50;
 // a second arg() call would fill.
 namespace FileMessage {
 
-const QString kSaveFailedTitle = QStringLiteral("Save Failed");
-const QString kOpenFailedTitle = QStringLiteral("Open Failed");
-const QString kIncompleteTitle = QStringLiteral("Incomplete Form File");
+constexpr const char *kSaveFailedTitle = QT_TRANSLATE_NOOP("MainWindow", "Save Failed");
+constexpr const char *kOpenFailedTitle = QT_TRANSLATE_NOOP("MainWindow", "Open Failed");
+constexpr const char *kIncompleteTitle = QT_TRANSLATE_NOOP("MainWindow", "Incomplete Form File");
 
 QString withReason(const QString &text, const QString &reason)
 {
-    return reason.isEmpty() ? text : text + QStringLiteral("\n\nReason: ") + reason;
+    return reason.isEmpty() ? text : text + MainWindow::tr("\n\nReason: ") + reason;
 }
 
 QString saveFailed(const QString &path, const QString &reason)
 {
     return withReason(
-               QStringLiteral("The Table could not be saved to the file\n%1").arg(QDir::toNativeSeparators(path)),
+               MainWindow::tr("The Table could not be saved to the file\n%1").arg(QDir::toNativeSeparators(path)),
                reason) +
-           QStringLiteral("\n\nThe file on disk has not been changed, and the Table still holds your changes. "
+           MainWindow::tr("\n\nThe file on disk has not been changed, and the Table still holds your changes. "
                           "Try again, or use Save As to save it under another name.");
 }
 
 QString openFailed(const QString &path, const QString &why)
 {
-    return QStringLiteral("The file\n%1\ncould not be opened.\n\n%2\n\nThe Table has not been changed.")
+    return MainWindow::tr("The file\n%1\ncould not be opened.\n\n%2\n\nThe Table has not been changed.")
         .arg(QDir::toNativeSeparators(path), why);
 }
 
 QString notAFile()
 {
-    return QStringLiteral("It is a folder or a device, not a form file.");
+    return MainWindow::tr("It is a folder or a device, not a form file.");
 }
 
 QString tooShort(qint64 size)
 {
-    return QStringLiteral("It is not a form file: it holds %1 bytes, fewer than one record of %2 bytes.")
+    return MainWindow::tr("It is not a form file: it holds %1 bytes, fewer than one record of %2 bytes.")
         .arg(size)
         .arg(RecordLayout::kRecordLength);
 }
 
 QString tooLarge(qint64 records)
 {
-    return QStringLiteral("It is too large to open: its %1 records would need more memory than this program can "
+    return MainWindow::tr("It is too large to open: its %1 records would need more memory than this program can "
                           "use. It may not be a form file: other programs use the .fdb ending too.")
         .arg(records);
 }
 
 QString outOfMemory()
 {
-    return QStringLiteral("There was not enough memory to read it. It may not be a form file: other programs use "
+    return MainWindow::tr("There was not enough memory to read it. It may not be a form file: other programs use "
                           "the .fdb ending too.");
 }
 
 QString unrepresentableName()
 {
-    return QStringLiteral("Its name holds characters that are not valid in this system's encoding of file names, "
+    return MainWindow::tr("Its name holds characters that are not valid in this system's encoding of file names, "
                           "so this program cannot name the file to open it. Rename the file and try again.");
 }
 
 QString cannotOpen(const QString &reason)
 {
-    return withReason(QStringLiteral("It cannot be opened for reading."), reason);
+    return withReason(MainWindow::tr("It cannot be opened for reading."), reason);
 }
 
 QString cannotRead(const QString &reason)
 {
-    return withReason(QStringLiteral("Reading it failed part-way."), reason);
+    return withReason(MainWindow::tr("Reading it failed part-way."), reason);
 }
 
 QString wrongEnding()
 {
-    return QStringLiteral("Only form files, whose names end in .fdb, can be opened.");
+    return MainWindow::tr("Only form files, whose names end in .fdb, can be opened.");
 }
 
 QString missing()
 {
-    return QStringLiteral("No file of that name exists.");
+    return MainWindow::tr("No file of that name exists.");
 }
 
 // `records` counts the data rows opened, not the heading record.
 QString incomplete(const QString &path, qint64 records, qint64 bytesLeftOut)
 {
-    return QStringLiteral("The file\n%1\nends with an incomplete record. Its %2 whole records were opened; "
+    return MainWindow::tr("The file\n%1\nends with an incomplete record. Its %2 whole records were opened; "
                           "the last %3 bytes of the file were left out.")
         .arg(QDir::toNativeSeparators(path), QString::number(records), QString::number(bytesLeftOut));
 }
@@ -160,7 +161,7 @@ bool MainWindow::saveFirst()
 {
     if (!m_document.isModified())
         return true;
-    if (m_platform.question(kSaveFirstText, kSaveFirstTitle) != Answer::Yes)
+    if (m_platform.question(tr(kSaveFirstText), tr(kSaveFirstTitle)) != Answer::Yes)
         return true;
     // The user asked for the Table to be saved: a cancelled Save dialog, like a failed or cancelled write,
     // stops the command that asked, and the Table stays as it was, changed.
@@ -187,7 +188,7 @@ QString MainWindow::progressText(const QString &doing, qint64 done, qint64 total
     if (total <= 0)
         return doing + QStringLiteral("...");
     const QLocale locale;
-    return QStringLiteral("%1: %2 of %3 rows").arg(doing, locale.toString(done), locale.toString(total));
+    return tr("%1: %2 of %3 rows").arg(doing, locale.toString(done), locale.toString(total));
 }
 
 void MainWindow::runWithProgress(const QString &doing, FormFile::Progress &progress, const std::function<void()> &work)
@@ -220,7 +221,7 @@ bool MainWindow::writeTableFile(const QString &path)
         rememberFile(path);
         return true;
     case DocumentService::SaveResult::Status::Failed:
-        m_platform.message(FileMessage::saveFailed(path, result.write.error), FileMessage::kSaveFailedTitle,
+        m_platform.message(FileMessage::saveFailed(path, result.write.error), tr(FileMessage::kSaveFailedTitle),
                            MessageIcon::Warning);
         return false;
     case DocumentService::SaveResult::Status::Declined:
@@ -238,7 +239,7 @@ bool MainWindow::reportOpen(const QString &path, const FormFile::ReadResult &res
     case Status::Loaded:
         if (result.bytesLeftOut > 0)
             m_platform.message(FileMessage::incomplete(path, result.records - 1, result.bytesLeftOut),
-                               FileMessage::kIncompleteTitle, MessageIcon::Warning);
+                               tr(FileMessage::kIncompleteTitle), MessageIcon::Warning);
         return true;
     case Status::NotRegularFile:
         why = FileMessage::notAFile();
@@ -261,7 +262,7 @@ bool MainWindow::reportOpen(const QString &path, const FormFile::ReadResult &res
     case Status::Cancelled:
         return false; // the user stopped it and knows: the Table is as it was
     }
-    m_platform.message(FileMessage::openFailed(path, why), FileMessage::kOpenFailedTitle, MessageIcon::Warning);
+    m_platform.message(FileMessage::openFailed(path, why), tr(FileMessage::kOpenFailedTitle), MessageIcon::Warning);
     return false;
 }
 
@@ -307,7 +308,7 @@ void MainWindow::openTable()
         return;
     if (isUnrepresentableName(*chosen)) {
         m_platform.message(FileMessage::openFailed(*chosen, FileMessage::unrepresentableName()),
-                           FileMessage::kOpenFailedTitle, MessageIcon::Warning);
+                           tr(FileMessage::kOpenFailedTitle), MessageIcon::Warning);
         return;
     }
     if (!QFileInfo::exists(*chosen))
@@ -324,14 +325,15 @@ void MainWindow::openAtStartup(const QString &path)
     }
     const QString fullPath = QFileInfo(path).absoluteFilePath();
     if (!hasFormEnding(fullPath)) {
-        m_platform.message(FileMessage::openFailed(fullPath, FileMessage::wrongEnding()), FileMessage::kOpenFailedTitle,
-                           MessageIcon::Warning);
+        m_platform.message(FileMessage::openFailed(fullPath, FileMessage::wrongEnding()),
+                           tr(FileMessage::kOpenFailedTitle), MessageIcon::Warning);
         return;
     }
     if (!QFileInfo::exists(fullPath)) {
         const QString why =
             isUnrepresentableName(fullPath) ? FileMessage::unrepresentableName() : FileMessage::missing();
-        m_platform.message(FileMessage::openFailed(fullPath, why), FileMessage::kOpenFailedTitle, MessageIcon::Warning);
+        m_platform.message(FileMessage::openFailed(fullPath, why), tr(FileMessage::kOpenFailedTitle),
+                           MessageIcon::Warning);
         return;
     }
     openAcceptedFile(fullPath);
@@ -350,7 +352,7 @@ void MainWindow::saveTableAs()
     if (!chosen)
         return;
     // Refusing to replace the file keeps the Table's old name, so a later Save cannot replace it either.
-    if (QFileInfo::exists(*chosen) && m_platform.question(kOverwriteText, kOverwriteTitle) != Answer::Yes)
+    if (QFileInfo::exists(*chosen) && m_platform.question(tr(kOverwriteText), tr(kOverwriteTitle)) != Answer::Yes)
         return;
     // A failed write leaves the Table's name and title as they were, so the next Save does not aim at the
     // file that just failed.

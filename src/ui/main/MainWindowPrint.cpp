@@ -19,10 +19,11 @@
 
 namespace {
 
-const QString kNothingToPrintText = QStringLiteral("Select information from the Table to Print.");
-const QString kPrintingTitle = QStringLiteral(" Quillmarsh Infromation Technology Printing.");
-const QString kPrinterFailedText =
-    QStringLiteral("The printer reported an error. The printout may be incomplete or missing.");
+constexpr const char *kNothingToPrintText =
+    QT_TRANSLATE_NOOP("MainWindow", "Select information from the Table to Print.");
+constexpr const char *kPrintingTitle = QT_TRANSLATE_NOOP("MainWindow", " Quillmarsh Infromation Technology Printing.");
+constexpr const char *kPrinterFailedText =
+    QT_TRANSLATE_NOOP("MainWindow", "The printer reported an error. The printout may be incomplete or missing.");
 
 const QString kIndent = QStringLiteral("          "); // ten spaces before the heading
 const QString kGap = QStringLiteral("   ");           // three spaces between heading and value
@@ -30,12 +31,12 @@ constexpr int kPrintFontPoints = 12;
 constexpr int kRecordsPerPage = 3;
 // How often the listing of every row shows its progress and lets the window paint.
 constexpr int kRowsPerProgressStep = 200;
-const QString kPrintingProgress = QStringLiteral("Printing");
+constexpr const char *kPrintingProgress = QT_TRANSLATE_NOOP("MainWindow", "Printing");
 
 QString cancelledText(int printed, int total)
 {
     const QLocale locale;
-    return QStringLiteral("Printing was cancelled: %1 of %2 rows were printed.")
+    return MainWindow::tr("Printing was cancelled: %1 of %2 rows were printed.")
         .arg(locale.toString(printed), locale.toString(total));
 }
 
@@ -296,12 +297,12 @@ Listed listTable(quill::Platform &platform, const Table &table, const RowRange &
     const int total = rows.count();
     std::optional<quill::ProgressScope> shown;
     if (showProgress && (!rows.selection || total > 1))
-        shown.emplace(platform, MainWindow::progressText(kPrintingProgress, 0, total), total);
+        shown.emplace(platform, MainWindow::progressText(MainWindow::tr(kPrintingProgress), 0, total), total);
     Pages pages;
     int printed = 0;
     for (int i = 0; i < total; ++i) {
         if (shown && (i + 1) % kRowsPerProgressStep == 0) {
-            platform.setProgress(i, total, MainWindow::progressText(kPrintingProgress, i, total));
+            platform.setProgress(i, total, MainWindow::progressText(MainWindow::tr(kPrintingProgress), i, total));
             if (platform.progressCancelled()) {
                 listed.cancelled = true;
                 break;
@@ -430,7 +431,7 @@ std::optional<PrintDialog::Choice> choosePrintRows(quill::Platform &platform, co
                                                    const std::vector<int> &picked)
 {
     if (picked.size() <= 1 && (table.row() <= 0 || isBlank(table.text()))) {
-        platform.message(kNothingToPrintText, kPrintingTitle, quill::MessageIcon::None);
+        platform.message(MainWindow::tr(kNothingToPrintText), MainWindow::tr(kPrintingTitle), quill::MessageIcon::None);
         return std::nullopt;
     }
     // The choice between the selection and every row. Only OK goes on; Cancel and the
@@ -469,7 +470,8 @@ void MainWindow::printRows(int choice)
     // A failed printer step never stops the listing, but the user must not take a spoilt printout for a
     // good one.
     if (listed.failed)
-        m_platform.message(kPrinterFailedText, kPrintingTitle, quill::MessageIcon::Warning);
+        m_platform.message(MainWindow::tr(kPrinterFailedText), MainWindow::tr(kPrintingTitle),
+                           quill::MessageIcon::Warning);
 }
 
 void MainWindow::previewTable()

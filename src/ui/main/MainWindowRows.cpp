@@ -25,14 +25,14 @@ using quill::MessageIcon;
 
 namespace {
 
-const QString kDeleteTitle = QStringLiteral("Delete");
-const QString kPasteTitle = QStringLiteral("Paste");
+constexpr const char *kDeleteTitle = QT_TRANSLATE_NOOP("MainWindow", "Delete");
+constexpr const char *kPasteTitle = QT_TRANSLATE_NOOP("MainWindow", "Paste");
 // The answers to "Over Write?" while pasting, in this order.
 enum PasteAnswer { PasteYes, PasteNo, PasteYesToAll, PasteCancel };
 
 QString rowsNote(const QString &verb, size_t count)
 {
-    return count == 1 ? QStringLiteral("1 row %1").arg(verb) : QStringLiteral("%1 rows %2").arg(count).arg(verb);
+    return count == 1 ? MainWindow::tr("1 row %1").arg(verb) : MainWindow::tr("%1 rows %2").arg(count).arg(verb);
 }
 
 } // namespace
@@ -62,8 +62,8 @@ std::vector<int> MainWindow::pickedRows() const
 
 bool MainWindow::deletePickedRows(const std::vector<int> &rows)
 {
-    const QString question = QStringLiteral("Delete the %1 selected rows?").arg(rows.size());
-    if (m_platform.question(question, kDeleteTitle) == Answer::No)
+    const QString question = tr("Delete the %1 selected rows?").arg(rows.size());
+    if (m_platform.question(question, tr(kDeleteTitle)) == Answer::No)
         return false;
     m_document.deleteRows(rows);
     showCurrentRow();
@@ -80,7 +80,7 @@ void MainWindow::copyRows()
     for (int row : rows)
         values.push_back(table().rowAt(row));
     QGuiApplication::clipboard()->setMimeData(RowClipboard::toMimeData(values));
-    m_statusLine->showNote(rowsNote(QStringLiteral("copied"), rows.size()));
+    m_statusLine->showNote(rowsNote(tr("copied"), rows.size()));
 }
 
 void MainWindow::cutRows()
@@ -101,7 +101,7 @@ void MainWindow::pasteRows()
     const RowClipboard::Parsed parsed =
         RowClipboard::parse(QGuiApplication::clipboard()->text(), table().rowAt(Table::kHeadingRow));
     if (!parsed.problem.isEmpty()) {
-        m_platform.message(parsed.problem, kPasteTitle, MessageIcon::Information);
+        m_platform.message(parsed.problem, tr(kPasteTitle), MessageIcon::Information);
         return;
     }
     // Codes are matched as Add matches them: exactly, letter case included.
@@ -118,11 +118,11 @@ void MainWindow::pasteRows()
             continue;
         }
         if (!overwriteAll) {
-            const QString text = QStringLiteral("%1\n\n%2").arg(row[0], DetailsDialog::kOverwriteQuestion);
-            const int answer = m_platform.choose(
-                text, DetailsDialog::kOverwriteTitle,
-                {QStringLiteral("Yes"), QStringLiteral("No"), QStringLiteral("Yes to All"), QStringLiteral("Cancel")},
-                PasteYes);
+            const QString text =
+                QStringLiteral("%1\n\n%2").arg(row[0], DetailsDialog::tr(DetailsDialog::kOverwriteQuestion));
+            const int answer =
+                m_platform.choose(text, DetailsDialog::tr(DetailsDialog::kOverwriteTitle),
+                                  {tr("Yes"), tr("No"), tr("Yes to All"), quill::cancelCaption()}, PasteYes);
             if (answer == PasteCancel)
                 return;
             if (answer == PasteNo)
@@ -134,9 +134,9 @@ void MainWindow::pasteRows()
     const size_t count = overwrites.size() + additions.size();
     if (count == 0)
         return;
-    m_document.writeRows(std::move(overwrites), std::move(additions), QStringLiteral("Paste"));
+    m_document.writeRows(std::move(overwrites), std::move(additions), tr("Paste"));
     showCurrentRow();
-    m_statusLine->showNote(rowsNote(QStringLiteral("pasted"), count));
+    m_statusLine->showNote(rowsNote(tr("pasted"), count));
 }
 
 void MainWindow::showContextMenu(const QPoint &globalPos, int column)
@@ -152,7 +152,7 @@ void MainWindow::showContextMenu(const QPoint &globalPos, int column)
     } else {
         menu->setObjectName(QStringLiteral("headingMenu"));
         const auto add = [this, menu](const Def::MenuItem &item, const std::function<void()> &command) {
-            QAction *action = menu->addAction(QString::fromLatin1(item.caption));
+            QAction *action = menu->addAction(tr(item.caption));
             action->setObjectName(QString::fromLatin1(item.name));
             connect(action, &QAction::triggered, this, command);
         };

@@ -18,17 +18,18 @@ using quill::MessageIcon;
 
 namespace {
 
-const QString kDeleteTitle = QStringLiteral("Delete");
-const QString kDeleteRefused = QStringLiteral("A datial must be selected from the grid to delete.");
-const QString kDeleteQuestion = QStringLiteral("Delete the existing detail?");
+constexpr const char *kDeleteTitle = QT_TRANSLATE_NOOP("MainWindow", "Delete");
+constexpr const char *kDeleteRefused =
+    QT_TRANSLATE_NOOP("MainWindow", "A datial must be selected from the grid to delete.");
+constexpr const char *kDeleteQuestion = QT_TRANSLATE_NOOP("MainWindow", "Delete the existing detail?");
 
 // The row Add writes `code` to, asking whether to overwrite a row that holds it: that row, the trailing
 // blank row when no row holds it, or -1 when the user declined. The current cell ends on that row, column 0.
 int rowToWrite(DocumentService &service, quill::Platform &platform, const QString &code)
 {
     const DocumentService::RowTarget target = service.targetFor(code);
-    if (target.exists &&
-        platform.question(DetailsDialog::kOverwriteQuestion, DetailsDialog::kOverwriteTitle) == Answer::No)
+    if (target.exists && platform.question(DetailsDialog::tr(DetailsDialog::kOverwriteQuestion),
+                                           DetailsDialog::tr(DetailsDialog::kOverwriteTitle)) == Answer::No)
         return -1;
     return target.row;
 }
@@ -108,7 +109,8 @@ void MainWindow::editRow(const Table::Row &values)
     int target = -1;
     dialog.setCheck([this, &target](const Table::Row &typed) {
         if (Text::trimSpaces(typed[0]).isEmpty()) {
-            m_platform.message(DetailsDialog::kCodeRequired, DetailsDialog::kDetailsTitle, MessageIcon::Information);
+            m_platform.message(DetailsDialog::tr(DetailsDialog::kCodeRequired),
+                               DetailsDialog::tr(DetailsDialog::kDetailsTitle), MessageIcon::Information);
             return false;
         }
         target = rowToWrite(m_service, m_platform, typed[0]);
@@ -132,10 +134,10 @@ void MainWindow::deleteDetails()
     }
     const bool allowed = !m_platform.isBusy() && table.rows() > 2 && table.isDataRow(table.row());
     if (!allowed) {
-        m_platform.message(kDeleteRefused, kDeleteTitle, MessageIcon::Information);
+        m_platform.message(tr(kDeleteRefused), tr(kDeleteTitle), MessageIcon::Information);
         return;
     }
-    if (m_platform.question(kDeleteQuestion, kDeleteTitle) == Answer::No)
+    if (m_platform.question(tr(kDeleteQuestion), tr(kDeleteTitle)) == Answer::No)
         return;
     // The current row keeps its index, so the row that followed the removed one becomes current (the
     // trailing blank row when the last data row went).
@@ -179,7 +181,8 @@ void MainWindow::showSearch()
     table.setCol(0);
     table.setRow(Table::kHeadingRow);
     if (table.rows() > 2 && !Text::trimSpaces(key).isEmpty() && !findAndEdit(key))
-        m_platform.message(SearchDialog::kNotFound, SearchDialog::kNotFoundTitle, MessageIcon::Question);
+        m_platform.message(SearchDialog::tr(SearchDialog::kNotFound), SearchDialog::tr(SearchDialog::kNotFoundTitle),
+                           MessageIcon::Question);
     // The hourglass is reset here however the search ended.
     m_platform.setBusy(false);
 }

@@ -4,12 +4,18 @@
 #include "table/RecordLayout.h"
 #include "table/Text.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QMimeData>
 
 namespace RowClipboard {
 
 namespace {
+
+// The texts of this file, translated in the context "RowClipboard".
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(RowClipboard)
+};
 
 // A field on one line of the copy: tabs and line breaks would split it.
 QString flat(QString text)
@@ -92,7 +98,7 @@ bool sameAsHeadings(const QStringList &fields, const Table::Row &headings)
 
 QString lineProblem(int line, const QString &what)
 {
-    return QStringLiteral("Line %1 %2").arg(line).arg(what);
+    return Texts::tr("Line %1 %2").arg(line).arg(what);
 }
 
 } // namespace
@@ -146,7 +152,7 @@ Parsed parseUntilProblem(const QString &text, const Table::Row &headings)
         if (isBlank(fields) || (r == 0 && sameAsHeadings(fields, headings)))
             continue;
         if (!isBlank(fields.mid(Table::kColumns))) {
-            parsed.problem = lineProblem(line, QStringLiteral("has more than %1 fields.").arg(Table::kColumns));
+            parsed.problem = lineProblem(line, Texts::tr("has more than %1 fields.").arg(Table::kColumns));
             return parsed;
         }
         Table::Row row;
@@ -154,8 +160,8 @@ Parsed parseUntilProblem(const QString &text, const Table::Row &headings)
             row[size_t(c)] = Text::trimSpaces(fields[c]);
             const int width = c == 0 ? RecordLayout::kCodeWidth : RecordLayout::kDetailWidth;
             if (row[size_t(c)].size() > width) {
-                parsed.problem = lineProblem(line, QStringLiteral("has a %1 longer than %2 characters.")
-                                                       .arg(c == 0 ? QStringLiteral("code") : QStringLiteral("detail"))
+                parsed.problem = lineProblem(line, Texts::tr("has a %1 longer than %2 characters.")
+                                                       .arg(c == 0 ? Texts::tr("code") : Texts::tr("detail"))
                                                        .arg(width));
                 return parsed;
             }
@@ -164,7 +170,7 @@ Parsed parseUntilProblem(const QString &text, const Table::Row &headings)
                     refused += ch;
         }
         if (row[0].isEmpty()) {
-            parsed.problem = lineProblem(line, QStringLiteral("has no code."));
+            parsed.problem = lineProblem(line, Texts::tr("has no code."));
             return parsed;
         }
         const auto known = byCode.constFind(row[0]);
@@ -177,7 +183,7 @@ Parsed parseUntilProblem(const QString &text, const Table::Row &headings)
     }
     // The same words as a text box refusing a typed character.
     if (!refused.isEmpty())
-        parsed.problem = QStringLiteral("\u201C%1\u201D cannot be stored in a form file.").arg(refused);
+        parsed.problem = Texts::tr("\u201C%1\u201D cannot be stored in a form file.").arg(refused);
     return parsed;
 }
 

@@ -4,13 +4,11 @@
 #include <QLocale>
 #include <QUndoStack>
 
-const QString StatusBar::kUnsaved = QStringLiteral("Unsaved changes");
-
 StatusBar::StatusBar(QWidget *parent) : QStatusBar(parent)
 {
     setObjectName(QStringLiteral("statusBar"));
     setSizeGripEnabled(false); // the window's own border resizes it; the bar lies inside the client area
-    setAccessibleName(QStringLiteral("Status"));
+    setAccessibleName(tr("Status"));
     m_modified = new QLabel(this);
     m_modified->setObjectName(QStringLiteral("modifiedLabel"));
     m_modified->setTextFormat(Qt::PlainText);
@@ -29,10 +27,10 @@ StatusBar::StatusBar(QWidget *parent) : QStatusBar(parent)
 
 QString StatusBar::rowsText(int shown, int total, const QLocale &locale)
 {
-    const QString unit = total == 1 ? QStringLiteral("row") : QStringLiteral("rows");
+    const QString unit = total == 1 ? tr("row") : tr("rows");
     if (shown == total)
         return QStringLiteral("%1 %2").arg(locale.toString(total), unit);
-    return QStringLiteral("%1 of %2 %3").arg(locale.toString(shown), locale.toString(total), unit);
+    return tr("%1 of %2 %3").arg(locale.toString(shown), locale.toString(total), unit);
 }
 
 void StatusBar::setRowCounts(int shown, int total)
@@ -42,7 +40,7 @@ void StatusBar::setRowCounts(int shown, int total)
 
 void StatusBar::setModified(bool modified)
 {
-    m_modified->setText(modified ? kUnsaved : QString());
+    m_modified->setText(modified ? tr(kUnsaved) : QString());
 }
 
 void StatusBar::setShared(bool shared, bool connected, const QString &problem)
@@ -72,6 +70,6 @@ void StatusBar::followHistory(QUndoStack &history)
         if (index > before)
             showNote(history.text(index - 1));
         else
-            showNote(QStringLiteral("Undone: %1").arg(history.text(index)));
+            showNote(tr("Undone: %1").arg(history.text(index)));
     });
 }

@@ -14,7 +14,7 @@ class StatusBar : public QStatusBar
     Q_OBJECT
 
 public:
-    static const QString kUnsaved; // "Unsaved changes"
+    static constexpr const char *kUnsaved = QT_TR_NOOP("Unsaved changes");
     static constexpr int kNoteMs = 5000;
 
     explicit StatusBar(QWidget *parent = nullptr);

@@ -3,6 +3,7 @@
 #include "document/DocumentPrompts.h"
 #include "ui/Platform.h"
 
+#include <QCoreApplication>
 #include <QObject>
 
 #include <functional>
@@ -11,6 +12,8 @@
 // program's own words, and the progress window for long reads and writes.
 class WindowPrompts : public DocumentPrompts
 {
+    Q_DECLARE_TR_FUNCTIONS(WindowPrompts)
+
 public:
     using Runner = std::function<void(const QString &doing, FormFile::Progress &, const std::function<void()> &)>;
 
