@@ -2,6 +2,7 @@
 // and their conflicts, live changes between connections, a lost connection, and four clients at once.
 #include "shared/SharedTable.h"
 #include "support/PostgresServer.h"
+#include "support/TestMain.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -639,5 +640,5 @@ void TestSharedTable::fourClients()
         QCOMPARE(client.finalContents, contents(fresh));
 }
 
-QTEST_GUILESS_MAIN(TestSharedTable)
+QUILL_TEST_GUILESS_MAIN(TestSharedTable)
 #include "tst_sharedtable.moc"

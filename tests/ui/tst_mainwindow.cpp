@@ -1,4 +1,5 @@
 #include "support/ScriptedPlatform.h"
+#include "support/TestMain.h"
 #include "support/TestWindows.h"
 #include "ui/definitions/Bitmaps.h"
 #include "ui/definitions/Twips.h"
@@ -443,5 +444,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMainWindow)
+QUILL_TEST_MAIN(TestMainWindow)
 #include "tst_mainwindow.moc"
