@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QApplication>
 #include <QtTest>
 
 // One test program per test folder (tests/CMakeLists.txt): each tst_*.cpp registers its test class under
@@ -18,20 +19,20 @@ bool add(const char *file, Runner runner);
 } // namespace TestMain
 
 // A runner that does what QTEST_*MAIN's main() does, with `setup` making the application object.
-#define QUILL_TEST_RUNNER(TestObject, setup)                                                                 \
-    namespace {                                                                                              \
-    int quillRunTest(int argc, char **argv)                                                                  \
-    {                                                                                                        \
-        QT_PREPEND_NAMESPACE(QTest::Internal::callInitMain)<TestObject>();                                   \
-        setup TestObject tc;                                                                                 \
-        QTEST_SET_MAIN_SOURCE_PATH                                                                           \
-        return QTest::qExec(&tc, argc, argv);                                                                \
-    }                                                                                                        \
-    const bool quillTestAdded = TestMain::add(__FILE__, quillRunTest);                                       \
+#define QUILL_TEST_RUNNER(TestObject, setup)                                                                           \
+    namespace {                                                                                                        \
+    int quillRunTest(int argc, char **argv)                                                                            \
+    {                                                                                                                  \
+        QT_PREPEND_NAMESPACE(QTest::Internal::callInitMain)<TestObject>();                                             \
+        setup TestObject tc;                                                                                           \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
+        return QTest::qExec(&tc, argc, argv);                                                                          \
+    }                                                                                                                  \
+    const bool quillTestAdded = TestMain::add(__FILE__, quillRunTest);                                                 \
     }
 
-#define QUILL_TEST_APP_SETUP(Application)                                                                    \
-    Application app(argc, argv);                                                                             \
+#define QUILL_TEST_APP_SETUP(Application)                                                                              \
+    Application app(argc, argv);                                                                                       \
     app.setAttribute(Qt::AA_Use96Dpi, true);
 
 // As QTEST_MAIN (a QApplication), QTEST_GUILESS_MAIN (a QCoreApplication) and QTEST_APPLESS_MAIN (none).
@@ -40,7 +41,7 @@ bool add(const char *file, Runner runner);
 #define QUILL_TEST_APPLESS_MAIN(TestObject) QUILL_TEST_RUNNER(TestObject, )
 
 // A test with a main() of its own registers that function (renamed) instead.
-#define QUILL_TEST_FUNCTION(function)                                                                        \
-    namespace {                                                                                              \
-    const bool quillTestAdded = TestMain::add(__FILE__, function);                                           \
+#define QUILL_TEST_FUNCTION(function)                                                                                  \
+    namespace {                                                                                                        \
+    const bool quillTestAdded = TestMain::add(__FILE__, function);                                                     \
     }
