@@ -5,7 +5,7 @@
 #   build-asan/  Qt 6 under AddressSanitizer and UndefinedBehaviorSanitizer
 # Each configuration builds its test programs once and runs them in parallel; the real-window journey
 # (tests/e2e) and the install check run in every configuration. The benchmarks are built (not run) in
-# the first configuration only. A configuration's tests run in the background while the next one builds
+# the Qt 6 configuration only. A configuration's tests run in the background while the next one builds
 # (they mostly wait on processes and timers), each with a home folder of its own so that the tests of two
 # configurations never share a settings or data folder. Tests that passed on the very programs and
 # scripts built now are not run again (QUILL_RETEST=1 runs them all the same). The time of each part is
@@ -85,10 +85,12 @@ run_config() {
     fi
 }
 
-run_config "Qt 6" build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILL_QT_MAJOR=6
-run_config "Qt 5.15" build-qt5 -DCMAKE_BUILD_TYPE=Debug -DQUILL_QT_MAJOR=5 -DQUILL_BENCHMARKS=OFF
+# The sanitizers' tests take longest (the crash-safety test most of all), so that configuration is built
+# first and its tests run while the other two build.
 ASAN_OPTIONS=detect_leaks=0 run_config "Qt 6 with ASan/UBSan" build-asan -DCMAKE_BUILD_TYPE=Debug \
     -DQUILL_SANITIZE=ON -DQUILL_QT_MAJOR=6 -DQUILL_BENCHMARKS=OFF
+run_config "Qt 5.15" build-qt5 -DCMAKE_BUILD_TYPE=Debug -DQUILL_QT_MAJOR=5 -DQUILL_BENCHMARKS=OFF
+run_config "Qt 6" build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILL_QT_MAJOR=6
 builds_done=$SECONDS
 
 timings=()
