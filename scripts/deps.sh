@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(cmake g++ make qt6-base-dev qt6-base-dev-tools libgl-dev qtbase5-dev
           xvfb xauth xdotool openbox x11-utils poppler-utils imagemagick desktop-file-utils shared-mime-info
-          libxml2-utils fonts-dejavu-core python3 ccache qt6-l10n-tools qttools5-dev-tools
+          libxml2-utils fonts-dejavu-core python3 ccache ninja-build lld qt6-l10n-tools qttools5-dev-tools
           libqt6sql6-psql libqt5sql5-psql postgresql)
 missing=()
 for p in "${packages[@]}"; do

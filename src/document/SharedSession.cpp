@@ -11,14 +11,9 @@ namespace {
 
 const QString kHeadingsKey = QStringLiteral("\n"); // the heading row's key among the codes
 
-QString keyOf(const QString &code)
+QString codeKey(const QString &code)
 {
     return SharedTable::foldedCode(code);
-}
-
-QString text(const char *source)
-{
-    return QCoreApplication::translate("SharedSession", source);
 }
 
 } // namespace
@@ -60,7 +55,7 @@ bool SharedSession::create(const SharedLocation &location, QString *error)
         return false;
     if (m_shared.rowCount() > 0) {
         *error =
-            text("The shared table \"%1\" already holds rows. Choose the name of a new table.").arg(location.table());
+            tr("The shared table \"%1\" already holds rows. Choose the name of a new table.").arg(location.table());
         m_shared.close();
         return false;
     }
@@ -81,7 +76,7 @@ bool SharedSession::create(const SharedLocation &location, QString *error)
     const SharedResult result = m_shared.applyEdits(std::move(edits));
     if (!result.ok()) {
         *error = result.status == SharedResult::Status::Conflict
-                     ? text("Someone else wrote to the shared table \"%1\" meanwhile. Choose the name of a new table.")
+                     ? tr("Someone else wrote to the shared table \"%1\" meanwhile. Choose the name of a new table.")
                            .arg(location.table())
                      : result.message;
         m_shared.close();
@@ -245,7 +240,7 @@ SharedSession::Plan SharedSession::plan(const std::vector<DocumentChange> &steps
         case Kind::InsertRows: {
             int at = clampIndex(step.rows[0] - 1);
             for (const Table::Row &values : step.values) {
-                const QString key = keyOf(values[0]);
+                const QString key = codeKey(values[0]);
                 const int known = m_shared.indexOfCode(values[0]);
                 if (known >= 0) {
                     // Someone else added the code meanwhile.
@@ -276,7 +271,7 @@ SharedSession::Plan SharedSession::plan(const std::vector<DocumentChange> &steps
                 if (known < 0)
                     continue; // gone already: both want it gone
                 const Table::Row theirs = m_shared.row(known).cells;
-                if (theirs != values && !force.contains(keyOf(values[0])))
+                if (theirs != values && !force.contains(codeKey(values[0])))
                     conflictWith(plan, values[0], false, &theirs, nullptr);
                 else
                     put(SharedEdit::Kind::Remove, m_shared.id(known), m_shared.version(known), values);
@@ -288,7 +283,7 @@ SharedSession::Plan SharedSession::plan(const std::vector<DocumentChange> &steps
                 const Table::Row &before = step.before[i];
                 const Table::Row &values = step.values[i];
                 const int known = m_shared.indexOfCode(before[0]);
-                const bool forcedRow = force.contains(keyOf(before[0]));
+                const bool forcedRow = force.contains(codeKey(before[0]));
                 if (known < 0) {
                     // Deleted meanwhile: kept only when the user says so, as a new row.
                     if (forcedRow)
@@ -315,8 +310,8 @@ SharedSession::Plan SharedSession::plan(const std::vector<DocumentChange> &steps
         case Kind::ReorderRows: {
             if (step.rows.size() != ids.size()) {
                 // Rows came or went since the order was made (an undo of an old sort).
-                plan.problem = text("Someone else added or deleted rows since; the order was not changed. Sort "
-                                    "again.");
+                plan.problem = tr("Someone else added or deleted rows since; the order was not changed. Sort "
+                                  "again.");
                 break;
             }
             std::vector<qint64> reordered(ids.size());
@@ -355,15 +350,15 @@ SharedSession::Plan SharedSession::plan(const std::vector<DocumentChange> &steps
 bool SharedSession::commit(const std::vector<DocumentChange> &steps)
 {
     if (!m_shared.isConnected()) {
-        m_prompts.sharedCommandFailed(text("The connection to the server is lost, so the change was not made. "
-                                           "It is tried again by itself; make the change once it is back."));
+        m_prompts.sharedCommandFailed(tr("The connection to the server is lost, so the change was not made. "
+                                         "It is tried again by itself; make the change once it is back."));
         return false;
     }
     QStringList forced;
     QStringList dropped; // the rows whose change the user gave up for theirs
     const auto settled = [&](Plan &planned) {
         const auto isDropped = [&](const TableMerge::Conflict &c) {
-            return dropped.contains(c.headings ? kHeadingsKey : keyOf(c.code));
+            return dropped.contains(c.headings ? kHeadingsKey : codeKey(c.code));
         };
         planned.conflicts.erase(std::remove_if(planned.conflicts.begin(), planned.conflicts.end(), isDropped),
                                 planned.conflicts.end());
@@ -378,7 +373,7 @@ bool SharedSession::commit(const std::vector<DocumentChange> &steps)
                 return false;
             for (size_t i = 0; i < choices.size(); ++i) {
                 const TableMerge::Conflict &conflict = planned.conflicts[i];
-                const QString key = conflict.headings ? kHeadingsKey : keyOf(conflict.code);
+                const QString key = conflict.headings ? kHeadingsKey : codeKey(conflict.code);
                 (choices[i] == TableMerge::Choice::KeepMine ? forced : dropped) << key;
             }
             planned = plan(steps, forced);
@@ -405,6 +400,6 @@ bool SharedSession::commit(const std::vector<DocumentChange> &steps)
         // which shows the user what changed.
         refresh();
     }
-    m_prompts.sharedCommandFailed(text("Others kept changing the same rows; the change was not made."));
+    m_prompts.sharedCommandFailed(tr("Others kept changing the same rows; the change was not made."));
     return false;
 }

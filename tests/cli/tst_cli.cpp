@@ -1,5 +1,6 @@
 #include "document/FileLock.h"
 #include "support/TestFiles.h"
+#include "support/TestMain.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -238,5 +239,5 @@ void TstCli::pythonReadsExport()
     }
 }
 
-QTEST_GUILESS_MAIN(TstCli)
+QUILL_TEST_GUILESS_MAIN(TstCli)
 #include "tst_cli.moc"

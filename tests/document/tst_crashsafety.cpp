@@ -5,10 +5,11 @@
 // Each sequence has its own seed. QUILL_CRASH_SEQUENCES sets how many sequences run in all (spread over
 // the kinds of kill point, fewer on a long Table), QUILL_CRASH_SEED the first seed; a failure names its
 // seed, and
-//   QUILL_CRASH_SEED=<seed> QUILL_CRASH_SEQUENCES=1 tst_crashsafety killedAndRestored:<kind>
+//   QUILL_CRASH_SEED=<seed> QUILL_CRASH_SEQUENCES=1 tests_document tst_crashsafety killedAndRestored:<kind>
 // runs it again (a kill after random commands lands where the timing puts it, so only nearly the same).
 #include "support/TableRows.h"
 #include "support/TestFiles.h"
+#include "support/TestMain.h"
 
 #include <QDir>
 #include <QJsonDocument>
@@ -423,7 +424,7 @@ void TestCrashSafety::killedAndRestored()
     QVERIFY2(failures[Unknown].isEmpty(), qPrintable(report(failures[Unknown])));
 }
 
-int main(int argc, char *argv[])
+static int runCrashSafety(int argc, char *argv[])
 {
     // A long run (QUILL_CRASH_SEQUENCES) takes longer than the five minutes QtTest gives one test function.
     if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT"))
@@ -432,4 +433,5 @@ int main(int argc, char *argv[])
     TestCrashSafety test;
     return QTest::qExec(&test, argc, argv);
 }
+QUILL_TEST_FUNCTION(runCrashSafety)
 #include "tst_crashsafety.moc"

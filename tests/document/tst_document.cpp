@@ -1,4 +1,5 @@
 #include "document/Document.h"
+#include "support/TestMain.h"
 #include "support/TestTables.h"
 #include "ui/main/TableModel.h"
 
@@ -387,5 +388,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDocument)
+QUILL_TEST_GUILESS_MAIN(TestDocument)
 #include "tst_document.moc"

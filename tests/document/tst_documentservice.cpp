@@ -1,6 +1,7 @@
 #include "document/DocumentService.h"
 #include "support/DocumentScript.h"
 #include "support/ScriptedPrompts.h"
+#include "support/TestMain.h"
 #include "support/TestTables.h"
 
 #include <QDir>
@@ -245,5 +246,5 @@ private:
     QTemporaryDir m_dir;
 };
 
-QTEST_GUILESS_MAIN(TestDocumentService)
+QUILL_TEST_GUILESS_MAIN(TestDocumentService)
 #include "tst_documentservice.moc"

@@ -4,6 +4,7 @@
 #include "document/RecoveryJournal.h"
 #include "support/DocumentScript.h"
 #include "support/TestFiles.h"
+#include "support/TestMain.h"
 #include "support/TestTables.h"
 
 #include <QDir>
@@ -749,5 +750,5 @@ void TestRecovery::firstFormatJournalIsReplayed()
     QCOMPARE(cells(restored.table()), onDisk);
 }
 
-QTEST_GUILESS_MAIN(TestRecovery)
+QUILL_TEST_GUILESS_MAIN(TestRecovery)
 #include "tst_recovery.moc"

@@ -1,4 +1,5 @@
 #include "document/TableMerge.h"
+#include "support/TestMain.h"
 
 #include <QtTest>
 
@@ -108,5 +109,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestTableMerge)
+QUILL_TEST_GUILESS_MAIN(TestTableMerge)
 #include "tst_tablemerge.moc"

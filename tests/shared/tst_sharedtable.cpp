@@ -9,6 +9,7 @@
 #include "support/TableRows.h"
 #include "support/TestActions.h"
 #include "support/TestFiles.h"
+#include "support/TestMain.h"
 #include "table/TableFind.h"
 #include "ui/dialogs/ConflictDialog.h"
 #include "ui/dialogs/DetailsDialog.h"
@@ -992,5 +993,5 @@ void TestSharedTable::windows()
     QTRY_COMPARE_WITH_TIMEOUT(theirs.statusLine()->connectionLabel()->text(), QStringLiteral("Shared table"), 10000);
 }
 
-QTEST_MAIN(TestSharedTable)
+QUILL_TEST_MAIN(TestSharedTable)
 #include "tst_sharedtable.moc"

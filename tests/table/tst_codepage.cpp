@@ -1,3 +1,4 @@
+#include "support/TestMain.h"
 #include "table/CodePage.h"
 
 #include <QtTest>
@@ -104,5 +105,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCodePage)
+QUILL_TEST_GUILESS_MAIN(TestCodePage)
 #include "tst_codepage.moc"

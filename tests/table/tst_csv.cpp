@@ -1,4 +1,5 @@
 #include "support/TestFiles.h"
+#include "support/TestMain.h"
 #include "support/TestTables.h"
 #include "table/CsvDamage.h"
 #include "table/CsvImport.h"
@@ -440,5 +441,5 @@ void TstCsv::damage()
     QTEST(CsvDamage::classify(before, after), "kind");
 }
 
-QTEST_GUILESS_MAIN(TstCsv)
+QUILL_TEST_GUILESS_MAIN(TstCsv)
 #include "tst_csv.moc"

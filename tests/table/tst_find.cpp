@@ -1,3 +1,4 @@
+#include "support/TestMain.h"
 #include "table/CodePage.h"
 #include "table/Table.h"
 #include "table/TableFind.h"
@@ -151,5 +152,5 @@ void TestFind::findCode()
     QCOMPARE(TableFind::findCode(table, "AB", 1), -1);
 }
 
-QTEST_GUILESS_MAIN(TestFind)
+QUILL_TEST_GUILESS_MAIN(TestFind)
 #include "tst_find.moc"

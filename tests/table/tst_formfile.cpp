@@ -1,4 +1,5 @@
 #include "support/TestFiles.h"
+#include "support/TestMain.h"
 #include "table/CodePage.h"
 #include "table/DetailRecord.h"
 #include "table/FormFile.h"
@@ -1016,5 +1017,5 @@ void TestFormFile::runningOutOfMemoryLeavesTheTable()
 #endif
 }
 
-QTEST_GUILESS_MAIN(TestFormFile)
+QUILL_TEST_GUILESS_MAIN(TestFormFile)
 #include "tst_formfile.moc"

@@ -1,5 +1,6 @@
 // The store's fast path for form-file records: what appendRecord keeps of a field and what encodeRecord
 // writes back, where the padding is skipped many bytes at a time.
+#include "support/TestMain.h"
 #include "table/DetailRecord.h"
 #include "table/RowStore.h"
 
@@ -67,5 +68,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestRowStore)
+QUILL_TEST_GUILESS_MAIN(TestRowStore)
 #include "tst_rowstore.moc"

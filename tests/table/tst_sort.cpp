@@ -1,3 +1,4 @@
+#include "support/TestMain.h"
 #include "support/TestTables.h"
 #include "table/TableSort.h"
 
@@ -73,5 +74,5 @@ void TestSort::noDataRows()
     QVERIFY(TableSort::order(table, {{0, true}}).empty());
 }
 
-QTEST_GUILESS_MAIN(TestSort)
+QUILL_TEST_GUILESS_MAIN(TestSort)
 #include "tst_sort.moc"

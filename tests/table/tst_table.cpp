@@ -1,3 +1,4 @@
+#include "support/TestMain.h"
 #include "table/Table.h"
 #include "ui/main/TableModel.h"
 
@@ -373,5 +374,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestTable)
+QUILL_TEST_GUILESS_MAIN(TestTable)
 #include "tst_table.moc"

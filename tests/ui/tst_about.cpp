@@ -1,6 +1,7 @@
 // Help, About: the About box's contents, its keys, and that it opens modal and centred every time.
 #include "support/ScriptedPlatform.h"
 #include "support/TestActions.h"
+#include "support/TestMain.h"
 #include "support/TestWindows.h"
 #include "ui/QtPlatform.h"
 #include "ui/dialogs/AboutDialog.h"
@@ -178,5 +179,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAbout)
+QUILL_TEST_MAIN(TestAbout)
 #include "tst_about.moc"

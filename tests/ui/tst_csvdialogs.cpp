@@ -1,6 +1,7 @@
 // The CSV dialogs on screen: the export choices in and out, and the import plan shown before anything
 // changes (the numbers, both headings, every problem cell, OK refused while there are any), driven with
 // real keys; Esc and the title-bar close button cancel both.
+#include "support/TestMain.h"
 #include "support/TestTables.h"
 #include "support/TestWindows.h"
 #include "table/CsvReader.h"
@@ -284,5 +285,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCsvDialogs)
+QUILL_TEST_MAIN(TestCsvDialogs)
 #include "tst_csvdialogs.moc"

@@ -1,5 +1,6 @@
 // deleteDetails: when a row may be removed, the refusal and the question, and which row is current after.
 #include "support/ScriptedPlatform.h"
+#include "support/TestMain.h"
 #include "support/TestTables.h"
 #include "ui/main/MainWindow.h"
 
@@ -116,5 +117,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDelete)
+QUILL_TEST_MAIN(TestDelete)
 #include "tst_delete.moc"

@@ -1,6 +1,7 @@
 // New, Edit and the Details dialog's Add and Cancel, driven through the platform seam: the user's
 // answers are scripted and every message is checked.
 #include "support/ScriptedPlatform.h"
+#include "support/TestMain.h"
 #include "support/TestTables.h"
 #include "ui/dialogs/DetailsDialog.h"
 #include "ui/dialogs/TextBox.h"
@@ -362,5 +363,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDetails)
+QUILL_TEST_MAIN(TestDetails)
 #include "tst_details.moc"

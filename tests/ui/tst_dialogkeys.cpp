@@ -3,6 +3,7 @@
 // keyboard journey: Ctrl+N, type, Enter; Ctrl+C, type a code, Enter; Ctrl+D.
 #include "support/ScriptedPlatform.h"
 #include "support/TestActions.h"
+#include "support/TestMain.h"
 #include "support/TestTables.h"
 #include "support/TestWindows.h"
 #include "ui/dialogs/DetailsDialog.h"
@@ -497,5 +498,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDialogKeys)
+QUILL_TEST_MAIN(TestDialogKeys)
 #include "tst_dialogkeys.moc"

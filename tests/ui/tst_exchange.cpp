@@ -3,6 +3,7 @@
 #include "support/ScriptedPlatform.h"
 #include "support/TestActions.h"
 #include "support/TestFiles.h"
+#include "support/TestMain.h"
 #include "ui/dialogs/CsvExportDialog.h"
 #include "ui/dialogs/CsvImportDialog.h"
 #include "ui/main/MainWindow.h"
@@ -263,5 +264,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestExchange)
+QUILL_TEST_MAIN(TestExchange)
 #include "tst_exchange.moc"

@@ -4,6 +4,7 @@
 #include "support/ScriptedPlatform.h"
 #include "support/TestActions.h"
 #include "support/TestFiles.h"
+#include "support/TestMain.h"
 #include "ui/QtPlatform.h"
 #include "ui/main/MainWindow.h"
 
@@ -966,5 +967,5 @@ void TestFileCommands::commandLine()
     }
 }
 
-QTEST_MAIN(TestFileCommands)
+QUILL_TEST_MAIN(TestFileCommands)
 #include "tst_filecommands.moc"

@@ -1,6 +1,7 @@
 // The real desktop side of the File commands: the message boxes, the two file choosers and the busy
 // pointer as QtPlatform shows them. Each test queues its actions, finds the modal window the program
 // opened and answers it as a user would.
+#include "support/TestMain.h"
 #include "ui/QtPlatform.h"
 
 #include <QDir>
@@ -290,5 +291,5 @@ void TestFileDialogs::progressWindowComesLateAndEscCancels()
     QCOMPARE(other.text(), QString());
 }
 
-QTEST_MAIN(TestFileDialogs)
+QUILL_TEST_MAIN(TestFileDialogs)
 #include "tst_filedialogs.moc"

@@ -8,6 +8,7 @@
 #include "support/ScriptedPlatform.h"
 #include "support/TestActions.h"
 #include "support/TestFiles.h"
+#include "support/TestMain.h"
 #include "support/TestWindows.h"
 #include "ui/dialogs/ConflictDialog.h"
 #include "ui/main/MainWindow.h"
@@ -349,5 +350,5 @@ private:
     int m_count = 0;
 };
 
-QTEST_MAIN(TestFileSafety)
+QUILL_TEST_MAIN(TestFileSafety)
 #include "tst_filesafety.moc"

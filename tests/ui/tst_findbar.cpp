@@ -1,4 +1,5 @@
 // The find bar: what it asks for on each key and button, the notes it shows, and closing it.
+#include "support/TestMain.h"
 #include "support/TestTables.h"
 #include "ui/main/FindBar.h"
 
@@ -138,5 +139,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFindBar)
+QUILL_TEST_MAIN(TestFindBar)
 #include "tst_findbar.moc"

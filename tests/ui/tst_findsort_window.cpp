@@ -2,6 +2,7 @@
 #include "support/ScriptedPlatform.h"
 #include "support/TestActions.h"
 #include "support/TestFiles.h"
+#include "support/TestMain.h"
 #include "support/TestPdf.h"
 #include "support/TestTables.h"
 #include "support/TestWindows.h"
@@ -346,5 +347,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFindSortWindow)
+QUILL_TEST_MAIN(TestFindSortWindow)
 #include "tst_findsort_window.moc"

@@ -1,4 +1,5 @@
 // The grid's small helpers on their own: the rows picked, the rows' clipboard text, the status bar's count.
+#include "support/TestMain.h"
 #include "support/TestTables.h"
 #include "ui/main/RowClipboard.h"
 #include "ui/main/RowFilter.h"
@@ -183,5 +184,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestGridHelpers)
+QUILL_TEST_MAIN(TestGridHelpers)
 #include "tst_gridhelpers.moc"

@@ -3,6 +3,7 @@
 #include "support/ScriptedPlatform.h"
 #include "support/TestActions.h"
 #include "support/TestFiles.h"
+#include "support/TestMain.h"
 #include "support/TestTables.h"
 #include "support/TestWindows.h"
 #include "ui/definitions/Twips.h"
@@ -511,5 +512,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestGridRows)
+QUILL_TEST_MAIN(TestGridRows)
 #include "tst_gridrows.moc"

@@ -1,3 +1,4 @@
+#include "support/TestMain.h"
 #include "support/TestTables.h"
 #include "table/Table.h"
 #include "ui/main/GridView.h"
@@ -420,5 +421,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestGridView)
+QUILL_TEST_MAIN(TestGridView)
 #include "tst_gridview.moc"

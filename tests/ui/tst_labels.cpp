@@ -1,5 +1,6 @@
 // editLabels and the Labels dialog: the fifteen headings go into the boxes and come back exactly as typed.
 #include "support/ScriptedPlatform.h"
+#include "support/TestMain.h"
 #include "support/TestTables.h"
 #include "ui/dialogs/LabelsDialog.h"
 #include "ui/dialogs/TextBox.h"
@@ -144,5 +145,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestLabels)
+QUILL_TEST_MAIN(TestLabels)
 #include "tst_labels.moc"

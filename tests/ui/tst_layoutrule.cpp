@@ -1,3 +1,4 @@
+#include "support/TestMain.h"
 #include "ui/definitions/LayoutRule.h"
 
 #include <QtTest>
@@ -50,5 +51,5 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(TestLayoutRule)
+QUILL_TEST_APPLESS_MAIN(TestLayoutRule)
 #include "tst_layoutrule.moc"

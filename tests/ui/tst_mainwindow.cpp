@@ -1,4 +1,5 @@
 #include "support/ScriptedPlatform.h"
+#include "support/TestMain.h"
 #include "support/TestWindows.h"
 #include "ui/definitions/Bitmaps.h"
 #include "ui/definitions/Twips.h"
@@ -446,5 +447,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMainWindow)
+QUILL_TEST_MAIN(TestMainWindow)
 #include "tst_mainwindow.moc"

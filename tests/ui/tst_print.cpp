@@ -2,6 +2,7 @@
 // printer receives it, recorded line by line.
 #include "support/ScriptedPlatform.h"
 #include "support/TestActions.h"
+#include "support/TestMain.h"
 #include "support/TestTables.h"
 #include "ui/dialogs/PrintDialog.h"
 #include "ui/main/FindBar.h"
@@ -589,5 +590,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPrint)
+QUILL_TEST_MAIN(TestPrint)
 #include "tst_print.moc"

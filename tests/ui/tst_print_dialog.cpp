@@ -1,4 +1,5 @@
 // The Print dialog as the user meets it: what it holds when it opens, and the Enter and Esc keys.
+#include "support/TestMain.h"
 #include "support/TestWindows.h"
 #include "ui/dialogs/PrintDialog.h"
 
@@ -107,5 +108,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPrintDialog)
+QUILL_TEST_MAIN(TestPrintDialog)
 #include "tst_print_dialog.moc"

@@ -1,6 +1,7 @@
 // The real printing layer: File, Print into a PDF file through QPrinter and QPainter, read back.
 #include "support/ScriptedPlatform.h"
 #include "support/TestActions.h"
+#include "support/TestMain.h"
 #include "support/TestPdf.h"
 #include "support/TestTables.h"
 #include "ui/QtPrintJob.h"
@@ -313,5 +314,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPrintPdf)
+QUILL_TEST_MAIN(TestPrintPdf)
 #include "tst_print_pdf.moc"

@@ -1,6 +1,7 @@
 // File, Print on the real desktop: the Print dialog, then Qt's printer dialog with "Print to File (PDF)",
 // driven by keys as a user would, and the PDF it writes read back.
 #include "support/TestActions.h"
+#include "support/TestMain.h"
 #include "support/TestPdf.h"
 #include "support/TestTables.h"
 #include "support/TestWindows.h"
@@ -191,5 +192,5 @@ private:
     QTemporaryDir m_home;
 };
 
-QTEST_MAIN(TestPrintReal)
+QUILL_TEST_MAIN(TestPrintReal)
 #include "tst_print_real.moc"

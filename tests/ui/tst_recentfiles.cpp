@@ -1,3 +1,4 @@
+#include "support/TestMain.h"
 #include "ui/main/RecentFiles.h"
 
 #include <QDir>
@@ -75,5 +76,5 @@ void TestRecentFiles::survivesARestart()
     QCOMPARE(RecentFiles(settings).files(), QStringList({file(3), file(1)}));
 }
 
-QTEST_GUILESS_MAIN(TestRecentFiles)
+QUILL_TEST_GUILESS_MAIN(TestRecentFiles)
 #include "tst_recentfiles.moc"

@@ -1,5 +1,6 @@
 // The Search dialog: which row a key finds, what a miss shows, and where the current cell ends.
 #include "support/ScriptedPlatform.h"
+#include "support/TestMain.h"
 #include "support/TestTables.h"
 #include "ui/dialogs/DetailsDialog.h"
 #include "ui/dialogs/SearchDialog.h"
@@ -194,5 +195,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSearch)
+QUILL_TEST_MAIN(TestSearch)
 #include "tst_search.moc"

@@ -1,4 +1,5 @@
 // The Sort dialog: the keys it gives back for the headings and directions chosen, and cancelling it.
+#include "support/TestMain.h"
 #include "ui/dialogs/SortDialog.h"
 
 #include <QComboBox>
@@ -98,5 +99,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSortDialog)
+QUILL_TEST_MAIN(TestSortDialog)
 #include "tst_sortdialog.moc"

@@ -1,4 +1,5 @@
 #include "support/ScriptedPlatform.h"
+#include "support/TestMain.h"
 #include "support/TestWindows.h"
 #include "ui/definitions/Twips.h"
 #include "ui/main/MainWindow.h"
@@ -105,5 +106,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestStartup)
+QUILL_TEST_MAIN(TestStartup)
 #include "tst_startup.moc"

@@ -2,6 +2,7 @@
 // pressed look, and the busy-pointer guard of the picture buttons.
 #include "support/ScriptedPlatform.h"
 #include "support/TestActions.h"
+#include "support/TestMain.h"
 #include "support/TestTables.h"
 #include "support/TestWindows.h"
 #include "ui/dialogs/DetailsDialog.h"
@@ -336,5 +337,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTableCommands)
+QUILL_TEST_MAIN(TestTableCommands)
 #include "tst_tablecommands.moc"

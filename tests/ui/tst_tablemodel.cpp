@@ -1,3 +1,4 @@
+#include "support/TestMain.h"
 #include "support/TestTables.h"
 #include "table/Table.h"
 #include "ui/main/TableModel.h"
@@ -219,5 +220,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTableModel)
+QUILL_TEST_MAIN(TestTableModel)
 #include "tst_tablemodel.moc"

@@ -3,6 +3,7 @@
 #include "support/ScriptedPlatform.h"
 #include "support/TestActions.h"
 #include "support/TestFiles.h"
+#include "support/TestMain.h"
 #include "support/TestTables.h"
 #include "support/TestWindows.h"
 #include "ui/dialogs/DetailsDialog.h"
@@ -206,5 +207,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestUndo)
+QUILL_TEST_MAIN(TestUndo)
 #include "tst_undo.moc"

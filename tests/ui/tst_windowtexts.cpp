@@ -1,5 +1,6 @@
 // What every window shows, whatever font and colours the user chose: no text cut off, colours from the
 // palette, and a name for everything a screen reader can act on.
+#include "support/TestMain.h"
 #include "support/TestWindows.h"
 #include "ui/dialogs/AboutDialog.h"
 #include "ui/dialogs/DialogHelpers.h"
@@ -326,5 +327,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestWindowTexts)
+QUILL_TEST_MAIN(TestWindowTexts)
 #include "tst_windowtexts.moc"
