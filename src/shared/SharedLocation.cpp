@@ -42,14 +42,15 @@ bool SharedLocation::isValidTableName(const QString &name)
 bool SharedLocation::set(const QString &key, const QString &value, QString *error)
 {
     if (key == QLatin1String("password"))
-        return fail(error, QStringLiteral("A location holds no password: the server asks for it when it needs one."));
+        return fail(error,
+                    SharedLocation::tr("A location holds no password: the server asks for it when it needs one."));
     if (key == QLatin1String("host")) {
         m_host = value;
     } else if (key == QLatin1String("port")) {
         bool ok = false;
         const int port = value.toInt(&ok);
         if (!ok || port < 1 || port > 65535)
-            return fail(error, QStringLiteral("The port \"%1\" is not a number from 1 to 65535.").arg(value));
+            return fail(error, SharedLocation::tr("The port \"%1\" is not a number from 1 to 65535.").arg(value));
         m_port = port;
     } else if (key == QLatin1String("user")) {
         m_user = value;
@@ -57,20 +58,21 @@ bool SharedLocation::set(const QString &key, const QString &value, QString *erro
         m_database = value;
     } else if (key == QLatin1String("table")) {
         if (!isValidTableName(value))
-            return fail(error, QStringLiteral("The table name \"%1\" is not 1 to %2 letters, digits or underscores.")
-                                   .arg(value, QString::number(kMaxTableName)));
+            return fail(error,
+                        SharedLocation::tr("The table name \"%1\" is not 1 to %2 letters, digits or underscores.")
+                            .arg(value, QString::number(kMaxTableName)));
         m_table = value;
     } else if (key == QLatin1String("sslmode")) {
         static const QStringList modes = {QStringLiteral("disable"),   QStringLiteral("allow"),
                                           QStringLiteral("prefer"),    QStringLiteral("require"),
                                           QStringLiteral("verify-ca"), QStringLiteral("verify-full")};
         if (!modes.contains(value))
-            return fail(
-                error,
-                QStringLiteral("The sslmode \"%1\" is not one of %2.").arg(value, modes.join(QStringLiteral(", "))));
+            return fail(error, SharedLocation::tr("The sslmode \"%1\" is not one of %2.")
+                                   .arg(value, modes.join(QStringLiteral(", "))));
         m_sslMode = value;
     } else {
-        return fail(error, QStringLiteral("The location has a setting this program does not know: \"%1\".").arg(key));
+        return fail(error,
+                    SharedLocation::tr("The location has a setting this program does not know: \"%1\".").arg(key));
     }
     return true;
 }
@@ -89,7 +91,7 @@ SharedLocation SharedLocation::parse(const QString &text, QString *error)
     else if (trimmedText.startsWith(kShortScheme, Qt::CaseInsensitive))
         rest = trimmedText.mid(kShortScheme.size());
     else
-        return invalid(QStringLiteral("A shared table's location starts with postgresql://."));
+        return invalid(SharedLocation::tr("A shared table's location starts with postgresql://."));
 
     const int queryAt = rest.indexOf(QLatin1Char('?'));
     const QString query = queryAt < 0 ? QString() : rest.mid(queryAt + 1);
@@ -102,7 +104,8 @@ SharedLocation SharedLocation::parse(const QString &text, QString *error)
     if (at >= 0) {
         const QString userInfo = authority.left(at);
         if (userInfo.contains(QLatin1Char(':')))
-            return invalid(QStringLiteral("A location holds no password: the server asks for it when it needs one."));
+            return invalid(
+                SharedLocation::tr("A location holds no password: the server asks for it when it needs one."));
         location.m_user = decoded(userInfo);
         authority = authority.mid(at + 1);
     }
@@ -110,11 +113,11 @@ SharedLocation SharedLocation::parse(const QString &text, QString *error)
     if (authority.startsWith(QLatin1Char('['))) { // an IPv6 address
         const int close = authority.indexOf(QLatin1Char(']'));
         if (close < 0)
-            return invalid(QStringLiteral("The host address \"%1\" lacks its closing \"]\".").arg(authority));
+            return invalid(SharedLocation::tr("The host address \"%1\" lacks its closing \"]\".").arg(authority));
         location.m_host = authority.mid(1, close - 1);
         const QString after = authority.mid(close + 1);
         if (!after.isEmpty() && !after.startsWith(QLatin1Char(':')))
-            return invalid(QStringLiteral("The host \"%1\" is not understood.").arg(authority));
+            return invalid(SharedLocation::tr("The host \"%1\" is not understood.").arg(authority));
         portText = after.mid(1);
     } else {
         const int colon = authority.indexOf(QLatin1Char(':'));
@@ -133,9 +136,9 @@ SharedLocation SharedLocation::parse(const QString &text, QString *error)
             return SharedLocation();
     }
     if (location.m_database.isEmpty())
-        return invalid(QStringLiteral("The location names no database."));
+        return invalid(SharedLocation::tr("The location names no database."));
     if (location.m_table.isEmpty())
-        return invalid(QStringLiteral("The location names no table (?table=NAME)."));
+        return invalid(SharedLocation::tr("The location names no table (?table=NAME)."));
     return location;
 }
 

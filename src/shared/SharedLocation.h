@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 // Where a shared table lives: a PostgreSQL server, a database on it and the table's name, written as
@@ -9,6 +10,8 @@
 // file, PGPASSWORD, or the user when the server asks.
 class SharedLocation
 {
+    Q_DECLARE_TR_FUNCTIONS(SharedLocation)
+
 public:
     static constexpr int kMaxTableName = 40; // leaves room for the suffixes of the table's companions
 

@@ -93,15 +93,15 @@ Table::Row trimmedRow(const Table::Row &values)
 QString problemWith(const Table::Row &row, bool headings)
 {
     if (!headings && row[0].isEmpty())
-        return QStringLiteral("The code is blank.");
+        return SharedTable::tr("The code is blank.");
     for (int col = 0; col < Table::kColumns; ++col) {
         const QString &cell = row[size_t(col)];
         const int limit = col == 0 ? SharedTable::kCodeLength : SharedTable::kDetailLength;
         if (cell.size() > limit)
-            return QStringLiteral("Column %1 holds %2 characters; at most %3 fit.")
+            return SharedTable::tr("Column %1 holds %2 characters; at most %3 fit.")
                 .arg(QString::number(col + 1), QString::number(cell.size()), QString::number(limit));
         if (!CodePage::canStore(cell))
-            return QStringLiteral("Column %1 holds characters the code page cannot store: \"%2\".")
+            return SharedTable::tr("Column %1 holds characters the code page cannot store: \"%2\".")
                 .arg(QString::number(col + 1), cell);
     }
     return QString();
@@ -121,7 +121,7 @@ bool conflict(SharedResult &result, const QString &code, const SharedRow *stored
     found.expectedVersion = expectedVersion;
     result.conflicts.push_back(found);
     result.status = SharedResult::Status::Conflict;
-    result.message = QStringLiteral("Someone else changed the table meanwhile; nothing was written.");
+    result.message = SharedTable::tr("Someone else changed the table meanwhile; nothing was written.");
     return false;
 }
 
@@ -145,7 +145,7 @@ public:
             m_query.next())
             change = m_query.value(0).toLongLong();
         else if (m_error.isEmpty())
-            m_error = QStringLiteral("The table's heading row is missing.");
+            m_error = SharedTable::tr("The table's heading row is missing.");
     }
     ~Transaction() { rollback(); }
     Transaction(const Transaction &) = delete;
@@ -252,7 +252,7 @@ bool SharedTable::open(const SharedLocation &location, QString *error)
     close();
     QString reason;
     if (!location.isValid())
-        reason = QStringLiteral("The location is not complete.");
+        reason = SharedTable::tr("The location is not complete.");
     if (location != m_location)
         m_password.clear(); // one server's password is never offered to another
     m_location = location;
@@ -299,7 +299,7 @@ bool SharedTable::connectToServer(QString *error)
     QSqlDatabase db = QSqlDatabase::contains(m_connectionName) ? QSqlDatabase::database(m_connectionName, false)
                                                                : QSqlDatabase::addDatabase(kDriver, m_connectionName);
     if (!db.isValid()) {
-        *error = QStringLiteral("Qt SQL's PostgreSQL driver (QPSQL) is not installed.");
+        *error = SharedTable::tr("Qt SQL's PostgreSQL driver (QPSQL) is not installed.");
         return false;
     }
     db.setHostName(m_location.host());
@@ -334,7 +334,7 @@ bool SharedTable::connectToServer(QString *error)
     }
     const QString serverEncoding = encoding.value(0).toString();
     if (serverEncoding != QLatin1String("UTF8") && serverEncoding != QLatin1String("WIN1252")) {
-        *error = QStringLiteral("The database keeps its text as %1; a shared table needs UTF8 (or WIN1252).")
+        *error = SharedTable::tr("The database keeps its text as %1; a shared table needs UTF8 (or WIN1252).")
                      .arg(serverEncoding);
         db.close();
         return false;
@@ -391,8 +391,8 @@ bool SharedTable::prepareSchema(QString *error)
     if (query.next()) {
         const int version = query.value(0).toInt();
         if (version != kSchemaVersion)
-            return fail(QStringLiteral("The shared table \"%1\" has the layout of version %2; this program knows "
-                                       "version %3 only.")
+            return fail(SharedTable::tr("The shared table \"%1\" has the layout of version %2; this program knows "
+                                        "version %3 only.")
                             .arg(m_location.table(), QString::number(version), QString::number(kSchemaVersion)));
         query.finish();
         return db.commit() || fail(db.lastError().text());
@@ -401,8 +401,8 @@ bool SharedTable::prepareSchema(QString *error)
         if (!run(QStringLiteral("SELECT to_regclass(?) IS NOT NULL"), {name}) || !query.next())
             return fail(QString());
         if (query.value(0).toBool())
-            return fail(QStringLiteral("The database already holds a table %1 that is not a shared table of this "
-                                       "program.")
+            return fail(SharedTable::tr("The database already holds a table %1 that is not a shared table of this "
+                                        "program.")
                             .arg(name));
     }
     QStringList details;
@@ -665,12 +665,12 @@ SharedResult SharedTable::runCommand(const std::function<bool(Transaction &, Sha
 {
     SharedResult result;
     if (!m_open) {
-        result.message = QStringLiteral("The shared table is not open.");
+        result.message = SharedTable::tr("The shared table is not open.");
         return result;
     }
     if (!alive()) {
         result.status = SharedResult::Status::Disconnected;
-        result.message = QStringLiteral("The connection to the server is lost; it is being tried again.");
+        result.message = SharedTable::tr("The connection to the server is lost; it is being tried again.");
         return result;
     }
     QString failure;
@@ -690,8 +690,8 @@ SharedResult SharedTable::runCommand(const std::function<bool(Transaction &, Sha
             return result;
         failure = t.error();
         if (written)
-            failure = QStringLiteral("The connection broke while the change was being committed; the table as read "
-                                     "again shows whether it was taken. (%1)")
+            failure = SharedTable::tr("The connection broke while the change was being committed; the table as read "
+                                      "again shows whether it was taken. (%1)")
                           .arg(failure);
     }
     result.status = SharedResult::Status::Failed;
@@ -1013,7 +1013,7 @@ SharedResult SharedTable::applyEdits(std::vector<SharedEdit> edits)
             std::set<qint64> ids;
             for (const Placement &placement : edit.order)
                 if (!ids.insert(placement.id).second)
-                    return refusal(QStringLiteral("A row appears twice in the new order."));
+                    return refusal(SharedTable::tr("A row appears twice in the new order."));
             continue;
         }
         if (edit.kind == SharedEdit::Kind::Remove)
@@ -1025,7 +1025,7 @@ SharedResult SharedTable::applyEdits(std::vector<SharedEdit> edits)
         if (edit.kind == SharedEdit::Kind::Insert) {
             const QString key = foldedCode(edit.values[0]);
             if (inserted.contains(key))
-                return refusal(QStringLiteral("The code \"%1\" appears twice.").arg(edit.values[0]));
+                return refusal(SharedTable::tr("The code \"%1\" appears twice.").arg(edit.values[0]));
             inserted.insert(key);
         }
     }
@@ -1057,10 +1057,10 @@ SharedResult SharedTable::importRows(const std::vector<ImportRow> &rows)
         cleaned.push_back({trimmedRow(row.values), row.expectedVersion});
         const QString problem = problemWith(cleaned.back().values, false);
         if (!problem.isEmpty())
-            return refusal(QStringLiteral("Row %1: %2").arg(QString::number(cleaned.size()), problem));
+            return refusal(SharedTable::tr("Row %1: %2").arg(QString::number(cleaned.size()), problem));
         const QString key = foldedCode(cleaned.back().values[0]);
         if (keys.contains(key))
-            return refusal(QStringLiteral("The code \"%1\" appears twice.").arg(cleaned.back().values[0]));
+            return refusal(SharedTable::tr("The code \"%1\" appears twice.").arg(cleaned.back().values[0]));
         keys.insert(key);
     }
     return runCommand([&](Transaction &t, SharedResult &result) {
@@ -1086,7 +1086,7 @@ SharedResult SharedTable::importRows(const std::vector<ImportRow> &rows)
 bool SharedTable::alive()
 {
     if (m_connected && !QSqlDatabase::database(m_connectionName, false).isOpen()) // the driver closed it
-        lose(QStringLiteral("The server ended the connection."));
+        lose(SharedTable::tr("The server ended the connection."));
     return m_connected;
 }
 
