@@ -711,6 +711,17 @@ bool SharedTable::storedRow(Transaction &t, const QString &key, SharedRow *row)
     return true;
 }
 
+bool SharedTable::expectedRow(Transaction &t, const QString &key, const QString &code, int expectedVersion,
+                              const Table::Row *wanted, SharedResult &result, SharedRow *stored)
+{
+    const bool found = storedRow(t, key, stored);
+    if (!t.ok())
+        return false;
+    if (!found || stored->version != expectedVersion)
+        return conflict(result, code, found ? stored : nullptr, wanted, expectedVersion);
+    return true;
+}
+
 bool SharedTable::storedRowById(Transaction &t, qint64 id, SharedRow *row)
 {
     if (!t.exec(QStringLiteral("SELECT %1 FROM %2 WHERE id = ?").arg(rowColumns(), quoted(m_location.table())), {id}) ||
@@ -788,11 +799,8 @@ SharedResult SharedTable::overwriteRow(const QString &code, int expectedVersion,
     const QString key = foldedCode(trimmedSpaces(code));
     return runCommand([&](Transaction &t, SharedResult &result) {
         SharedRow stored;
-        const bool found = storedRow(t, key, &stored);
-        if (!t.ok())
+        if (!expectedRow(t, key, code, expectedVersion, &row, result, &stored))
             return false;
-        if (!found || stored.version != expectedVersion)
-            return conflict(result, code, found ? &stored : nullptr, &row, expectedVersion);
         SharedRow other;
         if (foldedCode(row[0]) != key && storedRow(t, foldedCode(row[0]), &other))
             return conflict(result, row[0], &other, &row, expectedVersion);
@@ -805,12 +813,7 @@ SharedResult SharedTable::deleteRow(const QString &code, int expectedVersion)
     const QString key = foldedCode(trimmedSpaces(code));
     return runCommand([&](Transaction &t, SharedResult &result) {
         SharedRow stored;
-        const bool found = storedRow(t, key, &stored);
-        if (!t.ok())
-            return false;
-        if (!found || stored.version != expectedVersion)
-            return conflict(result, code, found ? &stored : nullptr, nullptr, expectedVersion);
-        return removeStored(t, stored.id);
+        return expectedRow(t, key, code, expectedVersion, nullptr, result, &stored) && removeStored(t, stored.id);
     });
 }
 

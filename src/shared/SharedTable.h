@@ -185,6 +185,10 @@ private:
     bool storedRow(Transaction &t, const QString &key, SharedRow *row);
     bool writeRow(Transaction &t, const SharedRow *existing, const Table::Row &values, qint64 before = 0);
     bool storedRowById(Transaction &t, qint64 id, SharedRow *row);
+    // The row whose code folds to `key` at the version the user's change was made on; false, with the
+    // conflict noted in `result` (the row as stored and `wanted`), when it is gone or another version.
+    bool expectedRow(Transaction &t, const QString &key, const QString &code, int expectedVersion,
+                     const Table::Row *wanted, SharedResult &result, SharedRow *stored);
     bool removeStored(Transaction &t, qint64 id);
     bool applyEdit(Transaction &t, const SharedEdit &edit, SharedResult &result);
     bool placeRows(Transaction &t, const std::vector<Placement> &order, SharedResult &result);
