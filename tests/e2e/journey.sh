@@ -37,6 +37,28 @@ chmod 700 "$work/runtime"
 form="$work/forms/journey.fdb"
 
 xvfb_pid="" wm_pid="" app_pid="" failed=1 step=0
+pgdir="" pg_stop=()
+
+# A private PostgreSQL server for the shared-table steps: a new cluster in a temporary folder, reached
+# through its Unix socket only. Run as root (as CI runs), it runs as the "postgres" user, since the server
+# refuses root. False when no server can start here.
+start_postgres() {
+    local initdb bin
+    initdb="$(ls /usr/lib/postgresql/*/bin/initdb 2>/dev/null | sort -V | tail -n 1)"
+    [ -n "$initdb" ] || return 1
+    bin="$(dirname "$initdb")"
+    pgdir="$(mktemp -d "${TMPDIR:-/tmp}/quill-journey-pg.XXXXXX")"
+    chmod 755 "$pgdir"
+    local as=()
+    if [ "$(id -u)" -eq 0 ]; then
+        chown postgres "$pgdir"
+        as=(runuser -u postgres --)
+    fi
+    "${as[@]}" "$bin/initdb" -D "$pgdir/data" -U quill --auth=trust >"$out/postgres-init.log" 2>&1 || return 1
+    "${as[@]}" "$bin/pg_ctl" -D "$pgdir/data" -o "-k $pgdir -c listen_addresses=''" -l "$pgdir/log" -w start \
+        >/dev/null 2>&1 || return 1
+    pg_stop=("${as[@]}" "$bin/pg_ctl" -D "$pgdir/data" -m immediate stop)
+}
 
 cleanup() {
     for pid in "$app_pid" "$wm_pid" "$xvfb_pid"; do
@@ -45,6 +67,8 @@ cleanup() {
     for pid in "$app_pid" "$wm_pid" "$xvfb_pid"; do
         [ -n "$pid" ] && wait "$pid" 2>/dev/null
     done
+    [ ${#pg_stop[@]} -gt 0 ] && "${pg_stop[@]}" >/dev/null 2>&1
+    [ -n "$pgdir" ] && rm -rf "$pgdir"
     rm -rf "$work"
     if [ "$failed" -eq 0 ] && [ "${QUILL_E2E_KEEP:-0}" != 1 ]; then
         rm -rf "$out"
@@ -321,6 +345,49 @@ app_pid=""
 [ "$status" -eq 0 ] || fail "the program ended with status $status"
 check_form_file "file saved on closing" "Code|Name|Address" "BRAMBLE|Alice Bramble|12 Mill Lane" \
     "SECOND|Bob Second"
+
+log "11. the saved file becomes a shared table (File, Save As Shared Table...), and a row goes to the server"
+if ! start_postgres; then
+    [ -n "${CI:-}" ] && fail "no PostgreSQL server could start for the shared-table steps"
+    log "   passed over: no PostgreSQL server can start here"
+else
+    location="postgresql://quill@/postgres?table=journey&host=$pgdir"
+    "$program" "$form" >>"$out/program.log" 2>&1 &
+    app_pid=$!
+    wait_active "main titled with the file" "^$(regex_quote "$main_title - $form")\$"
+    menu f t
+    wait_active "Save As Shared Table" '^Save As Shared Table$'
+    type_text "$pgdir"
+    keys Tab Tab
+    type_text "postgres"
+    keys Tab
+    type_text "quill"
+    keys Tab
+    type_text "journey"
+    shot shared-dialog
+    keys Return
+    wait_active "main titled with the location" "^$(regex_quote "$main_title - $location")\$"
+    shot shared
+    keys ctrl+n
+    wait_active "Details" "^$(regex_quote "$main_title")\$"
+    type_text "SHARED"
+    keys Tab
+    type_text "Cy Shared"
+    keys Return
+    wait_gone "Details" "^$(regex_quote "$main_title")\$"
+    shot shared-row
+    # Nothing to save: the server has every change, so closing asks nothing.
+    keys alt+F4
+    wait_until "the program to end" app_ended
+    wait "$app_pid"
+    app_pid=""
+    "$program" --export-csv "$location" "$work/shared.csv" >>"$out/program.log" 2>&1 ||
+        fail "the shared table could not be exported"
+    for row in "BRAMBLE,Alice Bramble,12 Mill Lane" "SECOND,Bob Second" "SHARED,Cy Shared"; do
+        grep -qF "$row" "$work/shared.csv" || fail "the shared table lacks \"$row\": $(tr '\n' ' ' <"$work/shared.csv")"
+    done
+    log "   the server holds the file's two rows and the one added in the window"
+fi
 
 failed=0
 log "PASS: the whole journey"

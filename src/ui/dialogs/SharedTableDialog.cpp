@@ -26,6 +26,8 @@ SharedTableDialog::SharedTableDialog(Purpose purpose, QWidget *parent) : QDialog
         return box;
     };
     m_host = edit(QStringLiteral("hostEdit"), tr("this computer"));
+    // Room for a socket folder's path or a host name as long as a usual one.
+    m_host->setMinimumWidth(m_host->fontMetrics().averageCharWidth() * 36);
     m_port = edit(QStringLiteral("portEdit"), QStringLiteral("5432"));
     m_port->setValidator(new QIntValidator(1, 65535, m_port));
     m_database = edit(QStringLiteral("databaseEdit"), QString());
