@@ -1007,6 +1007,72 @@ bool SharedTable::appendRows(Transaction &t, const std::vector<SharedEdit> &edit
                   bound);
 }
 
+bool SharedTable::updateRows(Transaction &t, const std::vector<SharedEdit> &edits, size_t first, size_t end,
+                             SharedResult &result)
+{
+    QStringList ids;
+    QSet<qint64> seen;
+    for (size_t i = first; i < end; ++i) {
+        ids << QString::number(edits[i].id);
+        seen.insert(edits[i].id);
+    }
+    const QVariant idArray(QLatin1Char('{') + ids.join(QLatin1Char(',')) + QLatin1Char('}'));
+    const QString table = quoted(m_location.table());
+    if (!t.exec(QStringLiteral("SELECT %1 FROM %2 WHERE id = ANY(CAST(? AS bigint[]))").arg(rowColumns(), table),
+                {idArray}))
+        return false;
+    QHash<qint64, SharedRow> stored;
+    while (t.query().next()) {
+        const SharedRow row = readRow(t.query());
+        stored.insert(row.id, row);
+    }
+    // A row named twice, or a code that changes (it must not take another row's), goes one at a time.
+    bool oneByOne = seen.size() != ids.size();
+    for (size_t i = first; i < end; ++i) {
+        const SharedEdit &edit = edits[i];
+        const auto found = stored.constFind(edit.id);
+        if (found == stored.constEnd() || found->version != edit.expectedVersion) {
+            const int index = indexOfId(edit.id);
+            const bool there = found != stored.constEnd();
+            conflict(result,
+                     there        ? found->cells[0]
+                     : index >= 0 ? code(index)
+                                  : edit.values[0],
+                     there ? &*found : nullptr, &edit.values, edit.expectedVersion);
+        } else if (foldedCode(edit.values[0]) != foldedCode(found->cells[0])) {
+            oneByOne = true;
+        }
+    }
+    if (!result.conflicts.empty())
+        return false;
+    if (oneByOne) {
+        for (size_t i = first; i < end; ++i)
+            if (!applyEdit(t, edits[i], result))
+                return false;
+        return true;
+    }
+    QVariantList bound = {t.change, idArray};
+    QStringList keys, columns, arrays, assigned;
+    for (size_t i = first; i < end; ++i)
+        keys << foldedCode(edits[i].values[0]);
+    bound << textArray(keys);
+    for (int col = 0; col < Table::kColumns; ++col) {
+        QStringList cells;
+        for (size_t i = first; i < end; ++i)
+            cells << edits[i].values[size_t(col)];
+        bound << textArray(cells);
+        columns << (col == 0 ? QStringLiteral("code") : QStringLiteral("d%1").arg(col));
+        arrays << QStringLiteral("CAST(? AS text[])");
+        assigned << QStringLiteral("v.") + columns.back();
+    }
+    return t.exec(QStringLiteral("UPDATE %1 AS r SET (code_key, %2) = (v.code_key, %4), version = r.version + 1, "
+                                 "changed = ? FROM unnest(CAST(? AS bigint[]), CAST(? AS text[]), %3) "
+                                 "AS v(id, code_key, %2) WHERE r.id = v.id")
+                      .arg(table, columns.join(QStringLiteral(", ")), arrays.join(QStringLiteral(", ")),
+                           assigned.join(QStringLiteral(", "))),
+                  bound);
+}
+
 SharedResult SharedTable::applyEdits(std::vector<SharedEdit> edits)
 {
     std::vector<SharedEdit> &cleaned = edits;
@@ -1037,11 +1103,21 @@ SharedResult SharedTable::applyEdits(std::vector<SharedEdit> edits)
         // New rows that go after the last one are sent together, a few statements for any number of rows.
         bool written = true;
         for (size_t i = 0; i < cleaned.size();) {
+            // A run of edits of one kind that can go together: new rows after the last, or changed rows.
+            const auto together = [&](const SharedEdit &edit) {
+                return edit.kind == cleaned[i].kind && ((edit.kind == SharedEdit::Kind::Insert && edit.id == 0) ||
+                                                        edit.kind == SharedEdit::Kind::Update);
+            };
             size_t end = i;
-            while (end < cleaned.size() && end - i < size_t(kPageRows) &&
-                   cleaned[end].kind == SharedEdit::Kind::Insert && cleaned[end].id == 0)
+            while (end < cleaned.size() && end - i < size_t(kPageRows) && together(cleaned[end]))
                 ++end;
-            const bool done = end - i > 1 ? appendRows(t, cleaned, i, end, result) : applyEdit(t, cleaned[i], result);
+            bool done = false;
+            if (end - i <= 1)
+                done = applyEdit(t, cleaned[i], result);
+            else if (cleaned[i].kind == SharedEdit::Kind::Insert)
+                done = appendRows(t, cleaned, i, end, result);
+            else
+                done = updateRows(t, cleaned, i, end, result);
             if (!done && (!t.ok() || result.conflicts.empty()))
                 return false;
             written = written && result.conflicts.empty();

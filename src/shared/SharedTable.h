@@ -195,6 +195,9 @@ private:
     // New rows edits[first..end) after the last row, in a few statements.
     bool appendRows(Transaction &t, const std::vector<SharedEdit> &edits, size_t first, size_t end,
                     SharedResult &result);
+    // Changed rows edits[first..end), each checked at its version, in a few statements.
+    bool updateRows(Transaction &t, const std::vector<SharedEdit> &edits, size_t first, size_t end,
+                    SharedResult &result);
     void applyRemovals(const std::vector<qint64> &removed, SharedChanges &changes);
     // Takes one row as the server holds it; true when the order of the rows may have changed.
     bool applyRow(const SharedRow &row, SharedChanges &changes);

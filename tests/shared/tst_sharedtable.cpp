@@ -736,7 +736,9 @@ void TestSharedTable::documentsFollowEachOther()
         {"undo", [&] { doc.undoStack().undo(); }},
         {"paste",
          [&] {
-             QVERIFY(doc.writeRows({{rowOf(mine, "P3"), makeRow("P3", "pasted")}}, {makeRow("P5", "new")}, "Paste"));
+             QVERIFY(doc.writeRows(
+                 {{rowOf(mine, "P3"), makeRow("P3", "pasted")}, {rowOf(mine, "P4"), makeRow("P4", "too")}},
+                 {makeRow("P5", "new")}, "Paste"));
          }},
         {"undo sort and paste", [&] { doc.undoStack().undo(), doc.undoStack().undo(), doc.undoStack().undo(); }},
     };
@@ -779,7 +781,7 @@ void TestSharedTable::documentConflicts_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<bool>("takeTheirs");
-    for (const char *command : {"overwrite", "delete", "undo", "headings", "details shown"}) {
+    for (const char *command : {"overwrite", "delete", "undo", "headings", "details shown", "import"}) {
         QTest::addRow("%s, keep mine", command) << command << false;
         QTest::addRow("%s, take theirs", command) << command << true;
     }
@@ -810,6 +812,9 @@ void TestSharedTable::documentConflicts()
     bool done = false;
     if (command == "overwrite")
         done = mine.writeRow(rowOf(mine, "P1"), wanted);
+    else if (command == "import") // P2 goes through; P1 is settled
+        done =
+            doc.writeRows({{rowOf(mine, "P1"), wanted}, {rowOf(mine, "P2"), makeRow("P2", "mine too")}}, {}, "Import");
     else if (command == "delete")
         done = doc.deleteRow(rowOf(mine, "P1"));
     else if (command == "headings")
@@ -834,7 +839,7 @@ void TestSharedTable::documentConflicts()
         // Nothing of this window's change reached the server, and the history did not take it.
         QCOMPARE(command == "headings" ? server.headings()[1] : server.row(stored - 1).cells[1],
                  command == "headings" ? QStringLiteral("Theirs") : QStringLiteral("theirs"));
-        QCOMPARE(doc.undoStack().count(), command == "undo" ? steps - 1 : steps);
+        QCOMPARE(doc.undoStack().count(), command == "undo" ? steps - 1 : command == "import" ? steps + 1 : steps);
     } else if (command == "delete" || command == "undo") {
         QCOMPARE(server.indexOfCode(code), -1);
     } else {
