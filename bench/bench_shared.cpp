@@ -140,6 +140,21 @@ int main(int argc, char **argv)
         }
         std::printf("a window's Over Write, sent and shown (median of %d, goal under 20 ms): %.2f ms\n", kRuns,
                     median(commands));
+        // Import CSV overwriting many rows: one command, the rows checked and written in a few statements.
+        {
+            std::vector<Document::RowWrite> overwrites;
+            const Table &shown = service.document().table();
+            for (int row = 1; row <= std::min(10000, shown.dataRowCount()); ++row) {
+                Table::Row changed = benchRow(row, QStringLiteral("imported"));
+                changed[0] = shown.cell(row, 0);
+                overwrites.emplace_back(row, changed);
+            }
+            const size_t count = overwrites.size();
+            clock.restart();
+            const bool imported = service.document().writeRows(std::move(overwrites), {}, QStringLiteral("Import CSV"));
+            std::printf("a window's Import CSV overwriting %zu rows: %.0f ms (%s)\n", count,
+                        double(clock.nsecsElapsed()) / 1e6, imported ? "done" : "refused");
+        }
         // The whole Table copied into a new shared table (Save As Shared Table).
         clock.restart();
         const QString copy = QString(text).replace(QStringLiteral("table=bench"), QStringLiteral("table=bench_copy"));
