@@ -1,6 +1,5 @@
 #include "document/SharedSession.h"
 
-#include <QCoreApplication>
 #include <QHash>
 #include <QSet>
 

@@ -579,11 +579,9 @@ bool SharedTable::applyRow(const SharedRow &row, SharedChanges &changes)
         moved = true;
     }
     if (m_versions[size_t(index)] != row.version) {
-        const auto old = m_codeIndex.constFind(foldedCode(code(index)));
-        if (old != m_codeIndex.constEnd() && old.value() == index)
-            m_codeIndex.erase(old);
+        m_codeIndex.remove(qHash(foldedCode(code(index))), index);
         m_cells.setRow(size_t(index), row.cells);
-        m_codeIndex.insert(foldedCode(row.cells[0]), index);
+        m_codeIndex.insert(qHash(foldedCode(row.cells[0])), index);
         m_versions[size_t(index)] = row.version;
         changes.changed.push_back(row.id);
     }
@@ -617,7 +615,7 @@ void SharedTable::rebuildIndex()
     m_codeIndex.reserve(int(m_ids.size()));
     for (size_t i = 0; i < m_ids.size(); ++i) {
         m_index.insert(m_ids[i], int(i));
-        m_codeIndex.insert(foldedCode(code(int(i))), int(i));
+        m_codeIndex.insert(qHash(foldedCode(code(int(i)))), int(i));
     }
 }
 
@@ -633,7 +631,12 @@ SharedRow SharedTable::row(int index) const
 
 int SharedTable::indexOfCode(const QString &code) const
 {
-    return m_codeIndex.value(foldedCode(trimmedSpaces(code)), -1);
+    const QString key = foldedCode(trimmedSpaces(code));
+    for (auto found = m_codeIndex.constFind(qHash(key)); found != m_codeIndex.constEnd() && found.key() == qHash(key);
+         ++found)
+        if (foldedCode(this->code(found.value())) == key)
+            return found.value();
+    return -1;
 }
 
 bool SharedTable::fetchChanges(SharedChanges *changes)

@@ -230,6 +230,7 @@ private:
     std::vector<int> m_versions;
     std::vector<qint64> m_positions;
     QHash<qint64, int> m_index;
-    QHash<QString, int> m_codeIndex; // folded code to index
+    // The rows by the hash of their folded code (a hash, not the text, to keep it small at 100,000 rows).
+    QMultiHash<size_t, int> m_codeIndex;
     qint64 m_knownChange = -1;
 };
