@@ -967,6 +967,32 @@ QVariant textArray(const QStringList &values)
     return QVariant(literal + QLatin1Char('}'));
 }
 
+// The rows edits[first..end) bound as arrays, one per column: the folded codes first, then the code and the
+// fifteen details. `columns` names the cells' columns, `arrays` holds their placeholders, `picked` reads them
+// from the unnested rows (v.code, v.d1, ...).
+struct RowArrays {
+    QString columns, arrays, picked;
+};
+
+RowArrays bindRows(const std::vector<SharedEdit> &edits, size_t first, size_t end, QVariantList &bound)
+{
+    QStringList keys, columns, arrays, picked;
+    for (size_t i = first; i < end; ++i)
+        keys << SharedTable::foldedCode(edits[i].values[0]);
+    bound << textArray(keys);
+    for (int col = 0; col < Table::kColumns; ++col) {
+        QStringList cells;
+        for (size_t i = first; i < end; ++i)
+            cells << edits[i].values[size_t(col)];
+        bound << textArray(cells);
+        columns << (col == 0 ? QStringLiteral("code") : QStringLiteral("d%1").arg(col));
+        arrays << QStringLiteral("CAST(? AS text[])");
+        picked << QStringLiteral("v.") + columns.back();
+    }
+    const QString comma = QStringLiteral(", ");
+    return {columns.join(comma), arrays.join(comma), picked.join(comma)};
+}
+
 } // namespace
 
 bool SharedTable::appendRows(Transaction &t, const std::vector<SharedEdit> &edits, size_t first, size_t end,
@@ -991,22 +1017,12 @@ bool SharedTable::appendRows(Transaction &t, const std::vector<SharedEdit> &edit
     }
     if (!result.conflicts.empty())
         return false;
-    QVariantList bound = {t.change, textArray(keys)};
-    QStringList columns, arrays, picked;
-    for (int col = 0; col < Table::kColumns; ++col) {
-        QStringList cells;
-        for (size_t i = first; i < end; ++i)
-            cells << edits[i].values[size_t(col)];
-        bound << textArray(cells);
-        columns << (col == 0 ? QStringLiteral("code") : QStringLiteral("d%1").arg(col));
-        arrays << QStringLiteral("CAST(? AS text[])");
-        picked << QStringLiteral("v.") + columns.back();
-    }
+    QVariantList bound = {t.change};
+    const RowArrays rows = bindRows(edits, first, end, bound);
     return t.exec(QStringLiteral("INSERT INTO %1 (changed, version, position, code_key, %2) "
                                  "SELECT ?, 1, (SELECT COALESCE(MAX(position), 0) FROM %1) + v.n, v.code_key, %4 "
                                  "FROM unnest(CAST(? AS text[]), %3) WITH ORDINALITY AS v(code_key, %2, n)")
-                      .arg(table, columns.join(QStringLiteral(", ")), arrays.join(QStringLiteral(", ")),
-                           picked.join(QStringLiteral(", "))),
+                      .arg(table, rows.columns, rows.arrays, rows.picked),
                   bound);
 }
 
@@ -1055,24 +1071,11 @@ bool SharedTable::updateRows(Transaction &t, const std::vector<SharedEdit> &edit
         return true;
     }
     QVariantList bound = {t.change, idArray};
-    QStringList keys, columns, arrays, assigned;
-    for (size_t i = first; i < end; ++i)
-        keys << foldedCode(edits[i].values[0]);
-    bound << textArray(keys);
-    for (int col = 0; col < Table::kColumns; ++col) {
-        QStringList cells;
-        for (size_t i = first; i < end; ++i)
-            cells << edits[i].values[size_t(col)];
-        bound << textArray(cells);
-        columns << (col == 0 ? QStringLiteral("code") : QStringLiteral("d%1").arg(col));
-        arrays << QStringLiteral("CAST(? AS text[])");
-        assigned << QStringLiteral("v.") + columns.back();
-    }
+    const RowArrays rows = bindRows(edits, first, end, bound);
     return t.exec(QStringLiteral("UPDATE %1 AS r SET (code_key, %2) = (v.code_key, %4), version = r.version + 1, "
                                  "changed = ? FROM unnest(CAST(? AS bigint[]), CAST(? AS text[]), %3) "
                                  "AS v(id, code_key, %2) WHERE r.id = v.id")
-                      .arg(table, columns.join(QStringLiteral(", ")), arrays.join(QStringLiteral(", ")),
-                           assigned.join(QStringLiteral(", "))),
+                      .arg(table, rows.columns, rows.arrays, rows.picked),
                   bound);
 }
 
