@@ -109,8 +109,7 @@ void SharedSession::showLoaded()
 
 void SharedSession::refresh()
 {
-    if (m_shared.fetchChanges())
-        sync();
+    m_shared.fetchChanges(); // what changed arrives through changesArrived, which syncs the Table
 }
 
 void SharedSession::sync()
